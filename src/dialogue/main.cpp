@@ -1,0 +1,11 @@
+// The entry point: a session on standard input and standard output. No arguments are read.
+#include "dialogue/line_reader.h"
+#include "dialogue/output.h"
+#include "dialogue/session.h"
+
+int main() {
+    static Input input;
+    open_input(input, 0);
+    open_console(1);
+    return run_session(input);
+}

@@ -1,0 +1,85 @@
+// Buffered standard output: writing out, and the decimal forms of 16-bit numbers.
+#include "dialogue/output.h"
+
+#include <cerrno>
+
+#include <unistd.h>
+
+Output console;
+
+namespace {
+
+void reset_console(int fd, std::string* capture) {
+    console.fd = fd;
+    console.capture = capture;
+    console.failed = false;
+    console.error = 0;
+    console.used = 0;
+}
+
+void write_all(const char* data, std::size_t size) {
+    if (console.failed) return;
+    if (console.capture != nullptr) {
+        console.capture->append(data, size);
+        return;
+    }
+    while (size > 0) {
+        const ssize_t written = ::write(console.fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            console.failed = true;
+            console.error = errno;
+            return;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+// Writes the digits of `value` into the end of a 5-byte field; returns where they start.
+char* digits_of(std::uint16_t value, char* end) {
+    do {
+        *--end = static_cast<char>('0' + value % 10);
+        value = static_cast<std::uint16_t>(value / 10);
+    } while (value != 0);
+    return end;
+}
+
+}  // namespace
+
+void open_console(int fd) { reset_console(fd, nullptr); }
+
+void capture_console(std::string& sink) { reset_console(-1, &sink); }
+
+void flush_console() {
+    write_all(console.buffer, console.used);
+    console.used = 0;
+}
+
+void put_slow(std::string_view text) {
+    flush_console();
+    if (text.size() < sizeof console.buffer) {
+        std::memcpy(console.buffer, text.data(), text.size());
+        console.used = text.size();
+    } else {
+        write_all(text.data(), text.size());
+    }
+}
+
+void put_u16(std::uint16_t value) {
+    char field[5];
+    char* end = field + sizeof field;
+    const char* start = digits_of(value, end);
+    put(std::string_view(start, static_cast<std::size_t>(end - start)));
+}
+
+void put_i16(std::int16_t value) {
+    char field[6];
+    char* end = field + sizeof field;
+    // The magnitude of -32768 still fits an unsigned 16-bit value.
+    const auto magnitude =
+        static_cast<std::uint16_t>(value < 0 ? -static_cast<int>(value) : value);
+    char* start = digits_of(magnitude, end);
+    if (value < 0) *--start = '-';
+    put(std::string_view(start, static_cast<std::size_t>(end - start)));
+}

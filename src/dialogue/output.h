@@ -1,0 +1,49 @@
+// Buffered standard output.
+//
+// Everything the program prints goes through the one `console` buffer. It is written out when it
+// fills, before the program waits for input (see line_reader.cpp) and when the run ends, so a
+// script read from a file costs one write per buffer rather than one per command, while a prompt
+// is always on the screen before the program blocks. When a write fails the output is marked
+// failed and everything after it is dropped; the session then ends with status 1.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+struct Output {
+    int fd;
+    std::string* capture;  // when set, output is appended here instead of written to fd
+    bool failed;
+    int error;  // errno of the failed write
+    std::size_t used;
+    char buffer[1 << 16];
+};
+
+extern Output console;
+
+// Directs the console to a file descriptor, or to a string (for running sessions in-process).
+void open_console(int fd);
+void capture_console(std::string& sink);
+
+// Writes out what is buffered. Never throws; a failure sets console.failed.
+void flush_console();
+
+void put_slow(std::string_view text);
+
+inline void put(std::string_view text) {
+    if (text.size() <= sizeof console.buffer - console.used) {
+        std::memcpy(console.buffer + console.used, text.data(), text.size());
+        console.used += text.size();
+    } else {
+        put_slow(text);
+    }
+}
+
+inline void put_text(const char* text) { put(std::string_view(text, std::strlen(text))); }
+
+// Decimal forms, as printf's %u of an unsigned and %d of a signed 16-bit value.
+void put_u16(std::uint16_t value);
+void put_i16(std::int16_t value);

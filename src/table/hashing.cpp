@@ -1,0 +1,19 @@
+// The hash function and the key comparison.
+//
+// The sum is that of a 16-bit machine whose char is signed: bytes 0x80 to 0xFF add -128 to -1,
+// and the sum wraps modulo 65,536 before the remainder is taken as an unsigned division.
+#include <cstring>
+
+#include "table/table.h"
+
+std::uint16_t hash_key(near_ptr probe, near_ptr table) {
+    std::uint16_t sum = 0;
+    for (const char* byte = text_at(load_node(probe).key); *byte != '\0'; ++byte) {
+        sum = static_cast<std::uint16_t>(sum + static_cast<signed char>(*byte));
+    }
+    return static_cast<std::uint16_t>(sum % load_table(table).size);
+}
+
+int same_key(near_ptr probe, near_ptr node) {
+    return std::strcmp(text_at(load_node(probe).key), text_at(load_node(node).key));
+}

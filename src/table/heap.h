@@ -1,0 +1,36 @@
+// The heap of the data space: first fit over the free blocks in address order.
+//
+// A block is a 2-byte header followed by its payload, and a near pointer to a block points at
+// its payload. The header holds the block's whole size (header included, always even) with bit 0
+// set while the block is in use. A request of n bytes takes 2 + n rounded up to even. The blocks
+// tile the heap from heap_start to the top of the space without gaps, and no two free blocks are
+// ever adjacent: a released block merges with its free neighbours at once.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "table/data_space.h"
+
+// Clears the whole data space and makes the heap one free block.
+void reset_data_space();
+
+// A block with room for `bytes` bytes, or null when no free block is large enough.
+near_ptr allocate(std::uint32_t bytes);
+
+// A block of count * size bytes (computed in 32 bits), all zero; null when none fits.
+near_ptr allocate_zeroed(std::uint32_t count, std::uint32_t size);
+
+// Gives a block back; null is ignored.
+void release(near_ptr block);
+
+// Walks the heap: nullptr when the blocks tile it, no two free blocks are adjacent and the free
+// list holds exactly the free blocks in address order; otherwise what is wrong.
+const char* heap_fault();
+
+// For every offset of the space, the payload size of the block in use whose payload starts
+// there, and 0 everywhere else. Checks of the table's records use it.
+std::vector<std::uint16_t> blocks_in_use();
+
+// Bytes in free blocks, headers included.
+std::uint32_t free_bytes();
