@@ -63,6 +63,8 @@ near_ptr allocate(std::uint32_t bytes) {
 }
 
 near_ptr allocate_zeroed(std::uint32_t count, std::uint32_t size) {
+    // A product that does not fit 32 bits could never be granted; it must not wrap to a small one.
+    if (size != 0 && count > 0xFFFFFFFFu / size) return 0;
     const std::uint32_t bytes = count * size;
     const near_ptr block = allocate(bytes);
     if (block != 0) std::memset(data_space + block, 0, bytes);

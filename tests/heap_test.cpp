@@ -1,0 +1,160 @@
+// The heap of the data space: block sizes, first fit, splitting, merging and the heap walk.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "table/heap.h"
+
+namespace {
+
+constexpr std::uint32_t heap_bytes = space_size - heap_start;
+
+class Heap : public ::testing::Test {
+protected:
+    void SetUp() override { reset_data_space(); }
+    void TearDown() override { EXPECT_EQ(heap_fault(), nullptr); }
+};
+
+TEST_F(Heap, FreshHeapIsOneFreeBlockOfAllTheHeap) {
+    EXPECT_EQ(heap_bytes, 61222u);
+    EXPECT_EQ(free_bytes(), heap_bytes);
+    EXPECT_EQ(heap_fault(), nullptr);
+}
+
+struct Request_case {
+    std::uint32_t bytes;
+    std::uint32_t block;  // what the request takes from the heap; 0 when it fails
+};
+
+class Request_size : public Heap, public ::testing::WithParamInterface<Request_case> {};
+
+TEST_P(Request_size, TakesHeaderPlusPayloadRoundedUpToEven) {
+    const Request_case c = GetParam();
+    const near_ptr block = allocate(c.bytes);
+    if (c.block == 0) {
+        EXPECT_EQ(block, 0);
+        EXPECT_EQ(free_bytes(), heap_bytes);
+    } else {
+        EXPECT_EQ(block, heap_start + 2);
+        EXPECT_EQ(heap_bytes - free_bytes(), c.block);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Request_size,
+    ::testing::Values(Request_case{0, 2}, Request_case{1, 4}, Request_case{2, 4},
+                      Request_case{3, 6}, Request_case{4, 6}, Request_case{79, 82},
+                      // The last 2 bytes cannot stand as a free block: the whole heap goes.
+                      Request_case{61218, heap_bytes}, Request_case{61219, heap_bytes},
+                      Request_case{61220, heap_bytes}, Request_case{61221, 0},
+                      Request_case{65535, 0}, Request_case{65536, 0},
+                      Request_case{0xFFFFFFFF, 0}));
+
+TEST_F(Heap, FirstFitTakesTheLowestHoleThatIsLargeEnough) {
+    const near_ptr a = allocate(10);
+    const near_ptr b = allocate(4);
+    const near_ptr c = allocate(20);
+    const near_ptr d = allocate(4);
+    release(a);
+    release(c);
+    EXPECT_EQ(allocate(16), c) << "a's hole is too small, c's is the first that fits";
+    EXPECT_EQ(allocate(6), a) << "a smaller request goes back to the lowest hole";
+    EXPECT_EQ(allocate(2), a + 8) << "and the rest of that hole follows it";
+    release(b);
+    release(d);
+}
+
+TEST_F(Heap, RemainderOfFourBytesStaysFreeAndOfTwoIsHandedOut) {
+    const near_ptr a = allocate(8);  // a block of 10
+    const near_ptr fence = allocate(2);
+    release(a);
+    const std::uint32_t before = free_bytes();
+
+    const near_ptr whole = allocate(6);  // needs 8: a remainder of 2 goes with it
+    EXPECT_EQ(whole, a);
+    EXPECT_EQ(before - free_bytes(), 10u);
+    release(whole);
+
+    const near_ptr split = allocate(4);  // needs 6: the remainder of 4 stays free
+    EXPECT_EQ(split, a);
+    EXPECT_EQ(before - free_bytes(), 6u);
+    EXPECT_EQ(allocate(2), a + 6) << "the remainder is a block of its own, right after";
+    release(fence);
+}
+
+TEST_F(Heap, ReleasedBlocksMergeWithBothNeighboursInAnyOrder) {
+    const int orders[][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (const auto& order : orders) {
+        reset_data_space();
+        near_ptr blocks[3];
+        for (near_ptr& block : blocks) block = allocate(10);
+        for (int index : order) {
+            release(blocks[index]);
+            ASSERT_EQ(heap_fault(), nullptr);
+        }
+        EXPECT_EQ(free_bytes(), heap_bytes);
+        EXPECT_EQ(allocate(61220), heap_start + 2) << "the heap is one block again";
+    }
+}
+
+TEST_F(Heap, ReleasingNullChangesNothing) {
+    release(0);
+    EXPECT_EQ(free_bytes(), heap_bytes);
+}
+
+TEST_F(Heap, ZeroFilledBlockIsClearedAfterReuse) {
+    const near_ptr dirty = allocate(40);
+    std::memset(data_space + dirty, 0xAB, 40);
+    release(dirty);
+    const near_ptr clean = allocate_zeroed(20, 2);
+    ASSERT_EQ(clean, dirty);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(data_space[clean + i], 0) << "byte " << i;
+}
+
+TEST_F(Heap, ZeroFilledRequestIsSizedInThirtyTwoBits) {
+    EXPECT_EQ(allocate_zeroed(32768, 2), 0) << "65,536 bytes is over the limit";
+    EXPECT_EQ(allocate_zeroed(0x80000000u, 2), 0) << "a product past 32 bits must not wrap";
+    EXPECT_EQ(free_bytes(), heap_bytes);
+    EXPECT_NE(allocate_zeroed(30610, 2), 0) << "61,222 bytes: the whole heap";
+}
+
+TEST_F(Heap, BlocksInUseMapsPayloadsToTheirSizes) {
+    const near_ptr a = allocate(5);
+    const near_ptr b = allocate(7);
+    release(a);
+    const std::vector<std::uint16_t> in_use = blocks_in_use();
+    EXPECT_EQ(in_use[a], 0);
+    EXPECT_EQ(in_use[b], 8);
+    EXPECT_EQ(in_use[b + 2], 0);
+}
+
+// The walk must notice damage, or the checks built on it prove nothing.
+TEST(Heap_walk, ReportsDamagedHeaps) {
+    struct Damage {
+        const char* what;
+        void (*apply)(near_ptr a, near_ptr b);
+    };
+    const Damage damages[] = {
+        {"a header of size 0", [](near_ptr a, near_ptr) { write_word(a - 2, 0); }},
+        {"a block running past the top",
+         [](near_ptr, near_ptr b) { write_word(b - 2, 0xFFF0 | 1); }},
+        {"a free block marked in use",
+         [](near_ptr a, near_ptr) { write_word(a - 2, read_word(a - 2) | 1); }},
+        {"a block in use marked free",
+         [](near_ptr, near_ptr b) { write_word(b - 2, read_word(b - 2) & ~1); }},
+    };
+    for (const Damage& damage : damages) {
+        reset_data_space();
+        const near_ptr a = allocate(10);
+        const near_ptr fence = allocate(10);
+        const near_ptr b = allocate(10);
+        allocate(10);
+        release(a);
+        ASSERT_EQ(heap_fault(), nullptr);
+        damage.apply(a, b);
+        EXPECT_NE(heap_fault(), nullptr) << damage.what;
+        (void)fence;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The buffered console: number forms, text larger than the buffer, and a failing write.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "dialogue/output.h"
+
+namespace {
+
+struct Number_case {
+    std::int32_t value;
+    const char* text;
+};
+
+class Unsigned_form : public ::testing::TestWithParam<Number_case> {};
+class Signed_form : public ::testing::TestWithParam<Number_case> {};
+
+TEST_P(Unsigned_form, IsPlainDecimal) {
+    std::string out;
+    capture_console(out);
+    put_u16(static_cast<std::uint16_t>(GetParam().value));
+    flush_console();
+    EXPECT_EQ(out, GetParam().text);
+}
+
+TEST_P(Signed_form, IsDecimalWithMinusSign) {
+    std::string out;
+    capture_console(out);
+    put_i16(static_cast<std::int16_t>(GetParam().value));
+    flush_console();
+    EXPECT_EQ(out, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Unsigned_form,
+                         ::testing::Values(Number_case{0, "0"}, Number_case{9, "9"},
+                                           Number_case{10, "10"}, Number_case{30606, "30606"},
+                                           Number_case{65535, "65535"}));
+
+INSTANTIATE_TEST_SUITE_P(Cases, Signed_form,
+                         ::testing::Values(Number_case{0, "0"}, Number_case{1, "1"},
+                                           Number_case{-1, "-1"}, Number_case{32767, "32767"},
+                                           Number_case{-32768, "-32768"}));
+
+TEST(Console, TextOfAnySizeArrivesWholeAndInOrder) {
+    std::string out;
+    capture_console(out);
+    const std::string large(sizeof console.buffer + 10, 'L');
+    const std::string filler(sizeof console.buffer - 3, 'f');
+    put("a");
+    put(large);
+    put(filler);
+    put("bcde");  // does not fit behind the filler
+    flush_console();
+    EXPECT_EQ(out, "a" + large + filler + "bcde");
+}
+
+TEST(Console, FailedWriteIsRecordedAndLaterOutputDropped) {
+    const int full = ::open("/dev/full", O_WRONLY);
+    if (full < 0) GTEST_SKIP() << "no /dev/full here";
+    open_console(full);
+    put("lost");
+    flush_console();
+    EXPECT_TRUE(console.failed);
+    EXPECT_EQ(console.error, ENOSPC);
+    put("also lost");
+    flush_console();
+    EXPECT_TRUE(console.failed);
+    ::close(full);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// A fresh data space with the console captured, and short ways to drive a table by key text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogue/output.h"
+#include "dialogue/program_end.h"
+#include "table/heap.h"
+#include "table/table.h"
+#include "table/table_check.h"
+
+class Table_fixture : public ::testing::Test {
+protected:
+    std::string output;
+
+    void SetUp() override {
+        reset_data_space();
+        capture_console(output);
+        test_count = 0;
+    }
+
+    // The dialogue's probe, pointing at `key` copied into the line buffer.
+    static near_ptr probe(std::string_view key) {
+        std::memcpy(text_at(line_at), key.data(), key.size());
+        text_at(line_at)[key.size()] = '\0';
+        store_node(probe_at, {line_at, 0});
+        return probe_at;
+    }
+
+    struct Result {
+        near_ptr node;
+        std::int16_t tests;
+    };
+
+    // One lookup with test_count cleared first, as the dialogue does it.
+    static Result run(near_ptr table, std::int16_t op, std::string_view key) {
+        test_count = 0;
+        const near_ptr node = lookup(probe(key), op, table);
+        return {node, test_count};
+    }
+
+    // The keys of one chain, head first.
+    static std::vector<std::string> chain(near_ptr table, std::uint16_t bucket) {
+        std::vector<std::string> keys;
+        for (near_ptr node = read_word(chain_head_at(load_table(table), bucket)); node != 0;
+             node = load_node(node).next) {
+            keys.emplace_back(text_at(load_node(node).key));
+        }
+        return keys;
+    }
+
+    std::string listing(near_ptr table) {
+        flush_console();
+        output.clear();
+        list_table(table);
+        flush_console();
+        return output;
+    }
+};
+
+// The status a fatal ending carried, or -1 when `action` returned normally.
+template <typename Action>
+int end_status(Action&& action) {
+    try {
+        action();
+    } catch (const Program_end& end) {
+        return end.status;
+    }
+    return -1;
+}

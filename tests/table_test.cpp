@@ -1,0 +1,302 @@
+// The chained string table: hashing, key comparison, chain order and test counts, listing,
+// construction and the points where memory runs out.
+#include <gtest/gtest.h>
+
+#include "support/table_fixture.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct Hash_case {
+    std::string key;
+    std::uint16_t size;
+    std::uint16_t bucket;
+};
+
+class Hashing : public Table_fixture, public ::testing::WithParamInterface<Hash_case> {};
+
+TEST_P(Hashing, SumsSignedBytesInSixteenBitsThenTakesTheUnsignedRemainder) {
+    const Hash_case c = GetParam();
+    const near_ptr table = make_table(c.size);
+    EXPECT_EQ(hash_key(probe(c.key), table), c.bucket);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Hashing,
+    ::testing::Values(Hash_case{"pear", 10, 4}, Hash_case{"dog", 10, 4},
+                      Hash_case{"cat", 10, 2}, Hash_case{" cat", 10, 4},
+                      Hash_case{"ab", 10, 5}, Hash_case{"ab", 7, 6}, Hash_case{"ab", 13, 0},
+                      Hash_case{"ab", 1, 0},
+                      // 0xE9 adds -23: the sum wraps to 65,513, which 7 divides.
+                      Hash_case{"\xE9", 7, 0},
+                      // -256 wraps to 65,280: 5 modulo 7, where a wider sum would give -4.
+                      Hash_case{"\x80\x80", 7, 5}, Hash_case{"a\xFF", 10, 6},
+                      Hash_case{"", 7, 0}, Hash_case{std::string(79, 'z'), 9000, 638}));
+
+struct Compare_case {
+    const char* probe;
+    const char* stored;
+    bool same;
+};
+
+class Comparing : public Table_fixture, public ::testing::WithParamInterface<Compare_case> {};
+
+TEST_P(Comparing, MatchesTheWholeTextExactly) {
+    const Compare_case c = GetParam();
+    const near_ptr table = make_table(1);
+    const near_ptr node = run(table, ENTER, c.stored).node;
+    EXPECT_EQ(same_key(probe(c.probe), node) == 0, c.same);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Comparing,
+                         ::testing::Values(Compare_case{"cat", "cat", true},
+                                           Compare_case{"cat", "cats", false},
+                                           Compare_case{"cats", "cat", false},
+                                           Compare_case{"Cat", "cat", false},
+                                           Compare_case{"cat ", "cat", false},
+                                           Compare_case{"", "", true},
+                                           Compare_case{"", "a", false},
+                                           Compare_case{"\xE9", "\xE9", true}));
+
+using Chains = Table_fixture;
+
+TEST_F(Chains, NewKeysGoToTheHeadAndAFoundKeyMovesThere) {
+    const near_ptr table = make_table(10);
+    EXPECT_EQ(run(table, ENTER, "dog").tests, 0);
+    EXPECT_EQ(run(table, ENTER, "pear").tests, 1) << "pear shares bucket 4 with dog";
+    EXPECT_EQ(chain(table, 4), (Strings{"pear", "dog"}));
+
+    const Result found = run(table, FIND, "dog");
+    EXPECT_NE(found.node, 0);
+    EXPECT_EQ(found.tests, 2);
+    EXPECT_EQ(chain(table, 4), (Strings{"dog", "pear"}));
+    EXPECT_EQ(run(table, FIND, "dog").tests, 1);
+    EXPECT_EQ(table_fault(table), nullptr);
+}
+
+TEST_F(Chains, OneBucketIsOneListWithMoveToFront) {
+    const near_ptr table = make_table(1);
+    const Strings keys{"a", "b", "c", "d", "e"};
+    for (const std::string& key : keys) run(table, ENTER, key);
+    EXPECT_EQ(chain(table, 0), (Strings{"e", "d", "c", "b", "a"}));
+    EXPECT_EQ(run(table, FIND, "a").tests, 5);
+    EXPECT_EQ(run(table, FIND, "a").tests, 1);
+    EXPECT_EQ(run(table, FIND, "c").tests, 4);
+    EXPECT_EQ(chain(table, 0), (Strings{"c", "a", "e", "d", "b"}))
+        << "the others keep their order";
+}
+
+TEST_F(Chains, AbsentKeyCostsTheChainLengthAndChangesNothing) {
+    const near_ptr table = make_table(1);
+    EXPECT_EQ(run(table, FIND, "x").tests, 0) << "an empty chain costs nothing";
+    for (const char* key : {"a", "b", "c"}) run(table, ENTER, key);
+    for (const std::int16_t op : {FIND, DELETE}) {
+        const Result absent = run(table, op, "x");
+        EXPECT_EQ(absent.node, 0);
+        EXPECT_EQ(absent.tests, 3);
+        EXPECT_EQ(chain(table, 0), (Strings{"c", "b", "a"}));
+    }
+}
+
+TEST_F(Chains, EnterReturnsAnExistingKeyWhereItStands) {
+    const near_ptr table = make_table(1);
+    const near_ptr first = run(table, ENTER, "a").node;
+    run(table, ENTER, "b");
+    const Result again = run(table, ENTER, "a");
+    EXPECT_EQ(again.node, first);
+    EXPECT_EQ(again.tests, 2);
+    EXPECT_EQ(chain(table, 0), (Strings{"b", "a"}));
+}
+
+TEST_F(Chains, OperationCodesOtherThanFindAndDeleteEnter) {
+    for (const std::int16_t op : {std::int16_t{0}, std::int16_t{4}, std::int16_t{-1}}) {
+        reset_data_space();
+        const near_ptr table = make_table(3);
+        EXPECT_NE(run(table, op, "k").node, 0) << "op " << op;
+        EXPECT_EQ(chain(table, hash_key(probe("k"), table)), (Strings{"k"})) << "op " << op;
+    }
+}
+
+TEST_F(Chains, DeleteAfterFindVisitsOneNode) {
+    const near_ptr table = make_table(1);
+    for (const char* key : {"a", "b", "c"}) run(table, ENTER, key);
+    EXPECT_EQ(run(table, FIND, "a").tests, 3) << "a stands third";
+    const Result deleted = run(table, DELETE, "a");
+    EXPECT_EQ(deleted.node, 0) << "a delete always returns null";
+    EXPECT_EQ(deleted.tests, 1);
+    EXPECT_EQ(chain(table, 0), (Strings{"c", "b"}));
+    EXPECT_EQ(table_fault(table), nullptr);
+}
+
+struct Delete_case {
+    const char* key;
+    std::int16_t tests;
+    Strings left;
+};
+
+class Deleting : public Table_fixture, public ::testing::WithParamInterface<Delete_case> {};
+
+TEST_P(Deleting, UnlinksTheNodeFromTheHeadOrFromItsPredecessor) {
+    const Delete_case c = GetParam();
+    const near_ptr table = make_table(1);
+    for (const char* key : {"a", "b", "c", "d"}) run(table, ENTER, key);
+    const std::uint32_t free_before = free_bytes();
+    const Result deleted = run(table, DELETE, c.key);
+    EXPECT_EQ(deleted.node, 0);
+    EXPECT_EQ(deleted.tests, c.tests);
+    EXPECT_EQ(chain(table, 0), c.left);
+    EXPECT_EQ(free_bytes() - free_before, 10u) << "the node (6) and the key copy (4) are released";
+    EXPECT_EQ(table_fault(table), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Deleting,
+                         ::testing::Values(Delete_case{"d", 1, {"c", "b", "a"}},
+                                           Delete_case{"c", 2, {"d", "b", "a"}},
+                                           Delete_case{"a", 4, {"d", "c", "b"}}));
+
+TEST_F(Chains, KeysWithBlanksAndHighBytesAreKeptAsTyped) {
+    const near_ptr table = make_table(10);
+    for (const char* key : {"cat", "cat ", " cat", "\xE9t\xE9"}) {
+        EXPECT_EQ(run(table, FIND, key).node, 0) << key;
+        run(table, ENTER, key);
+    }
+    for (const char* key : {"cat", "cat ", " cat", "\xE9t\xE9"}) {
+        EXPECT_NE(run(table, FIND, key).node, 0) << key;
+    }
+    EXPECT_EQ(chain(table, 2), (Strings{"cat"}));
+    EXPECT_EQ(chain(table, 4), (Strings{" cat", "cat "}));
+    EXPECT_EQ(table_fault(table), nullptr);
+}
+
+using Listing = Table_fixture;
+
+TEST_F(Listing, FreshTableListsEveryBucketEmpty) {
+    EXPECT_EQ(listing(make_table(3)), "0: \n1: \n2: \n");
+    EXPECT_EQ(listing(make_table(1)), "0: \n");
+}
+
+TEST_F(Listing, FilledTableListsEachChainHeadFirst) {
+    const near_ptr table = make_table(10);
+    for (const char* key : {"dog", "pear", "apple", " cat ", "ab"}) run(table, ENTER, key);
+    EXPECT_EQ(listing(table),
+              "0: [apple] \n1: \n2: \n3: \n4: [pear] [dog] \n5: [ab] \n6: [ cat ] \n"
+              "7: \n8: \n9: \n");
+    run(table, FIND, "dog");
+    run(table, DELETE, "ab");
+    EXPECT_EQ(listing(table),
+              "0: [apple] \n1: \n2: \n3: \n4: [dog] [pear] \n5: \n6: [ cat ] \n"
+              "7: \n8: \n9: \n");
+}
+
+TEST_F(Listing, BucketNumbersRunToTheLargestTable) {
+    // 65,535 buckets cannot be granted, so the largest listing is of 30,607.
+    const std::string text = listing(make_table(30607));
+    EXPECT_EQ(text.substr(0, 12), "0: \n1: \n2: \n");
+    EXPECT_EQ(text.substr(text.size() - 16), "30605: \n30606: \n");
+}
+
+using Construction = Table_fixture;
+
+TEST_F(Construction, SizeZeroIsInvalidAndAllocatesNothing) {
+    EXPECT_EQ(end_status([] { make_table(0); }), 1);
+    flush_console();
+    EXPECT_EQ(output, "\nInvalid table size\n");
+    EXPECT_EQ(free_bytes(), space_size - heap_start);
+}
+
+TEST_F(Construction, NewTableHasItsSizeAndOnlyEmptyChains) {
+    const near_ptr table = make_table(7);
+    const Table t = load_table(table);
+    EXPECT_EQ(t.size, 7);
+    for (std::uint16_t bucket = 0; bucket < 7; ++bucket) EXPECT_TRUE(chain(table, bucket).empty());
+    EXPECT_EQ(space_size - heap_start - free_bytes(), 6u + 16u) << "the record, then 7 heads";
+}
+
+struct Key_size_case {
+    const char* key;
+    std::uint32_t taken;  // node block (6) plus key block
+};
+
+class Key_copy : public Table_fixture, public ::testing::WithParamInterface<Key_size_case> {};
+
+TEST_P(Key_copy, IsExactlyTheTextAndItsTerminator) {
+    const Key_size_case c = GetParam();
+    const near_ptr table = make_table(1);
+    const std::uint32_t before = free_bytes();
+    const near_ptr node = run(table, ENTER, c.key).node;
+    EXPECT_EQ(before - free_bytes(), c.taken);
+    EXPECT_STREQ(text_at(load_node(node).key), c.key);
+    EXPECT_NE(load_node(node).key, line_at) << "the node owns a copy, not the line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Key_copy,
+                         ::testing::Values(Key_size_case{"", 6 + 4}, Key_size_case{"a", 6 + 4},
+                                           Key_size_case{"ab", 6 + 6},
+                                           Key_size_case{"apple", 6 + 8},
+                                           Key_size_case{"apples", 6 + 10}));
+
+struct Size_limit_case {
+    std::uint16_t size;
+    bool granted;
+};
+
+class Size_limit : public Table_fixture, public ::testing::WithParamInterface<Size_limit_case> {};
+
+TEST_P(Size_limit, LargestTableFillsTheHeapExactly) {
+    const Size_limit_case c = GetParam();
+    const int status = end_status([&] { make_table(c.size); });
+    flush_console();
+    if (c.granted) {
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(output, "");
+    } else {
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(output, "\nOut of memory\n");
+    }
+    EXPECT_EQ(heap_fault(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Size_limit,
+                         ::testing::Values(Size_limit_case{1, true}, Size_limit_case{30607, true},
+                                           Size_limit_case{30608, false},
+                                           Size_limit_case{32767, false},
+                                           Size_limit_case{32768, false},
+                                           Size_limit_case{65535, false}));
+
+TEST_F(Construction, FullHeapRunsOutOfMemoryAtTheFirstKey) {
+    const near_ptr table = make_table(30607);
+    EXPECT_EQ(free_bytes(), 0u);
+    EXPECT_EQ(end_status([&] { run(table, ENTER, "a"); }), 1);
+    flush_console();
+    EXPECT_EQ(output, "\nOut of memory\n");
+    EXPECT_EQ(table_fault(table), nullptr);
+}
+
+TEST_F(Construction, OutOfMemoryWhenOnlyTheNodeFits) {
+    // Leave exactly one 6-byte block: the node fits, its key copy does not.
+    const near_ptr table = make_table(30604);
+    ASSERT_EQ(free_bytes(), 6u);
+    EXPECT_EQ(end_status([&] { run(table, ENTER, "a"); }), 1);
+    EXPECT_TRUE(chain(table, hash_key(probe("a"), table)).empty()) << "nothing half-made is linked";
+    EXPECT_EQ(table_fault(table), nullptr);
+}
+
+TEST_F(Construction, MemoryReleasedByDeletesIsReusedByLaterKeys) {
+    const near_ptr table = make_table(10);
+    std::vector<near_ptr> nodes;
+    for (int i = 0; i < 100; ++i) nodes.push_back(run(table, ENTER, "key" + std::to_string(i)).node);
+    const std::uint32_t free_full = free_bytes();
+
+    // Delete every other key; the same number of keys of the same lengths fits in their holes.
+    for (int i = 0; i < 100; i += 2) run(table, DELETE, "key" + std::to_string(i));
+    EXPECT_EQ(table_fault(table), nullptr);
+    for (int i = 0; i < 100; i += 2) {
+        const near_ptr node = run(table, ENTER, "new" + std::to_string(i)).node;
+        EXPECT_EQ(node, nodes[static_cast<std::size_t>(i)]) << "first fit takes the lowest hole";
+    }
+    EXPECT_EQ(free_bytes(), free_full);
+    EXPECT_EQ(table_fault(table), nullptr);
+}
+
+}  // namespace
