@@ -1,0 +1,18 @@
+// Running the built program as a child process.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct Run_result {
+    int status;  // the exit status, or 128 + the signal that ended it
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with `input` as its standard input (a file) and collects what it writes.
+// With `stdout_path` set, standard output goes to that file instead and `out` stays empty.
+Run_result run_program(std::string_view input, const char* stdout_path = nullptr);
+
+// The status of a finished child, as above.
+int status_of(int wait_status);
