@@ -2,7 +2,7 @@
 //
 // Everything the table owns lives in one 64 KiB array, and records refer to each other by
 // 2-byte offsets into it ("near pointers"); offset 0 is the null pointer and never holds a
-// record. The memory map is that of the small-model program this one was designed as:
+// record. The memory map is that of a small-model 16-bit program:
 //
 //   0 .. 4313       fixed data, the 2 KiB stack and the smallest copy of the environment.
 //                   The dialogue's line buffer and its probe record live here.
