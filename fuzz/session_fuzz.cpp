@@ -1,0 +1,52 @@
+// Fuzz target: one input is a whole session, the size answer and the commands, any bytes at all.
+//
+// Each run starts from a fresh data space. Afterwards the run must have ended with status 0 or
+// 1, its output must end as a run can end (at the prompt, or with one of the two fatal messages),
+// and the heap, and the table when the run got that far, must pass the full check.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "dialogue/line_reader.h"
+#include "dialogue/output.h"
+#include "dialogue/session.h"
+#include "table/heap.h"
+#include "table/table_check.h"
+
+namespace {
+
+void fail(const char* what, const std::string& output) {
+    std::fprintf(stderr, "session_fuzz: %s\n--- output (last 300 bytes) ---\n%s\n", what,
+                 output.substr(output.size() > 300 ? output.size() - 300 : 0).c_str());
+    std::abort();
+}
+
+bool ends_with(const std::string& text, std::string_view end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Input input;
+    std::string output;
+    capture_console(output);
+    open_input_bytes(input, std::string_view(reinterpret_cast<const char*>(data), size));
+    const int status = run_session(input);
+
+    if (status == 0) {
+        if (!ends_with(output, "\nSupply an item:  ")) fail("status 0 not at the prompt", output);
+        // The table is the first block of a fresh heap.
+        if (const char* fault = table_fault(heap_start + 2)) fail(fault, output);
+    } else if (status == 1) {
+        if (!ends_with(output, "\nOut of memory\n") && !ends_with(output, "\nInvalid table size\n")) {
+            fail("status 1 without a fatal message", output);
+        }
+        if (const char* fault = heap_fault()) fail(fault, output);
+    } else {
+        fail("an exit status other than 0 and 1", output);
+    }
+    return 0;
+}
