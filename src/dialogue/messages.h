@@ -4,9 +4,10 @@
 #include <string_view>
 
 inline constexpr std::string_view size_question = "How big do you want the table to be? \n";
-inline constexpr std::string_view help_text =
-    "(? - Lists all data,  *item - Deletes item,  RETURN - quits)";
-inline constexpr std::string_view item_prompt = "\nSupply an item:  ";
+// The help text, then the prompt for an item: always printed together.
+inline constexpr std::string_view help_and_prompt =
+    "(? - Lists all data,  *item - Deletes item,  RETURN - quits)"
+    "\nSupply an item:  ";
 
 // "\n<line> found - it took <count> tests to find it.\n"
 inline constexpr std::string_view found_start = "\n";

@@ -56,8 +56,7 @@ void delete_item(near_ptr table, near_ptr item) {
 void command_loop(Input& input, near_ptr table) {
     char* line = text_at(line_at);
     while (!console.failed) {
-        put(help_text);
-        put(item_prompt);
+        put(help_and_prompt);
         if (!read_line(input, line) || line[0] == '\0') return;
         if (line[0] == '?') {
             list_table(table);

@@ -8,11 +8,13 @@
 //                   The dialogue's line buffer and its probe record live here.
 //   4314 .. 65535   the heap: 61,222 bytes, managed by heap.h.
 //
-// A word is two bytes, low byte first, read and written byte by byte: no access depends on
-// the host's alignment rules or on objects living inside the array.
+// A word is two bytes, low byte first. Words are copied in and out of the array with memcpy, so
+// no access depends on the host's alignment rules or on objects living inside the array.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 using near_ptr = std::uint16_t;
 
@@ -27,13 +29,21 @@ inline constexpr near_ptr probe_at = line_at + line_size;  // a Node-shaped reco
 // One spare byte past the top, so that a word read at the last offset stays inside the array.
 extern std::uint8_t data_space[space_size + 1];
 
+// The space's byte order from the host's, and back.
+inline std::uint16_t low_byte_first(std::uint16_t value) {
+    if constexpr (std::endian::native == std::endian::little) return value;
+    return static_cast<std::uint16_t>(value << 8 | value >> 8);
+}
+
 inline std::uint16_t read_word(near_ptr at) {
-    return static_cast<std::uint16_t>(data_space[at] | (data_space[at + 1] << 8));
+    std::uint16_t value;
+    std::memcpy(&value, data_space + at, sizeof value);
+    return low_byte_first(value);
 }
 
 inline void write_word(near_ptr at, std::uint16_t value) {
-    data_space[at] = static_cast<std::uint8_t>(value);
-    data_space[at + 1] = static_cast<std::uint8_t>(value >> 8);
+    value = low_byte_first(value);
+    std::memcpy(data_space + at, &value, sizeof value);
 }
 
 // The NUL-terminated text stored at `at`, for reading and writing through the C string functions.

@@ -2,8 +2,6 @@
 //
 // The sum is that of a 16-bit machine whose char is signed: bytes 0x80 to 0xFF add -128 to -1,
 // and the sum wraps modulo 65,536 before the remainder is taken as an unsigned division.
-#include <cstring>
-
 #include "table/table.h"
 
 std::uint16_t hash_key(near_ptr probe, near_ptr table) {
@@ -14,6 +12,14 @@ std::uint16_t hash_key(near_ptr probe, near_ptr table) {
     return static_cast<std::uint16_t>(sum % load_table(table).size);
 }
 
+// strcmp's answer, as a plain loop: keys sharing a chain mostly differ in their first byte,
+// and there the loop has answered before a library call would have set up.
 int same_key(near_ptr probe, near_ptr node) {
-    return std::strcmp(text_at(load_node(probe).key), text_at(load_node(node).key));
+    const auto* a = reinterpret_cast<const unsigned char*>(text_at(load_node(probe).key));
+    const auto* b = reinterpret_cast<const unsigned char*>(text_at(load_node(node).key));
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a - *b;
 }

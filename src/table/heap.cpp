@@ -1,65 +1,88 @@
 // First-fit heap over the data space.
 //
-// The free blocks form a list in address order. Its links are kept beside the space rather than
-// inside the free blocks, so that the contents of the space are exactly what the small-model
-// program had there: headers and payloads. A block in use is never on the list; every free
-// block is, and the list's order is the blocks' order in the heap.
+// Beside the space, and not inside it, the heap keeps an index of its free blocks, so that the
+// space holds exactly headers and payloads. The index is a tree of maxima over the heap's 2-byte
+// granules: leaf i holds the size of the free block that starts at granule i, or 0 when none
+// does, and every inner node holds the larger of its two children. The first fit in address
+// order is then the leftmost leaf that is large enough, found in one descent from the root, and
+// each change to a free block costs one climb. A free block also records its start at its last
+// granule, so that a released block finds a free block just before it without a search.
 #include "table/heap.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr std::uint16_t in_use_bit = 1;
 constexpr std::uint32_t smallest_split = 4;  // a remainder this large stays a free block
+constexpr std::uint32_t granules = (space_size - heap_start) / 2;
+constexpr std::uint32_t leaves = 32768;  // the first power of two not below granules
+static_assert(leaves >= granules);
 
-near_ptr free_head;
-near_ptr free_next[space_size / 2];  // indexed by a free block's offset / 2
+std::uint16_t largest[2 * leaves];      // node 1 is the root; leaves start at index `leaves`
+near_ptr start_of_free_ending[granules];  // at a free block's last granule: its start
+
+std::uint32_t granule_of(std::uint32_t at) { return (at - heap_start) / 2; }
 
 std::uint16_t block_size(near_ptr block) { return read_word(block) & ~in_use_bit; }
 
 bool block_in_use(near_ptr block) { return (read_word(block) & in_use_bit) != 0; }
 
-near_ptr& next_free(near_ptr block) { return free_next[block / 2]; }
+std::uint16_t& leaf_of(near_ptr block) { return largest[leaves + granule_of(block)]; }
 
-// Makes the free block after `prev` (the first one when prev is null) be `block`.
-void set_link(near_ptr prev, near_ptr block) {
-    if (prev == 0) {
-        free_head = block;
-    } else {
-        next_free(prev) = block;
+// Sets the size of the free block starting at `block` (0: none starts there) and mends the
+// maxima above it, up to the first that does not change.
+void index_free(near_ptr block, std::uint16_t size) {
+    std::uint32_t node = leaves + granule_of(block);
+    largest[node] = size;
+    for (node /= 2; node != 0; node /= 2) {
+        const std::uint16_t wider = std::max(largest[2 * node], largest[2 * node + 1]);
+        if (largest[node] == wider) break;
+        largest[node] = wider;
     }
+}
+
+void make_free(near_ptr block, std::uint32_t size) {
+    write_word(block, static_cast<std::uint16_t>(size));
+    index_free(block, static_cast<std::uint16_t>(size));
+    start_of_free_ending[granule_of(block + size) - 1] = block;
+}
+
+// The lowest free block of at least `need` bytes, or null.
+near_ptr first_fit(std::uint32_t need) {
+    if (largest[1] < need) return 0;
+    std::uint32_t node = 1;
+    while (node < leaves) {
+        node *= 2;
+        if (largest[node] < need) ++node;
+    }
+    return static_cast<near_ptr>(heap_start + 2 * (node - leaves));
 }
 
 }  // namespace
 
 void reset_data_space() {
     std::memset(data_space, 0, sizeof data_space);
-    std::memset(free_next, 0, sizeof free_next);
-    write_word(heap_start, static_cast<std::uint16_t>(space_size - heap_start));
-    free_head = heap_start;
+    std::memset(largest, 0, sizeof largest);
+    std::memset(start_of_free_ending, 0, sizeof start_of_free_ending);
+    make_free(heap_start, space_size - heap_start);
 }
 
 near_ptr allocate(std::uint32_t bytes) {
     if (bytes > 0xFFFF) return 0;
     const std::uint32_t need = (2 + bytes + 1) & ~std::uint32_t{1};
-    near_ptr prev = 0;
-    for (near_ptr block = free_head; block != 0; prev = block, block = next_free(block)) {
-        const std::uint32_t size = block_size(block);
-        if (size < need) continue;
-        if (size - need >= smallest_split) {
-            const auto rest = static_cast<near_ptr>(block + need);
-            write_word(rest, static_cast<std::uint16_t>(size - need));
-            next_free(rest) = next_free(block);
-            set_link(prev, rest);
-            write_word(block, static_cast<std::uint16_t>(need | in_use_bit));
-        } else {
-            set_link(prev, next_free(block));
-            write_word(block, static_cast<std::uint16_t>(size | in_use_bit));
-        }
-        return static_cast<near_ptr>(block + 2);
+    const near_ptr block = first_fit(need);
+    if (block == 0) return 0;
+    const std::uint32_t size = block_size(block);
+    index_free(block, 0);
+    if (size - need >= smallest_split) {
+        make_free(static_cast<near_ptr>(block + need), size - need);
+        write_word(block, static_cast<std::uint16_t>(need | in_use_bit));
+    } else {
+        write_word(block, static_cast<std::uint16_t>(size | in_use_bit));
     }
-    return 0;
+    return static_cast<near_ptr>(block + 2);
 }
 
 near_ptr allocate_zeroed(std::uint32_t count, std::uint32_t size) {
@@ -76,30 +99,25 @@ void release(near_ptr payload) {
     auto block = static_cast<near_ptr>(payload - 2);
     std::uint32_t size = block_size(block);
 
-    near_ptr prev = 0;
-    near_ptr next = free_head;
-    while (next != 0 && next < block) {
-        prev = next;
-        next = next_free(next);
+    const std::uint32_t after = block + size;
+    if (after < space_size && !block_in_use(static_cast<near_ptr>(after))) {
+        size += block_size(static_cast<near_ptr>(after));
+        index_free(static_cast<near_ptr>(after), 0);
     }
-    if (next != 0 && block + size == next) {
-        size += block_size(next);
-        next = next_free(next);
+    if (block > heap_start) {
+        // A free block just before this one has recorded its start at the granule before it.
+        const near_ptr before = start_of_free_ending[granule_of(block) - 1];
+        if (before >= heap_start && before < block && leaf_of(before) == block - before) {
+            size += block - before;
+            block = before;
+        }
     }
-    if (prev != 0 && prev + block_size(prev) == block) {
-        block = prev;
-        size += block_size(prev);
-        next_free(prev) = next;
-    } else {
-        next_free(block) = next;
-        set_link(prev, block);
-    }
-    write_word(block, static_cast<std::uint16_t>(size));
+    make_free(block, size);
 }
 
 const char* heap_fault() {
-    near_ptr expected_free = free_head;
     bool previous_free = false;
+    std::uint32_t free_blocks = 0;
     std::uint32_t at = heap_start;
     while (at < space_size) {
         const auto block = static_cast<near_ptr>(at);
@@ -107,16 +125,27 @@ const char* heap_fault() {
         if (size < 2) return "a block header holds a size below 2";
         if (at + size > space_size) return "a block runs past the top of the space";
         if (block_in_use(block)) {
+            if (leaf_of(block) != 0) return "a block in use is indexed as free";
             previous_free = false;
         } else {
             if (previous_free) return "two free blocks are adjacent";
-            if (block != expected_free) return "a free block is missing from the free list";
-            expected_free = next_free(block);
+            if (leaf_of(block) != size) return "a free block is missing from the index";
+            if (start_of_free_ending[granule_of(at + size) - 1] != block) {
+                return "a free block has not recorded its start at its end";
+            }
+            ++free_blocks;
             previous_free = true;
         }
         at += size;
     }
-    if (expected_free != 0) return "the free list holds a block that is not free";
+    const auto indexed = static_cast<std::uint32_t>(
+        std::count_if(largest + leaves, largest + 2 * leaves, [](std::uint16_t s) { return s != 0; }));
+    if (indexed != free_blocks) return "the index holds a free block that is not in the heap";
+    for (std::uint32_t node = 1; node < leaves; ++node) {
+        if (largest[node] != std::max(largest[2 * node], largest[2 * node + 1])) {
+            return "the index's maxima do not match its leaves";
+        }
+    }
     return nullptr;
 }
 
@@ -134,8 +163,12 @@ std::vector<std::uint16_t> blocks_in_use() {
 
 std::uint32_t free_bytes() {
     std::uint32_t total = 0;
-    for (near_ptr block = free_head; block != 0; block = next_free(block)) {
-        total += block_size(block);
+    for (std::uint32_t at = heap_start; at < space_size;) {
+        const auto block = static_cast<near_ptr>(at);
+        const std::uint16_t size = block_size(block);
+        if (size < 2) break;
+        if (!block_in_use(block)) total += size;
+        at += size;
     }
     return total;
 }

@@ -24,8 +24,8 @@ near_ptr allocate_zeroed(std::uint32_t count, std::uint32_t size);
 // Gives a block back; null is ignored.
 void release(near_ptr block);
 
-// Walks the heap: nullptr when the blocks tile it, no two free blocks are adjacent and the free
-// list holds exactly the free blocks in address order; otherwise what is wrong.
+// Walks the heap: nullptr when the blocks tile it, no two free blocks are adjacent and the index
+// of free blocks holds exactly the free blocks; otherwise what is wrong.
 const char* heap_fault();
 
 // For every offset of the space, the payload size of the block in use whose payload starts
