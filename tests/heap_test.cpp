@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <random>
+#include <vector>
 
 #include "table/heap.h"
 
@@ -10,7 +14,7 @@ namespace {
 constexpr std::uint32_t heap_bytes = space_size - heap_start;
 
 class Heap : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { reset_data_space(); }
     void TearDown() override { EXPECT_EQ(heap_fault(), nullptr); }
 };
@@ -47,8 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The last 2 bytes cannot stand as a free block: the whole heap goes.
                       Request_case{61218, heap_bytes}, Request_case{61219, heap_bytes},
                       Request_case{61220, heap_bytes}, Request_case{61221, 0},
-                      Request_case{65535, 0}, Request_case{65536, 0},
-                      Request_case{0xFFFFFFFF, 0}));
+                      Request_case{65535, 0}, Request_case{65536, 0}, Request_case{0xFFFFFFFF, 0}));
 
 TEST_F(Heap, FirstFitTakesTheLowestHoleThatIsLargeEnough) {
     const near_ptr a = allocate(10);
@@ -126,6 +129,79 @@ TEST_F(Heap, BlocksInUseMapsPayloadsToTheirSizes) {
     EXPECT_EQ(in_use[a], 0);
     EXPECT_EQ(in_use[b], 8);
     EXPECT_EQ(in_use[b + 2], 0);
+}
+
+// First fit told the slow way: an address-ordered map of the free blocks, searched from the start.
+struct Plain_first_fit {
+    std::map<std::uint32_t, std::uint32_t> free{{heap_start, heap_bytes}};  // start -> size
+    std::map<std::uint32_t, std::uint32_t> used;
+
+    std::uint32_t allocate(std::uint32_t bytes) {
+        const std::uint32_t need = (bytes + 3) & ~1u;
+        for (auto [start, size] : free) {
+            if (size < need) continue;
+            free.erase(start);
+            if (size - need >= 4) {
+                free[start + need] = size - need;
+                size = need;
+            }
+            used[start] = size;
+            return start + 2;
+        }
+        return 0;
+    }
+
+    void release(std::uint32_t payload) {
+        std::uint32_t start = payload - 2;
+        std::uint32_t size = used.at(start);
+        used.erase(start);
+        if (const auto after = free.find(start + size); after != free.end()) {
+            size += after->second;
+            free.erase(after);
+        }
+        if (const auto next = free.lower_bound(start); next != free.begin()) {
+            const auto before = std::prev(next);
+            if (before->first + before->second == start) {
+                start = before->first;
+                size += before->second;
+            }
+        }
+        free[start] = size;
+    }
+};
+
+TEST_F(Heap, AgreesWithAPlainFirstFitOverLongRandomRuns) {
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        reset_data_space();
+        Plain_first_fit plain;
+        std::mt19937 random(seed);
+        std::vector<near_ptr> live;
+        int refused = 0;
+        for (int step = 0; step < 20000; ++step) {
+            const bool grow = random() % 100 < 55 || live.empty();
+            if (grow) {
+                // Mostly small blocks, now and then a large one, so the heap fills and fragments.
+                const std::uint32_t bytes =
+                    random() % 50 == 0 ? 500 + random() % 5000 : random() % 40;
+                const near_ptr block = allocate(bytes);
+                ASSERT_EQ(block, plain.allocate(bytes)) << "seed " << seed << " step " << step;
+                if (block != 0) live.push_back(block);
+                refused += block == 0;
+            } else {
+                const std::size_t pick = random() % live.size();
+                release(live[pick]);
+                plain.release(live[pick]);
+                live.erase(live.begin() + static_cast<std::ptrdiff_t>(pick));
+            }
+            if (step % 500 == 0) {
+                ASSERT_EQ(heap_fault(), nullptr) << "seed " << seed << " step " << step;
+            }
+        }
+        std::uint32_t plain_free = 0;
+        for (const auto& [start, size] : plain.free) plain_free += size;
+        EXPECT_EQ(free_bytes(), plain_free);
+        EXPECT_GT(refused, 0) << "the run should reach a full heap";
+    }
 }
 
 // The walk must notice damage, or the checks built on it prove nothing.
