@@ -1,7 +1,10 @@
-// lookup alone, on a table shaped like the throughput workload's: 1,009 buckets, 2,500 keys.
+// lookup alone, on a table shaped like the throughput workload's: 1,009 buckets, 2,500 keys of
+// 3 to 12 random letters. (Keys that differ only in a few digits would share a few byte sums and
+// so a few long chains: the byte-sum hash spreads keys only as far as their sums spread.)
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,8 +29,11 @@ Filled_table fill(std::size_t count) {
     capture_console(ignored);
     reset_data_space();
     Filled_table filled{make_table(1009), {}};
+    std::mt19937 random(1009);
     for (std::size_t i = 0; i < count; ++i) {
-        filled.keys.push_back("key" + std::to_string(i * 7919));
+        std::string key(3 + random() % 10, ' ');
+        for (char& letter : key) letter = static_cast<char>('a' + random() % 26);
+        filled.keys.push_back(key);
         set_probe(filled.keys.back());
         lookup(probe_at, ENTER, filled.table);
     }

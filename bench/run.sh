@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Throughput of the whole program on the scripted workload (see make_workload.cpp):
+# commands per second, peak resident memory, write calls against what the output needs, and,
+# where valgrind is installed, instructions per command counted by callgrind.
+#
+#   bench/run.sh [commands]        (default 1000000)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+commands="${1:-1000000}"
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench >/dev/null
+program=build/bench/hashchain
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+build/bench/bench/make_workload "$commands" >"$work/workload"
+
+status=0
+"$program" <"$work/workload" >"$work/output" || status=$?
+if [ "$status" -ne 0 ] || tail -c 20 "$work/output" | grep -q "Out of memory"; then
+    echo "the workload did not run to its end (status $status)" >&2
+    exit 1
+fi
+input_bytes=$(stat -c %s "$work/workload")
+output_bytes=$(stat -c %s "$work/output")
+echo "workload:      $commands commands, $input_bytes bytes in, $output_bytes bytes out"
+
+best=""
+for _ in 1 2 3; do
+    start=$(date +%s%N)
+    "$program" <"$work/workload" >"$work/output"
+    end=$(date +%s%N)
+    took=$((end - start))
+    if [ -z "$best" ] || [ "$took" -lt "$best" ]; then best=$took; fi
+done
+awk -v n="$commands" -v ns="$best" \
+    'BEGIN { printf "throughput:    %.0f commands/s (best of 3: %.3f s)\n", n / (ns / 1e9), ns / 1e9 }'
+
+if [ -x /usr/bin/time ]; then
+    peak=$(/usr/bin/time -f %M "$program" <"$work/workload" 2>&1 >/dev/null)
+    awk -v kib="$peak" 'BEGIN { printf "peak memory:   %d KiB (%.2f MiB resident)\n", kib, kib / 1024 }'
+else
+    echo "peak memory:   not measured (GNU time is not installed)"
+fi
+
+if command -v strace >/dev/null; then
+    strace -o "$work/calls" -e trace=read,write "$program" <"$work/workload" >"$work/output"
+    writes=$(grep -c '^write(1,' "$work/calls" || true)
+    reads=$(grep -c '^read(0,' "$work/calls" || true)
+    allowed=$(( (output_bytes + 4095) / 4096 + reads ))
+    echo "write calls:   $writes for $reads reads of input; at most $allowed allowed (one per 4 KiB out, plus one per read)"
+else
+    echo "write calls:   not counted (strace is not installed)"
+fi
+
+if command -v valgrind >/dev/null; then
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind" "$program" \
+        <"$work/workload" >/dev/null 2>"$work/valgrind"
+    total=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/valgrind")
+    awk -v n="$commands" -v total="$total" \
+        'BEGIN { printf "instructions:  %.0f per command (%d in all, callgrind)\n", total / n, total }'
+else
+    echo "instructions:  not counted (valgrind is not installed)"
+fi
