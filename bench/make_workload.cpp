@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
             live.push_back(key_for(next_key++));
             out += live.back();
         } else {
-            const auto pick = std::uniform_int_distribution<std::size_t>(0, live.size() - 1)(random);
+            const auto pick =
+                std::uniform_int_distribution<std::size_t>(0, live.size() - 1)(random);
             out += '*';
             out += live[pick];
             live.erase(live.begin() + static_cast<std::ptrdiff_t>(pick));

@@ -24,7 +24,8 @@ void fail(const char* what, const std::string& output) {
 }
 
 bool ends_with(const std::string& text, std::string_view end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 }  // namespace
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The table is the first block of a fresh heap.
         if (const char* fault = table_fault(heap_start + 2)) fail(fault, output);
     } else if (status == 1) {
-        if (!ends_with(output, "\nOut of memory\n") && !ends_with(output, "\nInvalid table size\n")) {
+        if (!ends_with(output, "\nOut of memory\n") &&
+            !ends_with(output, "\nInvalid table size\n")) {
             fail("status 1 without a fatal message", output);
         }
         if (const char* fault = heap_fault()) fail(fault, output);

@@ -47,25 +47,25 @@ const std::string x80(80, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Line_reading,
-    ::testing::Values(
-        Line_case{"plain lines", "a\nb\n", {"a", "b"}},
-        Line_case{"CR LF", "a\r\nb\r\n", {"a", "b"}},
-        Line_case{"a lone CR is a character", "a\rb\n", {"a\rb"}},
-        Line_case{"only the CR before LF goes", "a\r\r\n", {"a\r"}},
-        Line_case{"last line without terminator", "a\nlast", {"a", "last"}},
-        Line_case{"CR at the very end is kept", "last\r", {"last\r"}},
-        Line_case{"empty lines", "\n\r\n\n", {"", "", ""}},
-        Line_case{"no input", "", {}},
-        Line_case{"79 characters fit", x79 + "\nb\n", {x79, "b"}},
-        Line_case{"79 characters and CR LF", x79 + "\r\nb\n", {x79, "b"}},
-        Line_case{"80 characters are cut to 79", x80 + "\nb\n", {x79, "b"}},
-        Line_case{"80 characters and CR LF are cut", x80 + "\r\nb\n", {x79, "b"}},
-        Line_case{"the rest of a long line is dropped", std::string(500, 'x') + "\r\n*b\n",
-                  {x79, "*b"}},
-        Line_case{"a long last line", std::string(300, 'x'), {x79}},
-        Line_case{"a NUL ends the text", "ab\0cd\nz\n"s, {"ab", "z"}},
-        Line_case{"a leading NUL makes an empty text", "\0x\n"s, {""}},
-        Line_case{"high bytes", "\xE9\xFF\x80\n", {"\xE9\xFF\x80"}}));
+    ::testing::Values(Line_case{"plain lines", "a\nb\n", {"a", "b"}},
+                      Line_case{"CR LF", "a\r\nb\r\n", {"a", "b"}},
+                      Line_case{"a lone CR is a character", "a\rb\n", {"a\rb"}},
+                      Line_case{"only the CR before LF goes", "a\r\r\n", {"a\r"}},
+                      Line_case{"last line without terminator", "a\nlast", {"a", "last"}},
+                      Line_case{"CR at the very end is kept", "last\r", {"last\r"}},
+                      Line_case{"empty lines", "\n\r\n\n", {"", "", ""}},
+                      Line_case{"no input", "", {}},
+                      Line_case{"79 characters fit", x79 + "\nb\n", {x79, "b"}},
+                      Line_case{"79 characters and CR LF", x79 + "\r\nb\n", {x79, "b"}},
+                      Line_case{"80 characters are cut to 79", x80 + "\nb\n", {x79, "b"}},
+                      Line_case{"80 characters and CR LF are cut", x80 + "\r\nb\n", {x79, "b"}},
+                      Line_case{"the rest of a long line is dropped",
+                                std::string(500, 'x') + "\r\n*b\n",
+                                {x79, "*b"}},
+                      Line_case{"a long last line", std::string(300, 'x'), {x79}},
+                      Line_case{"a NUL ends the text", "ab\0cd\nz\n"s, {"ab", "z"}},
+                      Line_case{"a leading NUL makes an empty text", "\0x\n"s, {""}},
+                      Line_case{"high bytes", "\xE9\xFF\x80\n", {"\xE9\xFF\x80"}}));
 
 TEST(Line_reader, EndOfInputLeavesTheBufferAsItWas) {
     static Input input;
@@ -112,8 +112,8 @@ TEST_P(Straddling, LinesCrossingABlockEndReadAsOne) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Straddling,
     ::testing::Values(Straddle_case{"a short line", "tail\nz\n", {"tail", "z"}},
-                      Straddle_case{"CR ends one block, LF starts the next", "abc\r\nz\n",
-                                    {"abc", "z"}},
+                      Straddle_case{
+                          "CR ends one block, LF starts the next", "abc\r\nz\n", {"abc", "z"}},
                       Straddle_case{"LF starts the next block", "abcd\nz\n", {"abcd", "z"}},
                       Straddle_case{"a long line", std::string(200, 'x') + "\nz\n", {x79, "z"}},
                       Straddle_case{"a last line without terminator", "abcdef", {"abcdef"}}));

@@ -1,9 +1,9 @@
 // The buffered console: number forms, text larger than the buffer, and a failing write.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "dialogue/output.h"
 

@@ -24,15 +24,14 @@ TEST_P(Hashing, SumsSignedBytesInSixteenBitsThenTakesTheUnsignedRemainder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Hashing,
-    ::testing::Values(Hash_case{"pear", 10, 4}, Hash_case{"dog", 10, 4},
-                      Hash_case{"cat", 10, 2}, Hash_case{" cat", 10, 4},
-                      Hash_case{"ab", 10, 5}, Hash_case{"ab", 7, 6}, Hash_case{"ab", 13, 0},
-                      Hash_case{"ab", 1, 0},
+    ::testing::Values(Hash_case{"pear", 10, 4}, Hash_case{"dog", 10, 4}, Hash_case{"cat", 10, 2},
+                      Hash_case{" cat", 10, 4}, Hash_case{"ab", 10, 5}, Hash_case{"ab", 7, 6},
+                      Hash_case{"ab", 13, 0}, Hash_case{"ab", 1, 0},
                       // 0xE9 adds -23: the sum wraps to 65,513, which 7 divides.
                       Hash_case{"\xE9", 7, 0},
                       // -256 wraps to 65,280: 5 modulo 7, where a wider sum would give -4.
-                      Hash_case{"\x80\x80", 7, 5}, Hash_case{"a\xFF", 10, 6},
-                      Hash_case{"", 7, 0}, Hash_case{std::string(79, 'z'), 9000, 638}));
+                      Hash_case{"\x80\x80", 7, 5}, Hash_case{"a\xFF", 10, 6}, Hash_case{"", 7, 0},
+                      Hash_case{std::string(79, 'z'), 9000, 638}));
 
 struct Compare_case {
     const char* probe;
@@ -49,15 +48,12 @@ TEST_P(Comparing, MatchesTheWholeTextExactly) {
     EXPECT_EQ(same_key(probe(c.probe), node) == 0, c.same);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Comparing,
-                         ::testing::Values(Compare_case{"cat", "cat", true},
-                                           Compare_case{"cat", "cats", false},
-                                           Compare_case{"cats", "cat", false},
-                                           Compare_case{"Cat", "cat", false},
-                                           Compare_case{"cat ", "cat", false},
-                                           Compare_case{"", "", true},
-                                           Compare_case{"", "a", false},
-                                           Compare_case{"\xE9", "\xE9", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Comparing,
+    ::testing::Values(Compare_case{"cat", "cat", true}, Compare_case{"cat", "cats", false},
+                      Compare_case{"cats", "cat", false}, Compare_case{"Cat", "cat", false},
+                      Compare_case{"cat ", "cat", false}, Compare_case{"", "", true},
+                      Compare_case{"", "a", false}, Compare_case{"\xE9", "\xE9", true}));
 
 using Chains = Table_fixture;
 
@@ -83,8 +79,7 @@ TEST_F(Chains, OneBucketIsOneListWithMoveToFront) {
     EXPECT_EQ(run(table, FIND, "a").tests, 5);
     EXPECT_EQ(run(table, FIND, "a").tests, 1);
     EXPECT_EQ(run(table, FIND, "c").tests, 4);
-    EXPECT_EQ(chain(table, 0), (Strings{"c", "a", "e", "d", "b"}))
-        << "the others keep their order";
+    EXPECT_EQ(chain(table, 0), (Strings{"c", "a", "e", "d", "b"})) << "the others keep their order";
 }
 
 TEST_F(Chains, AbsentKeyCostsTheChainLengthAndChangesNothing) {
@@ -285,7 +280,8 @@ TEST_F(Construction, OutOfMemoryWhenOnlyTheNodeFits) {
 TEST_F(Construction, MemoryReleasedByDeletesIsReusedByLaterKeys) {
     const near_ptr table = make_table(10);
     std::vector<near_ptr> nodes;
-    for (int i = 0; i < 100; ++i) nodes.push_back(run(table, ENTER, "key" + std::to_string(i)).node);
+    for (int i = 0; i < 100; ++i)
+        nodes.push_back(run(table, ENTER, "key" + std::to_string(i)).node);
     const std::uint32_t free_full = free_bytes();
 
     // Delete every other key; the same number of keys of the same lengths fits in their holes.

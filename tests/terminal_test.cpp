@@ -2,15 +2,15 @@
 // screen before the program waits for its answer, so neither side ever waits for the other.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <stdlib.h>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <string>
 
 #include "support/child_process.h"
 
@@ -96,8 +96,10 @@ TEST(Terminal, QuestionAndPromptAreOnScreenBeforeAnyAnswerIsTyped) {
     EXPECT_EQ(seen, "How big do you want the table to be? \r\n10\r\n" + help + "\r\n" + prompt +
                         "apple\r\n\r\nIt took 0 tests to learn apple was not in the table - will "
                         "add.\r\n" +
-                        help + "\r\n" + prompt + "apple\r\n\r\napple found - it took 1 tests to "
-                        "find it.\r\n" + help + "\r\n" + prompt);
+                        help + "\r\n" + prompt +
+                        "apple\r\n\r\napple found - it took 1 tests to "
+                        "find it.\r\n" +
+                        help + "\r\n" + prompt);
     close(screen);
 }
 
@@ -126,8 +128,8 @@ TEST(Pipes, ADriverThatWaitsForEachPromptIsAnsweredEveryTime) {
     constexpr std::size_t commands = 300;
     for (std::size_t i = 1; i <= commands; ++i) {
         ASSERT_TRUE(read_until(from_program[0], seen, prompt, i)) << "waiting for prompt " << i;
-        type(to_program[1], i % 3 == 0 ? "*key" + std::to_string(i - 1) + "\n"
-                                       : "key" + std::to_string(i) + "\n");
+        type(to_program[1],
+             i % 3 == 0 ? "*key" + std::to_string(i - 1) + "\n" : "key" + std::to_string(i) + "\n");
     }
     ASSERT_TRUE(read_until(from_program[0], seen, prompt, commands + 1));
     type(to_program[1], "\n");

@@ -77,8 +77,7 @@ void put_i16(std::int16_t value) {
     char field[6];
     char* end = field + sizeof field;
     // The magnitude of -32768 still fits an unsigned 16-bit value.
-    const auto magnitude =
-        static_cast<std::uint16_t>(value < 0 ? -static_cast<int>(value) : value);
+    const auto magnitude = static_cast<std::uint16_t>(value < 0 ? -static_cast<int>(value) : value);
     char* start = digits_of(magnitude, end);
     if (value < 0) *--start = '-';
     put(std::string_view(start, static_cast<std::size_t>(end - start)));

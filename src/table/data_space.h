@@ -22,7 +22,7 @@ inline constexpr std::uint32_t space_size = 65536;
 inline constexpr near_ptr heap_start = 4314;
 
 // Fixed data of the dialogue.
-inline constexpr near_ptr line_at = 16;   // the 80-byte line buffer
+inline constexpr near_ptr line_at = 16;  // the 80-byte line buffer
 inline constexpr std::uint16_t line_size = 80;
 inline constexpr near_ptr probe_at = line_at + line_size;  // a Node-shaped record
 

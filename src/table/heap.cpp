@@ -20,7 +20,7 @@ constexpr std::uint32_t granules = (space_size - heap_start) / 2;
 constexpr std::uint32_t leaves = 32768;  // the first power of two not below granules
 static_assert(leaves >= granules);
 
-std::uint16_t largest[2 * leaves];      // node 1 is the root; leaves start at index `leaves`
+std::uint16_t largest[2 * leaves];        // node 1 is the root; leaves start at index `leaves`
 near_ptr start_of_free_ending[granules];  // at a free block's last granule: its start
 
 std::uint32_t granule_of(std::uint32_t at) { return (at - heap_start) / 2; }
@@ -138,8 +138,8 @@ const char* heap_fault() {
         }
         at += size;
     }
-    const auto indexed = static_cast<std::uint32_t>(
-        std::count_if(largest + leaves, largest + 2 * leaves, [](std::uint16_t s) { return s != 0; }));
+    const auto indexed = static_cast<std::uint32_t>(std::count_if(
+        largest + leaves, largest + 2 * leaves, [](std::uint16_t s) { return s != 0; }));
     if (indexed != free_blocks) return "the index holds a free block that is not in the heap";
     for (std::uint32_t node = 1; node < leaves; ++node) {
         if (largest[node] != std::max(largest[2 * node], largest[2 * node + 1])) {

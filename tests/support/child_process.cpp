@@ -1,11 +1,11 @@
 #include "support/child_process.h"
 
-#include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
-#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdio>
+#include <stdexcept>
 
 extern char** environ;
 

@@ -15,7 +15,7 @@
 #include "table/table_check.h"
 
 class Table_fixture : public ::testing::Test {
-protected:
+  protected:
     std::string output;
 
     void SetUp() override {
