@@ -139,4 +139,36 @@ TEST(Pipes, ADriverThatWaitsForEachPromptIsAnsweredEveryTime) {
     EXPECT_EQ(occurrences(seen, " deleted.\n"), commands / 3);
 }
 
+TEST(Pipes, UnwritableOutputEndsTheRunWithoutWaitingForMoreInput) {
+    int to_program[2];
+    ASSERT_EQ(pipe(to_program), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, to_program[0], 0);
+    posix_spawn_file_actions_addclose(&actions, to_program[1]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    char program[] = HASHCHAIN_PROGRAM;
+    char* argv[] = {program, nullptr};
+    pid_t child;
+    ASSERT_EQ(posix_spawn(&child, program, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(to_program[0]);
+
+    // Input stays open and empty: the program must end on its own once its output is lost.
+    int wait_status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    pid_t done = 0;
+    while (done == 0 && std::chrono::steady_clock::now() < deadline) {
+        done = waitpid(child, &wait_status, WNOHANG);
+        if (done == 0) usleep(10000);
+    }
+    close(to_program[1]);
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &wait_status, 0);
+        FAIL() << "the program waited for input after its output failed";
+    }
+    EXPECT_EQ(status_of(wait_status), 1);
+}
+
 }  // namespace

@@ -15,10 +15,15 @@
 
 namespace {
 
-// Reads the next block; false at the end of input. A read error counts as the end of input.
+// Reads the next block; false at the end of input. A read error counts as the end of input, and
+// so does output that can no longer be written: nobody would see the answers.
 bool refill(Input& input) {
     if (input.fd < 0) return false;
     flush_console();
+    if (console.failed) {
+        input.fd = -1;
+        return false;
+    }
     for (;;) {
         const ssize_t got = ::read(input.fd, input.storage, sizeof input.storage);
         if (got > 0) {
