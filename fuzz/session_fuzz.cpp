@@ -46,7 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             !ends_with(output, "\nInvalid table size\n")) {
             fail("status 1 without a fatal message", output);
         }
-        if (const char* fault = heap_fault()) fail(fault, output);
+        // Once the first prompt is out the table exists, and a failed add must not have hurt it.
+        const bool table_made = output.find("\nSupply an item:  ") != std::string::npos;
+        const char* fault = table_made ? table_fault(heap_start + 2) : heap_fault();
+        if (fault != nullptr) fail(fault, output);
     } else {
         fail("an exit status other than 0 and 1", output);
     }
