@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,8 +12,6 @@
 #include <string>
 
 #include "support/child_process.h"
-
-extern char** environ;
 
 namespace {
 
@@ -106,19 +103,9 @@ TEST(Terminal, QuestionAndPromptAreOnScreenBeforeAnyAnswerIsTyped) {
 TEST(Pipes, ADriverThatWaitsForEachPromptIsAnsweredEveryTime) {
     int to_program[2];
     int from_program[2];
-    ASSERT_EQ(pipe(to_program), 0);
-    ASSERT_EQ(pipe(from_program), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, to_program[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, from_program[1], 1);
-    posix_spawn_file_actions_addclose(&actions, to_program[1]);
-    posix_spawn_file_actions_addclose(&actions, from_program[0]);
-    char program[] = HASHCHAIN_PROGRAM;
-    char* argv[] = {program, nullptr};
-    pid_t child;
-    ASSERT_EQ(posix_spawn(&child, program, &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(pipe2(to_program, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(from_program, O_CLOEXEC), 0);
+    const pid_t child = start_program(to_program[0], from_program[1], 2);
     close(to_program[0]);
     close(from_program[1]);
 
@@ -141,18 +128,14 @@ TEST(Pipes, ADriverThatWaitsForEachPromptIsAnsweredEveryTime) {
 
 TEST(Pipes, UnwritableOutputEndsTheRunWithoutWaitingForMoreInput) {
     int to_program[2];
-    ASSERT_EQ(pipe(to_program), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, to_program[0], 0);
-    posix_spawn_file_actions_addclose(&actions, to_program[1]);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
-    char program[] = HASHCHAIN_PROGRAM;
-    char* argv[] = {program, nullptr};
-    pid_t child;
-    ASSERT_EQ(posix_spawn(&child, program, &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(pipe2(to_program, O_CLOEXEC), 0);
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t child = start_program(to_program[0], full, quiet);
     close(to_program[0]);
+    close(full);
+    close(quiet);
 
     // Input stays open and empty: the program must end on its own once its output is lost.
     int wait_status = 0;

@@ -36,28 +36,28 @@ int status_of(int wait_status) {
     return 128 + WTERMSIG(wait_status);
 }
 
+int start_program(int in, int out, int err) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in, 0);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_adddup2(&actions, err, 2);
+    char program[] = HASHCHAIN_PROGRAM;
+    char* argv[] = {program, nullptr};
+    pid_t child;
+    const int failed = posix_spawn(&child, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) throw std::runtime_error("cannot start " HASHCHAIN_PROGRAM);
+    return child;
+}
+
 Run_result run_program(std::string_view input, const char* stdout_path) {
     std::FILE* in = file_holding(input);
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fileno(in), 0);
-    if (stdout_path != nullptr) {
-        posix_spawn_file_actions_addopen(&actions, 1, stdout_path, O_WRONLY, 0);
-    } else {
-        posix_spawn_file_actions_adddup2(&actions, fileno(out), 1);
-    }
-    posix_spawn_file_actions_adddup2(&actions, fileno(err), 2);
-
-    char program[] = HASHCHAIN_PROGRAM;
-    char* argv[] = {program, nullptr};
-    pid_t child;
-    if (posix_spawn(&child, program, &actions, nullptr, argv, environ) != 0) {
-        throw std::runtime_error("cannot start " HASHCHAIN_PROGRAM);
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    const int out_fd = stdout_path != nullptr ? ::open(stdout_path, O_WRONLY) : fileno(out);
+    const pid_t child = start_program(fileno(in), out_fd, fileno(err));
+    if (stdout_path != nullptr) ::close(out_fd);
     int wait_status = 0;
     waitpid(child, &wait_status, 0);
 

@@ -14,5 +14,9 @@ struct Run_result {
 // With `stdout_path` set, standard output goes to that file instead and `out` stays empty.
 Run_result run_program(std::string_view input, const char* stdout_path = nullptr);
 
+// Starts the program with `in`, `out` and `err` as its standard input, output and error. Pipes
+// the test keeps its own ends of should be made with O_CLOEXEC, so that the child holds none.
+int start_program(int in, int out, int err);
+
 // The status of a finished child, as above.
 int status_of(int wait_status);
