@@ -60,6 +60,19 @@ near_ptr first_fit(std::uint32_t need) {
     return static_cast<near_ptr>(heap_start + 2 * (node - leaves));
 }
 
+// Calls visit(offset, size, in use) for each block from the bottom of the heap, stopping early at
+// a damaged header (heap_fault says what is wrong there).
+template <typename Visit>
+void for_each_block(Visit visit) {
+    for (std::uint32_t at = heap_start; at < space_size;) {
+        const auto block = static_cast<near_ptr>(at);
+        const std::uint16_t size = block_size(block);
+        if (size < 2) return;
+        visit(at, size, block_in_use(block));
+        at += size;
+    }
+}
+
 }  // namespace
 
 void reset_data_space() {
@@ -151,24 +164,16 @@ const char* heap_fault() {
 
 std::vector<std::uint16_t> blocks_in_use() {
     std::vector<std::uint16_t> payload_size(space_size, 0);
-    for (std::uint32_t at = heap_start; at < space_size;) {
-        const auto block = static_cast<near_ptr>(at);
-        const std::uint16_t size = block_size(block);
-        if (size < 2) break;
-        if (block_in_use(block) && at + 2 < space_size) payload_size[at + 2] = size - 2;
-        at += size;
-    }
+    for_each_block([&](std::uint32_t at, std::uint16_t size, bool in_use) {
+        if (in_use && at + 2 < space_size) payload_size[at + 2] = size - 2;
+    });
     return payload_size;
 }
 
 std::uint32_t free_bytes() {
     std::uint32_t total = 0;
-    for (std::uint32_t at = heap_start; at < space_size;) {
-        const auto block = static_cast<near_ptr>(at);
-        const std::uint16_t size = block_size(block);
-        if (size < 2) break;
-        if (!block_in_use(block)) total += size;
-        at += size;
-    }
+    for_each_block([&](std::uint32_t, std::uint16_t size, bool in_use) {
+        if (!in_use) total += size;
+    });
     return total;
 }
