@@ -17,20 +17,24 @@ struct Number_case {
 class Unsigned_form : public ::testing::TestWithParam<Number_case> {};
 class Signed_form : public ::testing::TestWithParam<Number_case> {};
 
-TEST_P(Unsigned_form, IsPlainDecimal) {
+// What `print` puts on the console.
+template <typename Print>
+std::string printed(Print print) {
     std::string out;
     capture_console(out);
-    put_u16(static_cast<std::uint16_t>(GetParam().value));
+    print();
     flush_console();
-    EXPECT_EQ(out, GetParam().text);
+    return out;
+}
+
+TEST_P(Unsigned_form, IsPlainDecimal) {
+    EXPECT_EQ(printed([] { put_u16(static_cast<std::uint16_t>(GetParam().value)); }),
+              GetParam().text);
 }
 
 TEST_P(Signed_form, IsDecimalWithMinusSign) {
-    std::string out;
-    capture_console(out);
-    put_i16(static_cast<std::int16_t>(GetParam().value));
-    flush_console();
-    EXPECT_EQ(out, GetParam().text);
+    EXPECT_EQ(printed([] { put_i16(static_cast<std::int16_t>(GetParam().value)); }),
+              GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Unsigned_form,
