@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/output.h"
+#include <fcntl.h>
+
+#include "console/output.h"
+#include "dialogue/fixed_data.h"
 #include "table/heap.h"
 #include "table/table.h"
 
@@ -16,17 +19,17 @@ namespace {
 
 void set_probe(const std::string& key) {
     std::memcpy(text_at(line_at), key.c_str(), key.size() + 1);
-    store_node(probe_at, {line_at, 0});
+    store_node(probe_at, {line_at, near_ptr<Node>()});
 }
 
 struct Filled_table {
-    near_ptr table;
+    near_ptr<Table> table;
     std::vector<std::string> keys;
 };
 
 Filled_table fill(std::size_t count) {
-    static std::string ignored;
-    capture_console(ignored);
+    static const int nowhere = ::open("/dev/null", O_WRONLY);
+    open_console(nowhere);
     reset_data_space();
     Filled_table filled{make_table(1009), {}};
     std::mt19937 random(1009);

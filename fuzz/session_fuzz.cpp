@@ -9,10 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/line_reader.h"
-#include "dialogue/output.h"
-#include "dialogue/session.h"
-#include "table/heap.h"
+#include "support/capture.h"
+#include "table/heap_check.h"
 #include "table/table_check.h"
 
 namespace {
@@ -31,16 +29,13 @@ bool ends_with(const std::string& text, std::string_view end) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Input input;
-    std::string output;
-    capture_console(output);
-    open_input_bytes(input, std::string_view(reinterpret_cast<const char*>(data), size));
-    const int status = run_session(input);
+    const auto [status, output] =
+        run_session_on(std::string_view(reinterpret_cast<const char*>(data), size));
+    const near_ptr<Table> table(heap_start + 2);  // the first block of a fresh heap
 
     if (status == 0) {
         if (!ends_with(output, "\nSupply an item:  ")) fail("status 0 not at the prompt", output);
-        // The table is the first block of a fresh heap.
-        if (const char* fault = table_fault(heap_start + 2)) fail(fault, output);
+        if (const char* fault = table_fault(table)) fail(fault, output);
     } else if (status == 1) {
         if (!ends_with(output, "\nOut of memory\n") &&
             !ends_with(output, "\nInvalid table size\n")) {
@@ -48,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         // Once the first prompt is out the table exists, and a failed add must not have hurt it.
         const bool table_made = output.find("\nSupply an item:  ") != std::string::npos;
-        const char* fault = table_made ? table_fault(heap_start + 2) : heap_fault();
+        const char* fault = table_made ? table_fault(table) : heap_fault();
         if (fault != nullptr) fail(fault, output);
     } else {
         fail("an exit status other than 0 and 1", output);

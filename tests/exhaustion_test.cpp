@@ -1,12 +1,14 @@
 // Running out of memory in the middle of real work: a session of adds, finds and deletes that
-// goes on until the data space is full, at several table sizes. Up to the failure every message
-// must be what a plain model of the table predicts; the run must end with status 1 and the
-// out-of-memory message, all output written; and afterwards every key that was acknowledged must
-// still be in the table, found with the count the model predicts.
+// goes on until the data space is full, at several table sizes. A plain model of the table and
+// of its first-fit heap predicts every message and the command at which memory runs out; the
+// run must end there with status 1 and the out-of-memory message, all output written; and
+// afterwards every key that was acknowledged must still be in the table, in the blocks the model
+// placed it in, found with the count the model predicts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <list>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,13 +22,67 @@ namespace {
 const std::string help_and_prompt =
     "(? - Lists all data,  *item - Deletes item,  RETURN - quits)\nSupply an item:  ";
 
-// The table as lists of strings: chains head first, new keys and found keys at the front.
+// The heap as a list of blocks in address order: first fit, a split when 4 or more bytes are
+// left over, and a released block merged with its free neighbours.
+struct Heap_model {
+    struct Block {
+        std::uint32_t size;
+        bool in_use;
+    };
+    std::map<std::uint32_t, Block> blocks{{4314, {61222, false}}};  // by header offset
+
+    // The payload offset of a new block, or 0 when none fits.
+    std::uint32_t allocate(std::uint32_t bytes) {
+        if (bytes > 0xFFFF) return 0;
+        const std::uint32_t need = (2 + bytes + 1) & ~1u;
+        for (auto& [at, block] : blocks) {
+            if (block.in_use || block.size < need) continue;
+            if (block.size - need >= 4) {
+                blocks[at + need] = {block.size - need, false};
+                block.size = need;
+            }
+            block.in_use = true;
+            return at + 2;
+        }
+        return 0;
+    }
+
+    void release(std::uint32_t payload) {
+        auto at = blocks.find(payload - 2);
+        at->second.in_use = false;
+        const auto after = std::next(at);
+        if (after != blocks.end() && !after->second.in_use) {
+            at->second.size += after->second.size;
+            blocks.erase(after);
+        }
+        if (at != blocks.begin()) {
+            const auto before = std::prev(at);
+            if (!before->second.in_use) {
+                before->second.size += at->second.size;
+                blocks.erase(at);
+            }
+        }
+    }
+};
+
+// The table as lists of keys over the heap model: chains head first, new keys and found keys at
+// the front, every node and key copy placed where first fit puts it.
 struct Model {
-    std::vector<std::list<std::string>> chains;
+    struct Entry {
+        std::string key;
+        std::uint32_t node;
+        std::uint32_t copy;
+    };
+    Heap_model heap;
+    std::vector<std::list<Entry>> chains;
+    bool out_of_memory = false;
 
-    explicit Model(std::uint16_t size) : chains(size) {}
+    explicit Model(std::uint16_t size) : chains(size) {
+        heap.allocate(4);
+        heap.allocate(2u * size);
+    }
 
-    std::list<std::string>& chain_of(const std::string& key) {
+    std::list<Entry>& chain_of(const std::string& key) {
         std::uint16_t sum = 0;
         for (const char byte : key)
             sum = static_cast<std::uint16_t>(sum + static_cast<signed char>(byte));
@@ -35,43 +91,53 @@ struct Model {
 
     // The tests a search for `key` costs, and whether it is there; moves it to the front.
     std::pair<int, bool> find(const std::string& key) {
-        std::list<std::string>& chain = chain_of(key);
-        const auto at = std::find(chain.begin(), chain.end(), key);
+        std::list<Entry>& chain = chain_of(key);
+        const auto at = std::find_if(chain.begin(), chain.end(),
+                                     [&](const Entry& entry) { return entry.key == key; });
         if (at == chain.end()) return {static_cast<int>(chain.size()), false};
         const int tests = static_cast<int>(std::distance(chain.begin(), at)) + 1;
         chain.splice(chain.begin(), chain, at);
         return {tests, true};
     }
 
-    // What the program prints for one command line.
+    // What the program prints for one command line; sets out_of_memory when the line's key
+    // does not fit (the reply then ends where the program's does before its message).
     std::string run(const std::string& line) {
         if (line[0] == '*') {
             const std::string item = line.substr(1);
             if (!find(item).second) return "\n" + item + " not in table.";
+            const Entry gone = chain_of(item).front();
             chain_of(item).pop_front();
+            heap.release(gone.copy);
+            heap.release(gone.node);
             return item + " deleted.\n";
         }
         const auto [tests, present] = find(line);
         if (present)
             return "\n" + line + " found - it took " + std::to_string(tests) +
                    " tests to find it.\n";
-        chain_of(line).push_front(line);
-        return "\nIt took " + std::to_string(tests) + " tests to learn " + line +
-               " was not in the table - will add.\n";
+        const std::string reply = "\nIt took " + std::to_string(tests) + " tests to learn " +
+                                  line + " was not in the table - will add.\n";
+        const std::uint32_t node = heap.allocate(4);
+        const std::uint32_t copy = node != 0 ? heap.allocate(line.size() + 1) : 0;
+        if (copy == 0) {
+            out_of_memory = true;
+            return reply;
+        }
+        chain_of(line).push_front({line, node, copy});
+        return reply;
     }
 };
 
 struct Script {
     std::string input;
     std::vector<std::string> lines;
-    std::vector<std::string> replies;  // the model's reply to each line
 };
 
 // Adds of new keys of 1 to 40 characters, finds and deletes of live keys, in a fixed random mix.
 Script make_script(std::uint16_t size, std::size_t commands) {
     Script script;
     script.input = std::to_string(size) + "\n";
-    Model model(size);
     std::mt19937 random(size);
     std::vector<std::string> live;
     for (std::size_t i = 0; i < commands; ++i) {
@@ -90,17 +156,9 @@ Script make_script(std::uint16_t size, std::size_t commands) {
             }
         }
         script.lines.push_back(line);
-        script.replies.push_back(model.run(line));
         script.input += line + "\n";
     }
     return script;
-}
-
-std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
 }
 
 class Exhaustion : public Table_fixture, public ::testing::WithParamInterface<std::uint16_t> {};
@@ -108,39 +166,44 @@ class Exhaustion : public Table_fixture, public ::testing::WithParamInterface<st
 TEST_P(Exhaustion, AcknowledgedKeysSurviveTheFailure) {
     const std::uint16_t size = GetParam();
     const Script script = make_script(size, 20000);
+
+    // The model says which command runs out of memory, and what comes before.
+    Model model(size);
+    std::string expected = "How big do you want the table to be? \n" + help_and_prompt;
+    std::size_t failing = 0;
+    for (; failing < script.lines.size(); ++failing) {
+        expected += model.run(script.lines[failing]);
+        if (model.out_of_memory) break;
+        expected += help_and_prompt;
+    }
+    ASSERT_TRUE(model.out_of_memory) << "the script does not exhaust the heap";
+    expected += "\nOut of memory\n";
+
     const Session_result session = run_session_on(script.input);
     ASSERT_EQ(session.status, 1);
-
-    // Commands before the failing one each end with the help text and prompt.
-    const std::size_t failing = count_of(session.output, help_and_prompt) - 1;
-    ASSERT_LT(failing, script.lines.size()) << "the script did not exhaust the heap";
-    std::string expected = "How big do you want the table to be? \n" + help_and_prompt;
-    for (std::size_t i = 0; i < failing; ++i) expected += script.replies[i] + help_and_prompt;
-    expected += script.replies[failing] + "\nOut of memory\n";
     ASSERT_EQ(session.output, expected);
-    ASSERT_NE(script.replies[failing].find("will add"), std::string::npos);
 
-    // Replay the acknowledged commands on a fresh model, then seek every live key in both.
-    const near_ptr table = heap_start + 2;
+    // Every acknowledged key is still there, in the node first fit gave it, found with the
+    // count the model predicts.
+    const near_ptr<Table> table(heap_start + 2);
     EXPECT_EQ(table_fault(table), nullptr);
-    Model model(size);
-    for (std::size_t i = 0; i < failing; ++i) model.run(script.lines[i]);
-    std::vector<std::string> live;
+    std::vector<Model::Entry> live;
     for (const auto& chain : model.chains) live.insert(live.end(), chain.begin(), chain.end());
     ASSERT_FALSE(live.empty());
-    for (const std::string& key : live) {
-        const int expected_tests = model.find(key).first;
-        const Result found = run(table, FIND, key);
-        ASSERT_NE(found.node, 0) << key;
-        ASSERT_EQ(found.tests, expected_tests) << key;
+    for (const Model::Entry& entry : live) {
+        const int expected_tests = model.find(entry.key).first;
+        const Result found = run(table, FIND, entry.key);
+        ASSERT_EQ(found.node.at, entry.node) << entry.key;
+        ASSERT_EQ(load_node(found.node).key.at, entry.copy) << entry.key;
+        ASSERT_EQ(found.tests, expected_tests) << entry.key;
     }
-    EXPECT_EQ(run(table, FIND, script.lines[failing]).node, 0) << "the failed key was not added";
+    EXPECT_FALSE(run(table, FIND, script.lines[failing]).node) << "the failed key was not added";
     EXPECT_EQ(table_fault(table), nullptr);
 
     // The program itself ends the same way, every byte written out.
     const Run_result process = run_program(script.input);
     EXPECT_EQ(process.status, 1);
-    EXPECT_TRUE(process.out == session.output) << "the program's output differs from the session's";
+    EXPECT_TRUE(process.out == expected) << "the program's output differs from the model's";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Exhaustion, ::testing::Values(1, 10, 1000, 30000));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "table/heap.h"
+#include "table/heap_check.h"
 
 namespace {
 
@@ -34,12 +35,12 @@ class Request_size : public Heap, public ::testing::WithParamInterface<Request_c
 
 TEST_P(Request_size, TakesHeaderPlusPayloadRoundedUpToEven) {
     const Request_case c = GetParam();
-    const near_ptr block = allocate(c.bytes);
+    const block_ptr block = allocate(c.bytes);
     if (c.block == 0) {
-        EXPECT_EQ(block, 0);
+        EXPECT_FALSE(block);
         EXPECT_EQ(free_bytes(), heap_bytes);
     } else {
-        EXPECT_EQ(block, heap_start + 2);
+        EXPECT_EQ(block.at, heap_start + 2);
         EXPECT_EQ(heap_bytes - free_bytes(), c.block);
     }
 }
@@ -54,34 +55,34 @@ INSTANTIATE_TEST_SUITE_P(
                       Request_case{65535, 0}, Request_case{65536, 0}, Request_case{0xFFFFFFFF, 0}));
 
 TEST_F(Heap, FirstFitTakesTheLowestHoleThatIsLargeEnough) {
-    const near_ptr a = allocate(10);
-    const near_ptr b = allocate(4);
-    const near_ptr c = allocate(20);
-    const near_ptr d = allocate(4);
+    const block_ptr a = allocate(10);
+    const block_ptr b = allocate(4);
+    const block_ptr c = allocate(20);
+    const block_ptr d = allocate(4);
     release(a);
     release(c);
     EXPECT_EQ(allocate(16), c) << "a's hole is too small, c's is the first that fits";
     EXPECT_EQ(allocate(6), a) << "a smaller request goes back to the lowest hole";
-    EXPECT_EQ(allocate(2), a + 8) << "and the rest of that hole follows it";
+    EXPECT_EQ(allocate(2).at, a.at + 8) << "and the rest of that hole follows it";
     release(b);
     release(d);
 }
 
 TEST_F(Heap, RemainderOfFourBytesStaysFreeAndOfTwoIsHandedOut) {
-    const near_ptr a = allocate(8);  // a block of 10
-    const near_ptr fence = allocate(2);
+    const block_ptr a = allocate(8);  // a block of 10
+    const block_ptr fence = allocate(2);
     release(a);
     const std::uint32_t before = free_bytes();
 
-    const near_ptr whole = allocate(6);  // needs 8: a remainder of 2 goes with it
+    const block_ptr whole = allocate(6);  // needs 8: a remainder of 2 goes with it
     EXPECT_EQ(whole, a);
     EXPECT_EQ(before - free_bytes(), 10u);
     release(whole);
 
-    const near_ptr split = allocate(4);  // needs 6: the remainder of 4 stays free
+    const block_ptr split = allocate(4);  // needs 6: the remainder of 4 stays free
     EXPECT_EQ(split, a);
     EXPECT_EQ(before - free_bytes(), 6u);
-    EXPECT_EQ(allocate(2), a + 6) << "the remainder is a block of its own, right after";
+    EXPECT_EQ(allocate(2).at, a.at + 6) << "the remainder is a block of its own, right after";
     release(fence);
 }
 
@@ -89,46 +90,46 @@ TEST_F(Heap, ReleasedBlocksMergeWithBothNeighboursInAnyOrder) {
     const int orders[][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     for (const auto& order : orders) {
         reset_data_space();
-        near_ptr blocks[3];
-        for (near_ptr& block : blocks) block = allocate(10);
+        block_ptr blocks[3];
+        for (block_ptr& block : blocks) block = allocate(10);
         for (int index : order) {
             release(blocks[index]);
             ASSERT_EQ(heap_fault(), nullptr);
         }
         EXPECT_EQ(free_bytes(), heap_bytes);
-        EXPECT_EQ(allocate(61220), heap_start + 2) << "the heap is one block again";
+        EXPECT_EQ(allocate(61220).at, heap_start + 2) << "the heap is one block again";
     }
 }
 
 TEST_F(Heap, ReleasingNullChangesNothing) {
-    release(0);
+    release(block_ptr());
     EXPECT_EQ(free_bytes(), heap_bytes);
 }
 
 TEST_F(Heap, ZeroFilledBlockIsClearedAfterReuse) {
-    const near_ptr dirty = allocate(40);
-    std::memset(data_space + dirty, 0xAB, 40);
+    const block_ptr dirty = allocate(40);
+    std::memset(data_space + dirty.at, 0xAB, 40);
     release(dirty);
-    const near_ptr clean = allocate_zeroed(20, 2);
+    const block_ptr clean = allocate_zeroed(20, 2);
     ASSERT_EQ(clean, dirty);
-    for (int i = 0; i < 40; ++i) EXPECT_EQ(data_space[clean + i], 0) << "byte " << i;
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(data_space[clean.at + i], 0) << "byte " << i;
 }
 
 TEST_F(Heap, ZeroFilledRequestIsSizedInThirtyTwoBits) {
-    EXPECT_EQ(allocate_zeroed(32768, 2), 0) << "65,536 bytes is over the limit";
-    EXPECT_EQ(allocate_zeroed(0x80000000u, 2), 0) << "a product past 32 bits must not wrap";
+    EXPECT_FALSE(allocate_zeroed(32768, 2)) << "65,536 bytes is over the limit";
+    EXPECT_FALSE(allocate_zeroed(0x80000000u, 2)) << "a product past 32 bits must not wrap";
     EXPECT_EQ(free_bytes(), heap_bytes);
-    EXPECT_NE(allocate_zeroed(30610, 2), 0) << "61,222 bytes: the whole heap";
+    EXPECT_TRUE(allocate_zeroed(30610, 2)) << "61,222 bytes: the whole heap";
 }
 
 TEST_F(Heap, BlocksInUseMapsPayloadsToTheirSizes) {
-    const near_ptr a = allocate(5);
-    const near_ptr b = allocate(7);
+    const block_ptr a = allocate(5);
+    const block_ptr b = allocate(7);
     release(a);
     const std::vector<std::uint16_t> in_use = blocks_in_use();
-    EXPECT_EQ(in_use[a], 0);
-    EXPECT_EQ(in_use[b], 8);
-    EXPECT_EQ(in_use[b + 2], 0);
+    EXPECT_EQ(in_use[a.at], 0);
+    EXPECT_EQ(in_use[b.at], 8);
+    EXPECT_EQ(in_use[b.at + 2], 0);
 }
 
 // First fit told the slow way: an address-ordered map of the free blocks, searched from the start.
@@ -175,7 +176,7 @@ TEST_F(Heap, AgreesWithAPlainFirstFitOverLongRandomRuns) {
         reset_data_space();
         Plain_first_fit plain;
         std::mt19937 random(seed);
-        std::vector<near_ptr> live;
+        std::vector<block_ptr> live;
         int refused = 0;
         for (int step = 0; step < 20000; ++step) {
             const bool grow = random() % 100 < 55 || live.empty();
@@ -183,14 +184,14 @@ TEST_F(Heap, AgreesWithAPlainFirstFitOverLongRandomRuns) {
                 // Mostly small blocks, now and then a large one, so the heap fills and fragments.
                 const std::uint32_t bytes =
                     random() % 50 == 0 ? 500 + random() % 5000 : random() % 40;
-                const near_ptr block = allocate(bytes);
-                ASSERT_EQ(block, plain.allocate(bytes)) << "seed " << seed << " step " << step;
-                if (block != 0) live.push_back(block);
-                refused += block == 0;
+                const block_ptr block = allocate(bytes);
+                ASSERT_EQ(block.at, plain.allocate(bytes)) << "seed " << seed << " step " << step;
+                if (block) live.push_back(block);
+                refused += !block;
             } else {
                 const std::size_t pick = random() % live.size();
                 release(live[pick]);
-                plain.release(live[pick]);
+                plain.release(live[pick].at);
                 live.erase(live.begin() + static_cast<std::ptrdiff_t>(pick));
             }
             if (step % 500 == 0) {
@@ -208,26 +209,26 @@ TEST_F(Heap, AgreesWithAPlainFirstFitOverLongRandomRuns) {
 TEST(Heap_walk, ReportsDamagedHeaps) {
     struct Damage {
         const char* what;
-        void (*apply)(near_ptr a, near_ptr b);
+        void (*apply)(std::uint32_t a, std::uint32_t b);
     };
     const Damage damages[] = {
-        {"a header of size 0", [](near_ptr a, near_ptr) { write_word(a - 2, 0); }},
+        {"a header of size 0", [](std::uint32_t a, std::uint32_t) { write_word(a - 2, 0); }},
         {"a block running past the top",
-         [](near_ptr, near_ptr b) { write_word(b - 2, 0xFFF0 | 1); }},
+         [](std::uint32_t, std::uint32_t b) { write_word(b - 2, 0xFFF0 | 1); }},
         {"a free block marked in use",
-         [](near_ptr a, near_ptr) { write_word(a - 2, read_word(a - 2) | 1); }},
+         [](std::uint32_t a, std::uint32_t) { write_word(a - 2, read_word(a - 2) | 1); }},
         {"a block in use marked free",
-         [](near_ptr, near_ptr b) { write_word(b - 2, read_word(b - 2) & ~1); }},
+         [](std::uint32_t, std::uint32_t b) { write_word(b - 2, read_word(b - 2) & ~1); }},
     };
     for (const Damage& damage : damages) {
         reset_data_space();
-        const near_ptr a = allocate(10);
-        const near_ptr fence = allocate(10);
-        const near_ptr b = allocate(10);
+        const block_ptr a = allocate(10);
+        const block_ptr fence = allocate(10);
+        const block_ptr b = allocate(10);
         allocate(10);
         release(a);
         ASSERT_EQ(heap_fault(), nullptr);
-        damage.apply(a, b);
+        damage.apply(a.at, b.at);
         EXPECT_NE(heap_fault(), nullptr) << damage.what;
         (void)fence;
     }

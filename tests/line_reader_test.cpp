@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "dialogue/line_reader.h"
-#include "dialogue/output.h"
+#include "console/output.h"
+#include "support/capture.h"
 
 namespace {
 
@@ -59,6 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Line_case{"79 characters and CR LF", x79 + "\r\nb\n", {x79, "b"}},
                       Line_case{"80 characters are cut to 79", x80 + "\nb\n", {x79, "b"}},
                       Line_case{"80 characters and CR LF are cut", x80 + "\r\nb\n", {x79, "b"}},
+                      Line_case{"a CR that is cut off the line's end stays",
+                                std::string(78, 'x') + "\ry\n",
+                                {std::string(78, 'x') + "\r"}},
+                      Line_case{"79 characters ending in CR, then CR LF",
+                                std::string(78, 'x') + "\r\r\n",
+                                {std::string(78, 'x') + "\r"}},
                       Line_case{"the rest of a long line is dropped",
                                 std::string(500, 'x') + "\r\n*b\n",
                                 {x79, "*b"}},
@@ -98,8 +105,7 @@ TEST_P(Straddling, LinesCrossingABlockEndReadAsOne) {
     ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
     std::fflush(file);
     std::rewind(file);
-    std::string ignored;
-    capture_console(ignored);
+    capture_console();
     open_input(input, fileno(file));
     Lines lines = all_lines(input);
     std::fclose(file);

@@ -5,7 +5,8 @@
 #include <unistd.h>
 #include <cerrno>
 
-#include "dialogue/output.h"
+#include "console/output.h"
+#include "support/capture.h"
 
 namespace {
 
@@ -20,11 +21,9 @@ class Signed_form : public ::testing::TestWithParam<Number_case> {};
 // What `print` puts on the console.
 template <typename Print>
 std::string printed(Print print) {
-    std::string out;
-    capture_console(out);
+    capture_console();
     print();
-    flush_console();
-    return out;
+    return captured_output();
 }
 
 TEST_P(Unsigned_form, IsPlainDecimal) {
@@ -48,16 +47,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, Signed_form,
                                            Number_case{-32768, "-32768"}));
 
 TEST(Console, TextOfAnySizeArrivesWholeAndInOrder) {
-    std::string out;
-    capture_console(out);
+    capture_console();
     const std::string large(sizeof console.buffer + 10, 'L');
     const std::string filler(sizeof console.buffer - 3, 'f');
     put("a");
     put(large);
     put(filler);
     put("bcde");  // does not fit behind the filler
-    flush_console();
-    EXPECT_EQ(out, "a" + large + filler + "bcde");
+    EXPECT_EQ(captured_output(), "a" + large + filler + "bcde");
 }
 
 TEST(Console, FailedWriteIsRecordedAndLaterOutputDropped) {

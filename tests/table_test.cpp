@@ -18,7 +18,7 @@ class Hashing : public Table_fixture, public ::testing::WithParamInterface<Hash_
 
 TEST_P(Hashing, SumsSignedBytesInSixteenBitsThenTakesTheUnsignedRemainder) {
     const Hash_case c = GetParam();
-    const near_ptr table = make_table(c.size);
+    const near_ptr<Table> table = make_table(c.size);
     EXPECT_EQ(hash_key(probe(c.key), table), c.bucket);
 }
 
@@ -43,8 +43,8 @@ class Comparing : public Table_fixture, public ::testing::WithParamInterface<Com
 
 TEST_P(Comparing, MatchesTheWholeTextExactly) {
     const Compare_case c = GetParam();
-    const near_ptr table = make_table(1);
-    const near_ptr node = run(table, ENTER, c.stored).node;
+    const near_ptr<Table> table = make_table(1);
+    const near_ptr<Node> node = run(table, ENTER, c.stored).node;
     EXPECT_EQ(same_key(probe(c.probe), node) == 0, c.same);
 }
 
@@ -58,13 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
 using Chains = Table_fixture;
 
 TEST_F(Chains, NewKeysGoToTheHeadAndAFoundKeyMovesThere) {
-    const near_ptr table = make_table(10);
+    const near_ptr<Table> table = make_table(10);
     EXPECT_EQ(run(table, ENTER, "dog").tests, 0);
     EXPECT_EQ(run(table, ENTER, "pear").tests, 1) << "pear shares bucket 4 with dog";
     EXPECT_EQ(chain(table, 4), (Strings{"pear", "dog"}));
 
     const Result found = run(table, FIND, "dog");
-    EXPECT_NE(found.node, 0);
+    EXPECT_TRUE(found.node);
     EXPECT_EQ(found.tests, 2);
     EXPECT_EQ(chain(table, 4), (Strings{"dog", "pear"}));
     EXPECT_EQ(run(table, FIND, "dog").tests, 1);
@@ -72,7 +72,7 @@ TEST_F(Chains, NewKeysGoToTheHeadAndAFoundKeyMovesThere) {
 }
 
 TEST_F(Chains, OneBucketIsOneListWithMoveToFront) {
-    const near_ptr table = make_table(1);
+    const near_ptr<Table> table = make_table(1);
     const Strings keys{"a", "b", "c", "d", "e"};
     for (const std::string& key : keys) run(table, ENTER, key);
     EXPECT_EQ(chain(table, 0), (Strings{"e", "d", "c", "b", "a"}));
@@ -83,20 +83,20 @@ TEST_F(Chains, OneBucketIsOneListWithMoveToFront) {
 }
 
 TEST_F(Chains, AbsentKeyCostsTheChainLengthAndChangesNothing) {
-    const near_ptr table = make_table(1);
+    const near_ptr<Table> table = make_table(1);
     EXPECT_EQ(run(table, FIND, "x").tests, 0) << "an empty chain costs nothing";
     for (const char* key : {"a", "b", "c"}) run(table, ENTER, key);
     for (const std::int16_t op : {FIND, DELETE}) {
         const Result absent = run(table, op, "x");
-        EXPECT_EQ(absent.node, 0);
+        EXPECT_FALSE(absent.node);
         EXPECT_EQ(absent.tests, 3);
         EXPECT_EQ(chain(table, 0), (Strings{"c", "b", "a"}));
     }
 }
 
 TEST_F(Chains, EnterReturnsAnExistingKeyWhereItStands) {
-    const near_ptr table = make_table(1);
-    const near_ptr first = run(table, ENTER, "a").node;
+    const near_ptr<Table> table = make_table(1);
+    const near_ptr<Node> first = run(table, ENTER, "a").node;
     run(table, ENTER, "b");
     const Result again = run(table, ENTER, "a");
     EXPECT_EQ(again.node, first);
@@ -107,18 +107,18 @@ TEST_F(Chains, EnterReturnsAnExistingKeyWhereItStands) {
 TEST_F(Chains, OperationCodesOtherThanFindAndDeleteEnter) {
     for (const std::int16_t op : {std::int16_t{0}, std::int16_t{4}, std::int16_t{-1}}) {
         reset_data_space();
-        const near_ptr table = make_table(3);
-        EXPECT_NE(run(table, op, "k").node, 0) << "op " << op;
+        const near_ptr<Table> table = make_table(3);
+        EXPECT_TRUE(run(table, op, "k").node) << "op " << op;
         EXPECT_EQ(chain(table, hash_key(probe("k"), table)), (Strings{"k"})) << "op " << op;
     }
 }
 
 TEST_F(Chains, DeleteAfterFindVisitsOneNode) {
-    const near_ptr table = make_table(1);
+    const near_ptr<Table> table = make_table(1);
     for (const char* key : {"a", "b", "c"}) run(table, ENTER, key);
     EXPECT_EQ(run(table, FIND, "a").tests, 3) << "a stands third";
     const Result deleted = run(table, DELETE, "a");
-    EXPECT_EQ(deleted.node, 0) << "a delete always returns null";
+    EXPECT_FALSE(deleted.node) << "a delete always returns null";
     EXPECT_EQ(deleted.tests, 1);
     EXPECT_EQ(chain(table, 0), (Strings{"c", "b"}));
     EXPECT_EQ(table_fault(table), nullptr);
@@ -134,11 +134,11 @@ class Deleting : public Table_fixture, public ::testing::WithParamInterface<Dele
 
 TEST_P(Deleting, UnlinksTheNodeFromTheHeadOrFromItsPredecessor) {
     const Delete_case c = GetParam();
-    const near_ptr table = make_table(1);
+    const near_ptr<Table> table = make_table(1);
     for (const char* key : {"a", "b", "c", "d"}) run(table, ENTER, key);
     const std::uint32_t free_before = free_bytes();
     const Result deleted = run(table, DELETE, c.key);
-    EXPECT_EQ(deleted.node, 0);
+    EXPECT_FALSE(deleted.node);
     EXPECT_EQ(deleted.tests, c.tests);
     EXPECT_EQ(chain(table, 0), c.left);
     EXPECT_EQ(free_bytes() - free_before, 10u) << "the node (6) and the key copy (4) are released";
@@ -151,13 +151,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, Deleting,
                                            Delete_case{"a", 4, {"d", "c", "b"}}));
 
 TEST_F(Chains, KeysWithBlanksAndHighBytesAreKeptAsTyped) {
-    const near_ptr table = make_table(10);
+    const near_ptr<Table> table = make_table(10);
     for (const char* key : {"cat", "cat ", " cat", "\xE9t\xE9"}) {
-        EXPECT_EQ(run(table, FIND, key).node, 0) << key;
+        EXPECT_FALSE(run(table, FIND, key).node) << key;
         run(table, ENTER, key);
     }
     for (const char* key : {"cat", "cat ", " cat", "\xE9t\xE9"}) {
-        EXPECT_NE(run(table, FIND, key).node, 0) << key;
+        EXPECT_TRUE(run(table, FIND, key).node) << key;
     }
     EXPECT_EQ(chain(table, 2), (Strings{"cat"}));
     EXPECT_EQ(chain(table, 4), (Strings{" cat", "cat "}));
@@ -172,7 +172,7 @@ TEST_F(Listing, FreshTableListsEveryBucketEmpty) {
 }
 
 TEST_F(Listing, FilledTableListsEachChainHeadFirst) {
-    const near_ptr table = make_table(10);
+    const near_ptr<Table> table = make_table(10);
     for (const char* key : {"dog", "pear", "apple", " cat ", "ab"}) run(table, ENTER, key);
     EXPECT_EQ(listing(table),
               "0: [apple] \n1: \n2: \n3: \n4: [pear] [dog] \n5: [ab] \n6: [ cat ] \n"
@@ -195,17 +195,49 @@ using Construction = Table_fixture;
 
 TEST_F(Construction, SizeZeroIsInvalidAndAllocatesNothing) {
     EXPECT_EQ(end_status([] { make_table(0); }), 1);
-    flush_console();
-    EXPECT_EQ(output, "\nInvalid table size\n");
+        EXPECT_EQ(printed(), "\nInvalid table size\n");
     EXPECT_EQ(free_bytes(), space_size - heap_start);
 }
 
 TEST_F(Construction, NewTableHasItsSizeAndOnlyEmptyChains) {
-    const near_ptr table = make_table(7);
+    // Leave non-zero bytes where the table will be built, so a bucket array that is not cleared
+    // shows as chains that are not empty.
+    const block_ptr dirty = allocate(1000);
+    std::memset(data_space + dirty.at, 0xA5, 1000);
+    release(dirty);
+
+    const near_ptr<Table> table = make_table(7);
     const Table t = load_table(table);
     EXPECT_EQ(t.size, 7);
-    for (std::uint16_t bucket = 0; bucket < 7; ++bucket) EXPECT_TRUE(chain(table, bucket).empty());
+    EXPECT_LT(t.buckets.at, dirty.at + 1000) << "the array lies where the dirty bytes were";
+    for (std::uint16_t bucket = 0; bucket < 7; ++bucket) {
+        EXPECT_FALSE(load_head(chain_head_at(t, bucket))) << "bucket " << bucket;
+    }
     EXPECT_EQ(space_size - heap_start - free_bytes(), 6u + 16u) << "the record, then 7 heads";
+    EXPECT_EQ(table_fault(table), nullptr);
+}
+
+TEST_F(Construction, NodeIsAllocatedBeforeItsKeyCopy) {
+    // A 6-byte hole below a 4-byte hole, and nothing else free. The node (4 bytes, a 6-byte
+    // block) taken first fits the lower hole and leaves the upper one to the key "a" (2 bytes, a
+    // 4-byte block). Taken the other way round, the key would use up the 6-byte hole and the node
+    // would find no room.
+    const near_ptr<Table> table = make_table(1);
+    const block_ptr low_hole = allocate(4);
+    const block_ptr wall = allocate(10);
+    const block_ptr high_hole = allocate(2);
+    ASSERT_TRUE(allocate(free_bytes() - 2)) << "fill the rest of the heap";
+    release(low_hole);
+    release(high_hole);
+    ASSERT_EQ(free_bytes(), 10u);
+    ASSERT_TRUE(wall);
+
+    const Result added = run(table, ENTER, "a");
+    ASSERT_TRUE(added.node);
+    EXPECT_EQ(added.node.at, low_hole.at);
+    EXPECT_EQ(load_node(added.node).key.at, high_hole.at);
+    EXPECT_EQ(free_bytes(), 0u);
+    EXPECT_EQ(table_fault(table), nullptr);
 }
 
 struct Key_size_case {
@@ -217,9 +249,9 @@ class Key_copy : public Table_fixture, public ::testing::WithParamInterface<Key_
 
 TEST_P(Key_copy, IsExactlyTheTextAndItsTerminator) {
     const Key_size_case c = GetParam();
-    const near_ptr table = make_table(1);
+    const near_ptr<Table> table = make_table(1);
     const std::uint32_t before = free_bytes();
-    const near_ptr node = run(table, ENTER, c.key).node;
+    const near_ptr<Node> node = run(table, ENTER, c.key).node;
     EXPECT_EQ(before - free_bytes(), c.taken);
     EXPECT_STREQ(text_at(load_node(node).key), c.key);
     EXPECT_NE(load_node(node).key, line_at) << "the node owns a copy, not the line";
@@ -241,13 +273,12 @@ class Size_limit : public Table_fixture, public ::testing::WithParamInterface<Si
 TEST_P(Size_limit, LargestTableFillsTheHeapExactly) {
     const Size_limit_case c = GetParam();
     const int status = end_status([&] { make_table(c.size); });
-    flush_console();
     if (c.granted) {
         EXPECT_EQ(status, -1);
-        EXPECT_EQ(output, "");
+        EXPECT_EQ(printed(), "");
     } else {
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(output, "\nOut of memory\n");
+        EXPECT_EQ(printed(), "\nOut of memory\n");
     }
     EXPECT_EQ(heap_fault(), nullptr);
 }
@@ -260,17 +291,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, Size_limit,
                                            Size_limit_case{65535, false}));
 
 TEST_F(Construction, FullHeapRunsOutOfMemoryAtTheFirstKey) {
-    const near_ptr table = make_table(30607);
+    const near_ptr<Table> table = make_table(30607);
     EXPECT_EQ(free_bytes(), 0u);
     EXPECT_EQ(end_status([&] { run(table, ENTER, "a"); }), 1);
-    flush_console();
-    EXPECT_EQ(output, "\nOut of memory\n");
+        EXPECT_EQ(printed(), "\nOut of memory\n");
     EXPECT_EQ(table_fault(table), nullptr);
 }
 
 TEST_F(Construction, OutOfMemoryWhenOnlyTheNodeFits) {
     // Leave exactly one 6-byte block: the node fits, its key copy does not.
-    const near_ptr table = make_table(30604);
+    const near_ptr<Table> table = make_table(30604);
     ASSERT_EQ(free_bytes(), 6u);
     EXPECT_EQ(end_status([&] { run(table, ENTER, "a"); }), 1);
     EXPECT_TRUE(chain(table, hash_key(probe("a"), table)).empty()) << "nothing half-made is linked";
@@ -278,8 +308,8 @@ TEST_F(Construction, OutOfMemoryWhenOnlyTheNodeFits) {
 }
 
 TEST_F(Construction, MemoryReleasedByDeletesIsReusedByLaterKeys) {
-    const near_ptr table = make_table(10);
-    std::vector<near_ptr> nodes;
+    const near_ptr<Table> table = make_table(10);
+    std::vector<near_ptr<Node>> nodes;
     for (int i = 0; i < 100; ++i)
         nodes.push_back(run(table, ENTER, "key" + std::to_string(i)).node);
     const std::uint32_t free_full = free_bytes();
@@ -288,7 +318,7 @@ TEST_F(Construction, MemoryReleasedByDeletesIsReusedByLaterKeys) {
     for (int i = 0; i < 100; i += 2) run(table, DELETE, "key" + std::to_string(i));
     EXPECT_EQ(table_fault(table), nullptr);
     for (int i = 0; i < 100; i += 2) {
-        const near_ptr node = run(table, ENTER, "new" + std::to_string(i)).node;
+        const near_ptr<Node> node = run(table, ENTER, "new" + std::to_string(i)).node;
         EXPECT_EQ(node, nodes[static_cast<std::size_t>(i)]) << "first fit takes the lowest hole";
     }
     EXPECT_EQ(free_bytes(), free_full);

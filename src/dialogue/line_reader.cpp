@@ -8,15 +8,27 @@
 #include <cerrno>
 #include <cstring>
 
+#include <poll.h>
 #include <unistd.h>
 
-#include "dialogue/output.h"
-#include "table/data_space.h"
+#include "console/output.h"
+#include "dialogue/fixed_data.h"
 
 namespace {
 
-// Reads the next block; false at the end of input. A read error counts as the end of input, and
-// so does output that can no longer be written: nobody would see the answers.
+// Waits until `fd` has input (or its end) to read; false when waiting itself failed.
+bool wait_readable(int fd) {
+    for (;;) {
+        pollfd ready{fd, POLLIN, 0};
+        const int got = ::poll(&ready, 1, -1);
+        if (got > 0) return true;
+        if (got < 0 && errno != EINTR) return false;
+    }
+}
+
+// Reads the next block; false when there is no more: at the end of input, after a failed read
+// (recorded in input.error), and once output can no longer be written, since nobody would see
+// the answers. A descriptor with nothing ready yet (non-blocking) is waited for.
 bool refill(Input& input) {
     if (input.fd < 0) return false;
     flush_console();
@@ -32,6 +44,10 @@ bool refill(Input& input) {
             return true;
         }
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_readable(input.fd)) {
+            continue;
+        }
+        if (got < 0) input.error = errno;
         input.fd = -1;
         return false;
     }
@@ -41,17 +57,12 @@ bool refill(Input& input) {
 
 void open_input(Input& input, int fd) {
     input.fd = fd;
+    input.error = 0;
     input.next = input.end = input.storage;
 }
 
-void open_input_bytes(Input& input, std::string_view bytes) {
-    input.fd = -1;
-    input.next = bytes.data();
-    input.end = bytes.data() + bytes.size();
-}
-
 bool read_line(Input& input, char* line) {
-    // Up to line_size raw bytes are kept: one more than fits, to see a "\r" before the "\n".
+    const std::size_t most = line_size - 1;
     std::size_t kept = 0;
     bool cut = false;
     bool any = false;
@@ -62,7 +73,7 @@ bool read_line(Input& input, char* line) {
         const auto* newline = static_cast<const char*>(std::memchr(input.next, '\n', available));
         const std::size_t length =
             newline != nullptr ? static_cast<std::size_t>(newline - input.next) : available;
-        const std::size_t taken = std::min(length, line_size - kept);
+        const std::size_t taken = std::min(length, most - kept);
         std::memcpy(line + kept, input.next, taken);
         kept += taken;
         cut = cut || taken < length;
@@ -74,9 +85,9 @@ bool read_line(Input& input, char* line) {
         }
     }
     if (!any) return false;
-    std::size_t length = kept;
-    if (terminated && !cut && length > 0 && line[length - 1] == '\r') --length;
-    length = std::min<std::size_t>(length, line_size - 1);
-    line[length] = '\0';
+    // A "\r" is part of the terminator only when it stands right before the "\n": in a line that
+    // was cut, the last byte kept is not that byte.
+    if (terminated && !cut && kept > 0 && line[kept - 1] == '\r') --kept;
+    line[kept] = '\0';
     return true;
 }

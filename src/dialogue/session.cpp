@@ -8,23 +8,23 @@
 #include "dialogue/session.h"
 
 #include <cstring>
+#include <string>
 
 #include <unistd.h>
 
+#include "console/output.h"
+#include "console/program_end.h"
+#include "dialogue/fixed_data.h"
 #include "dialogue/messages.h"
-#include "dialogue/output.h"
-#include "dialogue/program_end.h"
 #include "dialogue/size_answer.h"
 #include "table/heap.h"
 #include "table/table.h"
 
 namespace {
 
-std::string_view text_of(near_ptr at) { return text_at(at); }
-
-void enter_item(near_ptr table) {
-    const std::string_view line = text_of(line_at);
-    if (lookup(probe_at, FIND, table) != 0) {
+void enter_item(near_ptr<Table> table) {
+    const std::string_view line = text_at(line_at);
+    if (lookup(probe_at, FIND, table)) {
         put(found_start);
         put(line);
         put(found_end);
@@ -41,19 +41,20 @@ void enter_item(near_ptr table) {
     lookup(probe_at, ENTER, table);
 }
 
-void delete_item(near_ptr table, near_ptr item) {
-    if (lookup(probe_at, FIND, table) != 0) {
+void delete_item(near_ptr<Table> table, near_ptr<char> item) {
+    if (lookup(probe_at, FIND, table)) {
         lookup(probe_at, DELETE, table);
-        put(text_of(item));
+        put(text_at(item));
         put(deleted_end);
         return;
     }
     put(not_in_table_start);
-    put(text_of(item));
+    put(text_at(item));
     put(not_in_table_end);
 }
 
-void command_loop(Input& input, near_ptr table) {
+// Returns at an empty line, at the end of input, when a read fails or when output fails.
+void command_loop(Input& input, near_ptr<Table> table) {
     char* line = text_at(line_at);
     while (!console.failed) {
         put(help_and_prompt);
@@ -63,13 +64,13 @@ void command_loop(Input& input, near_ptr table) {
             continue;
         }
         std::int16_t command = ENTER;
-        near_ptr item = line_at;
+        near_ptr<char> item = line_at;
         if (line[0] == '*') {
-            item = line_at + 1;
+            item = near_ptr<char>(line_at.at + 1);
             command = DELETE;
         }
         test_count = 0;
-        store_node(probe_at, {item, 0});
+        store_node(probe_at, {item, near_ptr<Node>()});
         if (command == ENTER) {
             enter_item(table);
         } else {
@@ -78,20 +79,26 @@ void command_loop(Input& input, near_ptr table) {
     }
 }
 
+// The run itself; a failed read or write is reported by run_session.
 int run(Input& input) {
     reset_data_space();
     test_count = 0;
     put(size_question);
-    read_line(input, text_at(line_at));
-    const near_ptr table = make_table(parse_size(text_at(line_at)));
+    char* answer = text_at(line_at);
+    if (!read_line(input, answer)) {
+        if (input.error != 0) return 1;
+        // No answer at all reads as an empty one: no digits, so size 0.
+        answer[0] = '\0';
+    }
+    const near_ptr<Table> table = make_table(parse_size(answer));
     command_loop(input, table);
     return 0;
 }
 
-void report_output_failure() {
-    std::string message(output_failed_message);
+void report_failure(std::string_view what, int error) {
+    std::string message(what);
     message += ": ";
-    message += std::strerror(console.error);
+    message += std::strerror(error);
     message += '\n';
     [[maybe_unused]] const ssize_t ignored = ::write(2, message.data(), message.size());
 }
@@ -107,7 +114,11 @@ int run_session(Input& input) {
     }
     flush_console();
     if (console.failed) {
-        report_output_failure();
+        report_failure(output_failed_message, console.error);
+        return 1;
+    }
+    if (input.error != 0) {
+        report_failure(input_failed_message, input.error);
         return 1;
     }
     return status;

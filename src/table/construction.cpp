@@ -1,10 +1,12 @@
 // Building a table and its nodes, and the fatal exit for exhausted memory.
 //
-// Every allocation either succeeds or ends the program: nothing here returns a failure.
+// For the dialogue every allocation either succeeds or ends the program: make_table and
+// make_node return no failure. new_node is the same work for a caller that goes on when memory
+// runs out.
 #include <cstring>
 
-#include "dialogue/output.h"
-#include "dialogue/program_end.h"
+#include "console/output.h"
+#include "console/program_end.h"
 #include "table/heap.h"
 #include "table/messages.h"
 #include "table/table.h"
@@ -14,30 +16,38 @@ void out_of_memory() {
     end_program(1);
 }
 
-near_ptr make_table(std::uint16_t size) {
+near_ptr<Table> make_table(std::uint16_t size) {
     // A size of 0 is refused before anything is allocated.
     if (size == 0) {
         put(invalid_size_message);
         end_program(1);
     }
-    const near_ptr table = allocate(4);
-    if (table == 0) out_of_memory();
-    store_table(table, {0, size});
+    const auto table = near_cast<Table>(allocate(4));
+    if (!table) out_of_memory();
+    store_table(table, {head_ptr(), size});
     // Zero-filled, so every chain head starts null and every bucket empty.
-    const near_ptr buckets = allocate_zeroed(size, 2);
-    if (buckets == 0) out_of_memory();
+    const auto buckets = near_cast<near_ptr<Node>>(allocate_zeroed(size, 2));
+    if (!buckets) out_of_memory();
     store_table(table, {buckets, size});
     return table;
 }
 
-near_ptr make_node(near_ptr probe) {
-    const near_ptr node = allocate(4);
-    if (node == 0) out_of_memory();
-    const near_ptr key = load_node(probe).key;
+near_ptr<Node> new_node(near_ptr<Node> probe) {
+    // The node first, then its key copy. When the copy does not fit, the node stays allocated:
+    // nothing is released on the way to a failure.
+    const auto node = near_cast<Node>(allocate(4));
+    if (!node) return {};
+    const near_ptr<char> key = load_node(probe).key;
     const std::uint32_t bytes = static_cast<std::uint32_t>(std::strlen(text_at(key))) + 1;
-    const near_ptr copy = allocate(bytes);
-    if (copy == 0) out_of_memory();
+    const auto copy = near_cast<char>(allocate(bytes));
+    if (!copy) return {};
     std::memcpy(text_at(copy), text_at(key), bytes);
-    store_node(node, {copy, 0});
+    store_node(node, {copy, near_ptr<Node>()});
+    return node;
+}
+
+near_ptr<Node> make_node(near_ptr<Node> probe) {
+    const near_ptr<Node> node = new_node(probe);
+    if (!node) out_of_memory();
     return node;
 }

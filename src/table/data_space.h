@@ -4,8 +4,10 @@
 // 2-byte offsets into it ("near pointers"); offset 0 is the null pointer and never holds a
 // record. The memory map is that of a small-model 16-bit program:
 //
-//   0 .. 4313       fixed data, the 2 KiB stack and the smallest copy of the environment.
-//                   The dialogue's line buffer and its probe record live here.
+//   0 .. 15         never used, so that no record sits at the null pointer.
+//   16 .. 4313      fixed data, the 2 KiB stack and the smallest copy of the environment. The
+//                   program that drives the table keeps its own records here (the dialogue its
+//                   line buffer and its probe); the table never touches this area.
 //   4314 .. 65535   the heap: 61,222 bytes, managed by heap.h.
 //
 // A word is two bytes, low byte first. Words are copied in and out of the array with memcpy, so
@@ -16,15 +18,31 @@
 #include <cstdint>
 #include <cstring>
 
-using near_ptr = std::uint16_t;
-
 inline constexpr std::uint32_t space_size = 65536;
-inline constexpr near_ptr heap_start = 4314;
+inline constexpr std::uint16_t fixed_data_start = 16;
+inline constexpr std::uint16_t heap_start = 4314;
 
-// Fixed data of the dialogue.
-inline constexpr near_ptr line_at = 16;  // the 80-byte line buffer
-inline constexpr std::uint16_t line_size = 80;
-inline constexpr near_ptr probe_at = line_at + line_size;  // a Node-shaped record
+// A near pointer to a T in the space: the offset and nothing else, so it costs what a 16-bit
+// integer costs. It is a type of its own so that it cannot be mixed up with a count, a bucket
+// number, a word read from the space or a pointer to another kind of record without saying so.
+template <typename T>
+struct near_ptr {
+    std::uint16_t at = 0;
+
+    constexpr near_ptr() = default;
+    constexpr explicit near_ptr(std::uint16_t offset) : at(offset) {}
+    constexpr explicit operator bool() const { return at != 0; }
+    friend constexpr bool operator==(near_ptr, near_ptr) = default;
+};
+
+// A heap block before it is given a type.
+using block_ptr = near_ptr<void>;
+
+// The same offset as a pointer to another type: where a heap block becomes a record, and back.
+template <typename To, typename From>
+constexpr near_ptr<To> near_cast(near_ptr<From> pointer) {
+    return near_ptr<To>(pointer.at);
+}
 
 // One spare byte past the top, so that a word read at the last offset stays inside the array.
 extern std::uint8_t data_space[space_size + 1];
@@ -35,16 +53,17 @@ inline std::uint16_t low_byte_first(std::uint16_t value) {
     return static_cast<std::uint16_t>(value << 8 | value >> 8);
 }
 
-inline std::uint16_t read_word(near_ptr at) {
+inline std::uint16_t read_word(std::uint32_t at) {
     std::uint16_t value;
     std::memcpy(&value, data_space + at, sizeof value);
     return low_byte_first(value);
 }
 
-inline void write_word(near_ptr at, std::uint16_t value) {
+inline void write_word(std::uint32_t at, std::uint16_t value) {
     value = low_byte_first(value);
     std::memcpy(data_space + at, &value, sizeof value);
 }
 
-// The NUL-terminated text stored at `at`, for reading and writing through the C string functions.
-inline char* text_at(near_ptr at) { return reinterpret_cast<char*>(data_space + at); }
+// The NUL-terminated text stored at `text`, for reading and writing through the C string
+// functions.
+inline char* text_at(near_ptr<char> text) { return reinterpret_cast<char*>(data_space + text.at); }

@@ -1,14 +1,13 @@
 // The heap of the data space: first fit over the free blocks in address order.
 //
-// A block is a 2-byte header followed by its payload, and a near pointer to a block points at
-// its payload. The header holds the block's whole size (header included, always even) with bit 0
-// set while the block is in use. A request of n bytes takes 2 + n rounded up to even. The blocks
-// tile the heap from heap_start to the top of the space without gaps, and no two free blocks are
-// ever adjacent: a released block merges with its free neighbours at once.
+// A block is a 2-byte header followed by its payload, and a block pointer points at its payload.
+// The header holds the block's whole size (header included, always even) with bit 0 set while
+// the block is in use. A request of n bytes takes 2 + n rounded up to even. The blocks tile the
+// heap from heap_start to the top of the space without gaps, and no two free blocks are ever
+// adjacent: a released block merges with its free neighbours at once.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "table/data_space.h"
 
@@ -16,21 +15,16 @@
 void reset_data_space();
 
 // A block with room for `bytes` bytes, or null when no free block is large enough.
-near_ptr allocate(std::uint32_t bytes);
+block_ptr allocate(std::uint32_t bytes);
 
 // A block of count * size bytes (computed in 32 bits), all zero; null when none fits.
-near_ptr allocate_zeroed(std::uint32_t count, std::uint32_t size);
+block_ptr allocate_zeroed(std::uint32_t count, std::uint32_t size);
 
 // Gives a block back; null is ignored.
-void release(near_ptr block);
+void release(block_ptr block);
 
-// Walks the heap: nullptr when the blocks tile it, no two free blocks are adjacent and the index
-// of free blocks holds exactly the free blocks; otherwise what is wrong.
-const char* heap_fault();
-
-// For every offset of the space, the payload size of the block in use whose payload starts
-// there, and 0 everywhere else. Checks of the table's records use it.
-std::vector<std::uint16_t> blocks_in_use();
+// The whole size of the block in use at `block`: its header, payload and padding.
+std::uint16_t block_bytes(block_ptr block);
 
 // Bytes in free blocks, headers included.
 std::uint32_t free_bytes();

@@ -7,44 +7,72 @@
 
 std::int16_t test_count;
 
-near_ptr lookup(near_ptr probe, std::int16_t op, near_ptr table) {
-    const near_ptr head_at = chain_head_at(load_table(table), hash_key(probe, table));
-    near_ptr prev = 0;
-    near_ptr node = read_word(head_at);
-    while (node != 0) {
+namespace {
+
+// Where a walk of one chain stopped: on the matching node, or at the end with `node` null.
+struct Position {
+    head_ptr head;
+    near_ptr<Node> prev;  // the node before `node`, null at the head
+    near_ptr<Node> node;
+};
+
+Position walk_chain(near_ptr<Node> probe, near_ptr<Table> table) {
+    Position at{chain_head_at(load_table(table), hash_key(probe, table)), {}, {}};
+    at.node = load_head(at.head);
+    while (at.node) {
         ++test_count;
-        if (same_key(probe, node) == 0) break;
-        prev = node;
-        node = load_node(node).next;
+        if (same_key(probe, at.node) == 0) break;
+        at.prev = at.node;
+        at.node = load_node(at.node).next;
     }
+    return at;
+}
+
+// Links a new node at the head of the chain.
+void push_front(head_ptr head, near_ptr<Node> node) {
+    store_node(node, {load_node(node).key, load_head(head)});
+    store_head(head, node);
+}
+
+}  // namespace
+
+near_ptr<Node> lookup(near_ptr<Node> probe, std::int16_t op, near_ptr<Table> table) {
+    const Position at = walk_chain(probe, table);
 
     if (op == DELETE) {
-        if (node != 0) {
-            const Node found = load_node(node);
-            if (prev == 0) {
-                write_word(head_at, found.next);
+        if (at.node) {
+            const Node found = load_node(at.node);
+            if (!at.prev) {
+                store_head(at.head, found.next);
             } else {
-                store_node(prev, {load_node(prev).key, found.next});
+                store_node(at.prev, {load_node(at.prev).key, found.next});
             }
-            release(found.key);
-            release(node);
+            release(near_cast<void>(found.key));
+            release(near_cast<void>(at.node));
         }
-        return 0;
+        return {};
     }
 
     if (op == FIND) {
-        if (node != 0 && prev != 0) {
-            const Node found = load_node(node);
-            store_node(prev, {load_node(prev).key, found.next});
-            store_node(node, {found.key, read_word(head_at)});
-            write_word(head_at, node);
+        if (at.node && at.prev) {
+            const Node found = load_node(at.node);
+            store_node(at.prev, {load_node(at.prev).key, found.next});
+            store_node(at.node, {found.key, load_head(at.head)});
+            store_head(at.head, at.node);
         }
-        return node;
+        return at.node;
     }
 
-    if (node != 0) return node;
-    node = make_node(probe);
-    store_node(node, {load_node(node).key, read_word(head_at)});
-    write_word(head_at, node);
+    if (at.node) return at.node;
+    const near_ptr<Node> node = make_node(probe);
+    push_front(at.head, node);
+    return node;
+}
+
+near_ptr<Node> enter_if_room(near_ptr<Node> probe, near_ptr<Table> table) {
+    const Position at = walk_chain(probe, table);
+    if (at.node) return at.node;
+    const near_ptr<Node> node = new_node(probe);
+    if (node) push_front(at.head, node);
     return node;
 }

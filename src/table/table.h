@@ -13,16 +13,19 @@
 
 #include "table/data_space.h"
 
-// A stored key: 4 bytes in the space, the fields in this order. The dialogue's probe has the
-// same shape; only its key is read.
+// A stored key: 4 bytes in the space, the fields in this order. The caller's probe has the same
+// shape; only its key is read.
 struct Node {
-    near_ptr key;   // the node's own NUL-terminated copy of the key
-    near_ptr next;  // the next node of the same chain, or null
+    near_ptr<char> key;   // the node's own NUL-terminated copy of the key
+    near_ptr<Node> next;  // the next node of the same chain, or null
 };
+
+// Where a chain's first node is kept: one word of the bucket array.
+using head_ptr = near_ptr<near_ptr<Node>>;
 
 // The table: 4 bytes in the space, the fields in this order.
 struct Table {
-    near_ptr buckets;    // `size` chain heads of 2 bytes each, null for an empty chain
+    head_ptr buckets;    // `size` chain heads of 2 bytes each, null for an empty chain
     std::uint16_t size;  // never 0, fixed for the table's life
 };
 
@@ -30,49 +33,65 @@ inline constexpr std::int16_t FIND = 1;
 inline constexpr std::int16_t ENTER = 2;
 inline constexpr std::int16_t DELETE = 3;
 
-// Key comparisons made by lookup; it only ever adds to it, the dialogue clears it.
+// Key comparisons made by lookup; it only ever adds to it, its caller clears it.
 extern std::int16_t test_count;
 
-inline Node load_node(near_ptr node) { return {read_word(node), read_word(node + 2)}; }
-
-inline void store_node(near_ptr node, Node value) {
-    write_word(node, value.key);
-    write_word(node + 2, value.next);
+inline Node load_node(near_ptr<Node> node) {
+    return {near_ptr<char>(read_word(node.at)), near_ptr<Node>(read_word(node.at + 2u))};
 }
 
-inline Table load_table(near_ptr table) { return {read_word(table), read_word(table + 2)}; }
-
-inline void store_table(near_ptr table, Table value) {
-    write_word(table, value.buckets);
-    write_word(table + 2, value.size);
+inline void store_node(near_ptr<Node> node, Node value) {
+    write_word(node.at, value.key.at);
+    write_word(node.at + 2u, value.next.at);
 }
+
+inline Table load_table(near_ptr<Table> table) {
+    return {head_ptr(read_word(table.at)), read_word(table.at + 2u)};
+}
+
+inline void store_table(near_ptr<Table> table, Table value) {
+    write_word(table.at, value.buckets.at);
+    write_word(table.at + 2u, value.size);
+}
+
+inline near_ptr<Node> load_head(head_ptr head) { return near_ptr<Node>(read_word(head.at)); }
+
+inline void store_head(head_ptr head, near_ptr<Node> node) { write_word(head.at, node.at); }
 
 // Where the chain head of bucket `bucket` is kept.
-inline near_ptr chain_head_at(Table table, std::uint16_t bucket) {
-    return static_cast<near_ptr>(table.buckets + 2 * bucket);
+inline head_ptr chain_head_at(Table table, std::uint16_t bucket) {
+    return head_ptr(static_cast<std::uint16_t>(table.buckets.at + 2 * bucket));
 }
 
 // A new empty table of `size` buckets. Ends the program on a size of 0 or when memory runs out.
-near_ptr make_table(std::uint16_t size);
+near_ptr<Table> make_table(std::uint16_t size);
 
 // A new unlinked node holding a copy of the probe's key. Ends the program when memory runs out.
-near_ptr make_node(near_ptr probe);
+near_ptr<Node> make_node(near_ptr<Node> probe);
+
+// As make_node, but null when the node or its key copy does not fit, for a caller that goes on
+// when memory runs out. A node whose key copy did not fit stays allocated.
+near_ptr<Node> new_node(near_ptr<Node> probe);
 
 // Prints every bucket: its number, then "[key] " for each key in chain order, then a line break.
-void list_table(near_ptr table);
+void list_table(near_ptr<Table> table);
 
 // Prints the out-of-memory message and ends the program with status 1.
 [[noreturn]] void out_of_memory();
 
 // The bucket of the probe's key: its bytes summed as signed 8-bit values into an unsigned 16-bit
 // sum, modulo the table's size.
-std::uint16_t hash_key(near_ptr probe, near_ptr table);
+std::uint16_t hash_key(near_ptr<Node> probe, near_ptr<Table> table);
 
 // 0 when the probe's key and the node's key are the same text, non-zero otherwise.
-int same_key(near_ptr probe, near_ptr node);
+int same_key(near_ptr<Node> probe, near_ptr<Node> node);
 
 // FIND: the node holding the probe's key, moved to the head of its chain, or null.
 // ENTER: the node holding the key where it stands, or a new node at the head of its chain.
 // DELETE: unlinks and releases the node holding the key, if any; always null.
 // Any other op behaves as ENTER.
-near_ptr lookup(near_ptr probe, std::int16_t op, near_ptr table);
+near_ptr<Node> lookup(near_ptr<Node> probe, std::int16_t op, near_ptr<Table> table);
+
+// ENTER for a caller that goes on when memory runs out: null when the key is absent and does not
+// fit, with every chain as it stood (see new_node).
+near_ptr<Node> enter_if_room(near_ptr<Node> probe, near_ptr<Table> table);

@@ -1,14 +1,54 @@
 #include "support/capture.h"
 
-#include "dialogue/line_reader.h"
-#include "dialogue/output.h"
+#include <sys/mman.h>
+#include <unistd.h>
+#include <stdexcept>
+
+#include "console/output.h"
 #include "dialogue/session.h"
+
+namespace {
+
+int capture_file() {
+    static const int fd = memfd_create("console", MFD_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("no in-memory file for the console");
+    return fd;
+}
+
+}  // namespace
+
+void capture_console() {
+    const int fd = capture_file();
+    if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) {
+        throw std::runtime_error("cannot empty the console's file");
+    }
+    open_console(fd);
+}
+
+std::string captured_output() {
+    flush_console();
+    const int fd = capture_file();
+    std::string text;
+    char block[1 << 16];
+    for (off_t at = 0;;) {
+        const ssize_t got = pread(fd, block, sizeof block, at);
+        if (got <= 0) break;
+        text.append(block, static_cast<std::size_t>(got));
+        at += got;
+    }
+    return text;
+}
+
+void open_input_bytes(Input& input, std::string_view bytes) {
+    open_input(input, -1);
+    input.next = bytes.data();
+    input.end = bytes.data() + bytes.size();
+}
 
 Session_result run_session_on(std::string_view input) {
     static Input reader;
-    Session_result result{0, {}};
-    capture_console(result.output);
+    capture_console();
     open_input_bytes(reader, input);
-    result.status = run_session(reader);
-    return result;
+    const int status = run_session(reader);
+    return {status, captured_output()};
 }

@@ -1,8 +1,20 @@
-// Running the program's pieces in-process with the console captured into a string.
+// Running the program's pieces in-process: the console captured in an in-memory file, and input
+// taken from bytes already in memory.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "dialogue/line_reader.h"
+
+// Directs the console, empty, to an in-memory file.
+void capture_console();
+
+// Everything printed since capture_console, written out first.
+std::string captured_output();
+
+// Input that holds `bytes` and then ends; `bytes` must outlive the reading.
+void open_input_bytes(Input& input, std::string_view bytes);
 
 struct Session_result {
     int status;

@@ -8,58 +8,64 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue/output.h"
-#include "dialogue/program_end.h"
+#include "console/output.h"
+#include "console/program_end.h"
+#include "dialogue/fixed_data.h"
+#include "support/capture.h"
 #include "table/heap.h"
+#include "table/heap_check.h"
 #include "table/table.h"
 #include "table/table_check.h"
 
 class Table_fixture : public ::testing::Test {
   protected:
-    std::string output;
-
     void SetUp() override {
         reset_data_space();
-        capture_console(output);
+        capture_console();
         test_count = 0;
     }
 
+    // Everything printed since the last call.
+    static std::string printed() {
+        std::string text = captured_output();
+        capture_console();
+        return text;
+    }
+
     // The dialogue's probe, pointing at `key` copied into the line buffer.
-    static near_ptr probe(std::string_view key) {
+    static near_ptr<Node> probe(std::string_view key) {
         std::memcpy(text_at(line_at), key.data(), key.size());
         text_at(line_at)[key.size()] = '\0';
-        store_node(probe_at, {line_at, 0});
+        store_node(probe_at, {line_at, near_ptr<Node>()});
         return probe_at;
     }
 
     struct Result {
-        near_ptr node;
+        near_ptr<Node> node;
         std::int16_t tests;
     };
 
     // One lookup with test_count cleared first, as the dialogue does it.
-    static Result run(near_ptr table, std::int16_t op, std::string_view key) {
+    static Result run(near_ptr<Table> table, std::int16_t op, std::string_view key) {
         test_count = 0;
-        const near_ptr node = lookup(probe(key), op, table);
+        const near_ptr<Node> node = lookup(probe(key), op, table);
         return {node, test_count};
     }
 
     // The keys of one chain, head first.
-    static std::vector<std::string> chain(near_ptr table, std::uint16_t bucket) {
+    static std::vector<std::string> chain(near_ptr<Table> table, std::uint16_t bucket) {
         std::vector<std::string> keys;
-        for (near_ptr node = read_word(chain_head_at(load_table(table), bucket)); node != 0;
+        for (near_ptr<Node> node = load_head(chain_head_at(load_table(table), bucket)); node;
              node = load_node(node).next) {
             keys.emplace_back(text_at(load_node(node).key));
         }
         return keys;
     }
 
-    std::string listing(near_ptr table) {
-        flush_console();
-        output.clear();
+    static std::string listing(near_ptr<Table> table) {
+        printed();
         list_table(table);
-        flush_console();
-        return output;
+        return printed();
     }
 };
 

@@ -1,8 +1,9 @@
 // Ending the program from wherever a fatal condition arises.
 //
 // The functions that meet a fatal condition print their message and call end_program, which
-// unwinds to run_session; run_session flushes the output and returns the status, and main hands
-// it to the system. So a whole run, fatal endings included, can be driven from a test.
+// unwinds to whoever runs the program (the dialogue's run_session); it flushes the output and
+// returns the status, and main hands it to the system. So a whole run, fatal endings included,
+// can be driven from a test.
 #pragma once
 
 struct Program_end {

@@ -1,21 +1,22 @@
-// Buffered standard output.
+// Buffered standard output, shared by the table (its listing and its fatal messages) and the
+// dialogue.
 //
 // Everything the program prints goes through the one `console` buffer. It is written out when it
-// fills, before the program waits for input (see line_reader.cpp) and when the run ends, so a
-// script read from a file costs one write per buffer rather than one per command, while a prompt
-// is always on the screen before the program blocks. When a write fails the output is marked
-// failed and everything after it is dropped; the session then ends with status 1.
+// fills, before the program waits for input (see the dialogue's line reader) and when the run
+// ends, so a script read from a file costs one write per buffer rather than one per command,
+// while a prompt is always on the screen before the program blocks. A descriptor that is not
+// ready (a non-blocking pipe whose reader is slow) is waited for, so nothing is lost. When a
+// write fails the output is marked failed and everything after it is dropped; the session then
+// ends with status 1.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 struct Output {
     int fd;
-    std::string* capture;  // when set, output is appended here instead of written to fd
     bool failed;
     int error;  // errno of the failed write
     std::size_t used;
@@ -24,21 +25,21 @@ struct Output {
 
 extern Output console;
 
-// Directs the console to a file descriptor, or to a string (for running sessions in-process).
+// Directs the console, empty, to a file descriptor.
 void open_console(int fd);
-void capture_console(std::string& sink);
 
 // Writes out what is buffered. Never throws; a failure sets console.failed.
 void flush_console();
 
-void put_slow(std::string_view text);
+// Puts text that does not fit in what is left of the buffer.
+void put_overflow(std::string_view text);
 
 inline void put(std::string_view text) {
     if (text.size() <= sizeof console.buffer - console.used) {
         std::memcpy(console.buffer + console.used, text.data(), text.size());
         console.used += text.size();
     } else {
-        put_slow(text);
+        put_overflow(text);
     }
 }
 

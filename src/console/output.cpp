@@ -1,32 +1,32 @@
 // Buffered standard output: writing out, and the decimal forms of 16-bit numbers.
-#include "dialogue/output.h"
+#include "console/output.h"
 
 #include <cerrno>
 
+#include <poll.h>
 #include <unistd.h>
 
 Output console;
 
 namespace {
 
-void reset_console(int fd, std::string* capture) {
-    console.fd = fd;
-    console.capture = capture;
-    console.failed = false;
-    console.error = 0;
-    console.used = 0;
+// Waits until `fd` can take more output; false when waiting itself failed.
+bool wait_writable(int fd) {
+    for (;;) {
+        pollfd ready{fd, POLLOUT, 0};
+        const int got = ::poll(&ready, 1, -1);
+        if (got > 0) return true;
+        if (got < 0 && errno != EINTR) return false;
+    }
 }
 
 void write_all(const char* data, std::size_t size) {
     if (console.failed) return;
-    if (console.capture != nullptr) {
-        console.capture->append(data, size);
-        return;
-    }
     while (size > 0) {
         const ssize_t written = ::write(console.fd, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_writable(console.fd)) continue;
             console.failed = true;
             console.error = errno;
             return;
@@ -47,16 +47,19 @@ char* digits_of(std::uint16_t value, char* end) {
 
 }  // namespace
 
-void open_console(int fd) { reset_console(fd, nullptr); }
-
-void capture_console(std::string& sink) { reset_console(-1, &sink); }
+void open_console(int fd) {
+    console.fd = fd;
+    console.failed = false;
+    console.error = 0;
+    console.used = 0;
+}
 
 void flush_console() {
     write_all(console.buffer, console.used);
     console.used = 0;
 }
 
-void put_slow(std::string_view text) {
+void put_overflow(std::string_view text) {
     flush_console();
     if (text.size() < sizeof console.buffer) {
         std::memcpy(console.buffer, text.data(), text.size());

@@ -1,0 +1,12 @@
+// The dialogue's records in the fixed data of the space (see table/data_space.h): the line
+// buffer every answer is read into, and the probe through which every search is made.
+#pragma once
+
+#include <cstdint>
+
+#include "table/table.h"
+
+inline constexpr near_ptr<char> line_at{fixed_data_start};
+inline constexpr std::uint16_t line_size = 80;  // 79 characters and the NUL
+inline constexpr near_ptr<Node> probe_at{fixed_data_start + line_size};
+static_assert(probe_at.at + sizeof(std::uint16_t) * 2 <= heap_start);

@@ -1,0 +1,60 @@
+// The heap's consistency check: a walk of every block, compared with the index of free blocks.
+#include "table/heap_check.h"
+
+#include <algorithm>
+
+#include "table/heap_index.h"
+
+using namespace heap_index;
+
+namespace {
+
+std::uint16_t size_at(std::uint32_t header) { return read_word(header) & ~in_use_bit; }
+
+bool in_use_at(std::uint32_t header) { return (read_word(header) & in_use_bit) != 0; }
+
+}  // namespace
+
+const char* heap_fault() {
+    bool previous_free = false;
+    std::uint32_t free_blocks = 0;
+    std::uint32_t header = heap_start;
+    while (header < space_size) {
+        const std::uint16_t size = size_at(header);
+        if (size < 2) return "a block header holds a size below 2";
+        if (header + size > space_size) return "a block runs past the top of the space";
+        if (in_use_at(header)) {
+            if (leaf_of(header) != 0) return "a block in use is indexed as free";
+            previous_free = false;
+        } else {
+            if (previous_free) return "two free blocks are adjacent";
+            if (leaf_of(header) != size) return "a free block is missing from the index";
+            if (start_of_free_ending[granule_of(header + size) - 1] != header) {
+                return "a free block has not recorded its start at its end";
+            }
+            ++free_blocks;
+            previous_free = true;
+        }
+        header += size;
+    }
+    const auto indexed = static_cast<std::uint32_t>(std::count_if(
+        largest + leaves, largest + 2 * leaves, [](std::uint16_t s) { return s != 0; }));
+    if (indexed != free_blocks) return "the index holds a free block that is not in the heap";
+    for (std::uint32_t node = 1; node < leaves; ++node) {
+        if (largest[node] != std::max(largest[2 * node], largest[2 * node + 1])) {
+            return "the index's maxima do not match its leaves";
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::uint16_t> blocks_in_use() {
+    std::vector<std::uint16_t> payload_size(space_size, 0);
+    for (std::uint32_t header = heap_start; header < space_size;) {
+        const std::uint16_t size = size_at(header);
+        if (size < 2) break;
+        if (in_use_at(header) && header + 2 < space_size) payload_size[header + 2] = size - 2;
+        header += size;
+    }
+    return payload_size;
+}
