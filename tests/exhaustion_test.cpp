@@ -116,8 +116,8 @@ struct Model {
         if (present)
             return "\n" + line + " found - it took " + std::to_string(tests) +
                    " tests to find it.\n";
-        const std::string reply = "\nIt took " + std::to_string(tests) + " tests to learn " +
-                                  line + " was not in the table - will add.\n";
+        const std::string reply = "\nIt took " + std::to_string(tests) + " tests to learn " + line +
+                                  " was not in the table - will add.\n";
         const std::uint32_t node = heap.allocate(4);
         const std::uint32_t copy = node != 0 ? heap.allocate(line.size() + 1) : 0;
         if (copy == 0) {

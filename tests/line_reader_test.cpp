@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/line_reader.h"
 #include "console/output.h"
+#include "dialogue/line_reader.h"
 #include "support/capture.h"
 
 namespace {

@@ -195,7 +195,7 @@ using Construction = Table_fixture;
 
 TEST_F(Construction, SizeZeroIsInvalidAndAllocatesNothing) {
     EXPECT_EQ(end_status([] { make_table(0); }), 1);
-        EXPECT_EQ(printed(), "\nInvalid table size\n");
+    EXPECT_EQ(printed(), "\nInvalid table size\n");
     EXPECT_EQ(free_bytes(), space_size - heap_start);
 }
 
@@ -294,7 +294,7 @@ TEST_F(Construction, FullHeapRunsOutOfMemoryAtTheFirstKey) {
     const near_ptr<Table> table = make_table(30607);
     EXPECT_EQ(free_bytes(), 0u);
     EXPECT_EQ(end_status([&] { run(table, ENTER, "a"); }), 1);
-        EXPECT_EQ(printed(), "\nOut of memory\n");
+    EXPECT_EQ(printed(), "\nOut of memory\n");
     EXPECT_EQ(table_fault(table), nullptr);
 }
 

@@ -1,6 +1,6 @@
 // The entry point: a session on standard input and standard output. No arguments are read.
-#include "dialogue/line_reader.h"
 #include "console/output.h"
+#include "dialogue/line_reader.h"
 #include "dialogue/session.h"
 
 int main() {

@@ -1,6 +1,6 @@
 // The hash function and the key comparison.
 //
-// The sum is that of a 16-bit machine whose char is signed: bytes 0x80 to 0xFF add -128 to -1,
+// The sum is a 16-bit one over signed bytes: bytes 0x80 to 0xFF add -128 to -1,
 // and the sum wraps modulo 65,536 before the remainder is taken as an unsigned division.
 #include "table/table.h"
 

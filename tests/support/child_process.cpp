@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 
@@ -42,11 +43,22 @@ int start_program(int in, int out, int err) {
     posix_spawn_file_actions_adddup2(&actions, in, 0);
     posix_spawn_file_actions_adddup2(&actions, out, 1);
     posix_spawn_file_actions_adddup2(&actions, err, 2);
+    // The child gets SIGPIPE's default action and no blocked signals, whatever the test set for
+    // itself: a test that ignores SIGPIPE must not change how the program meets a closed pipe.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    sigaddset(&signals, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     char program[] = HASHCHAIN_PROGRAM;
     char* argv[] = {program, nullptr};
     pid_t child;
-    const int failed = posix_spawn(&child, program, &actions, nullptr, argv, environ);
+    const int failed = posix_spawn(&child, program, &actions, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (failed != 0) throw std::runtime_error("cannot start " HASHCHAIN_PROGRAM);
     return child;
 }

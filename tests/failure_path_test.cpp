@@ -1,0 +1,218 @@
+// The program's input and output when they misbehave: descriptors that are not ready
+// (non-blocking pipes with a slow peer) lose nothing, and a read that fails ends the run with
+// status 1 and says so, after all output so far.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "support/child_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string Q = "How big do you want the table to be? \n";
+const std::string P =
+    "(? - Lists all data,  *item - Deletes item,  RETURN - quits)\nSupply an item:  ";
+
+std::string added(const std::string& item) {
+    return "\nIt took 0 tests to learn " + item + " was not in the table - will add.\n";
+}
+
+// Everything readable from `fd` until its writers are gone.
+std::string read_all(int fd) {
+    std::string text;
+    char block[4096];
+    for (;;) {
+        const ssize_t got = read(fd, block, sizeof block);
+        if (got > 0) {
+            text.append(block, static_cast<std::size_t>(got));
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return text;
+        }
+    }
+}
+
+int wait_for_exit(pid_t child) {
+    int wait_status = 0;
+    waitpid(child, &wait_status, 0);
+    return status_of(wait_status);
+}
+
+void set_nonblocking(int fd) { ASSERT_EQ(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK), 0); }
+
+// Writes to a program that has gone away fail with EPIPE instead of ending the test.
+const bool sigpipe_ignored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+
+void send(int fd, const std::string& text) {
+    ASSERT_TRUE(sigpipe_ignored);
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
+
+TEST(Nonblocking, OutputToASlowReaderArrivesWhole) {
+    // A listing of 3,000 buckets is far more than the pipe holds, so the program meets a full
+    // pipe again and again while the test reads slowly.
+    std::string input = "3000\n";
+    std::string expected = Q + P;
+    std::string listing;
+    for (int bucket = 0; bucket < 3000; ++bucket) listing += std::to_string(bucket) + ": \n";
+    for (int i = 0; i < 5; ++i) {
+        input += "?\n";
+        expected += listing + P;
+    }
+    input += "\n";
+    const Run_result fed = run_program(input);  // only for a file holding the input
+    ASSERT_EQ(fed.out, expected);
+
+    int out[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    fcntl(out[1], F_SETPIPE_SZ, 4096);
+    set_nonblocking(out[1]);
+    std::FILE* in = std::tmpfile();
+    std::fwrite(input.data(), 1, input.size(), in);
+    std::fflush(in);
+    std::rewind(in);
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t child = start_program(fileno(in), out[1], quiet);
+    close(out[1]);
+    close(quiet);
+
+    std::string seen;
+    char block[512];
+    for (;;) {
+        std::this_thread::sleep_for(100us);
+        const ssize_t got = read(out[0], block, sizeof block);
+        if (got <= 0) break;
+        seen.append(block, static_cast<std::size_t>(got));
+    }
+    close(out[0]);
+    std::fclose(in);
+    EXPECT_EQ(wait_for_exit(child), 0);
+    EXPECT_TRUE(seen == expected) << "got " << seen.size() << " of " << expected.size() << " bytes";
+}
+
+TEST(Nonblocking, InputFromASlowWriterIsWaitedFor) {
+    int in[2];
+    int out[2];
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    set_nonblocking(in[0]);
+    const pid_t child = start_program(in[0], out[1], 2);
+    close(in[0]);
+    close(out[1]);
+    for (const char* part : {"1", "0\n", "app", "le\n", "pear\n", "\n"}) {
+        std::this_thread::sleep_for(30ms);
+        send(in[1], part);
+    }
+    close(in[1]);
+    const std::string seen = read_all(out[0]);
+    close(out[0]);
+    EXPECT_EQ(wait_for_exit(child), 0);
+    EXPECT_EQ(seen, Q + P + added("apple") + P + added("pear") + P);
+}
+
+// The program with `in` as standard input, standard output and error collected.
+Run_result run_on(int in, const std::function<void()>& meanwhile = {}) {
+    int out[2];
+    int err[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {-1, "", ""};
+    const pid_t child = start_program(in, out[1], err[1]);
+    close(out[1]);
+    close(err[1]);
+    if (meanwhile) meanwhile();
+    Run_result result{0, read_all(out[0]), read_all(err[0])};
+    close(out[0]);
+    close(err[0]);
+    result.status = wait_for_exit(child);
+    return result;
+}
+
+TEST(Read_error, InputThatIsADirectoryFailsAtTheSizeQuestion) {
+    const int directory = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(directory, 0);
+    const Run_result run = run_on(directory);
+    close(directory);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, Q) << "no Invalid table size for a read that failed";
+    EXPECT_EQ(run.err, "hashchain: reading the input failed: Is a directory\n");
+}
+
+TEST(Read_error, AFailureInTheMiddleKeepsWhatCameBefore) {
+    // The program reads the controlling side of a pseudo-terminal; once the test closes the
+    // other side, that read fails with EIO.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    termios raw{};
+    ASSERT_EQ(tcgetattr(terminal, &raw), 0);
+    cfmakeraw(&raw);
+    ASSERT_EQ(tcsetattr(terminal, TCSANOW, &raw), 0);
+
+    int out[2];
+    int err[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+    const pid_t child = start_program(master, out[1], err[1]);
+    close(out[1]);
+    close(err[1]);
+    close(master);
+
+    send(terminal, "10\napple\n");
+    // Wait for the prompt after apple, so the program is waiting in a read when the side closes.
+    const std::string before = Q + P + added("apple") + P;
+    std::string seen;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (seen.size() < before.size() && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{out[0], POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0) continue;
+        char block[4096];
+        const ssize_t got = read(out[0], block, sizeof block);
+        if (got <= 0) break;
+        seen.append(block, static_cast<std::size_t>(got));
+    }
+    close(terminal);
+    seen += read_all(out[0]);
+    const std::string err_text = read_all(err[0]);
+    close(out[0]);
+    close(err[0]);
+    EXPECT_EQ(wait_for_exit(child), 1);
+    EXPECT_EQ(seen, before);
+    EXPECT_EQ(err_text, "hashchain: reading the input failed: Input/output error\n");
+}
+
+TEST(Read_error, EndOfInputIsStillAQuietEnd) {
+    const int empty = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const Run_result at_question = run_on(empty);
+    close(empty);
+    EXPECT_EQ(at_question.status, 1);
+    EXPECT_EQ(at_question.out, Q + "\nInvalid table size\n");
+    EXPECT_EQ(at_question.err, "");
+}
+
+TEST(Closed_pipe, AReaderThatGoesAwayEndsTheProgramBySigpipe) {
+    int out[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    close(out[0]);
+    const int empty = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t child = start_program(empty, out[1], 2);
+    close(out[1]);
+    close(empty);
+    EXPECT_EQ(wait_for_exit(child), 128 + SIGPIPE);
+}
+
+}  // namespace
