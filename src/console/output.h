@@ -32,9 +32,10 @@ void open_console(int fd);
 void flush_console();
 
 // Puts text that does not fit in what is left of the buffer.
-void put_overflow(std::string_view text);
+[[gnu::cold]] void put_overflow(std::string_view text);
 
-inline void put(std::string_view text) {
+// Inlined everywhere: most of what the program prints is a few bytes copied into the buffer.
+[[gnu::always_inline]] inline void put(std::string_view text) {
     if (text.size() <= sizeof console.buffer - console.used) {
         std::memcpy(console.buffer + console.used, text.data(), text.size());
         console.used += text.size();
