@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/output.h"
-#include "dialogue/line_reader.h"
+#include "console/line_reader.h"
 #include "support/capture.h"
 
 namespace {

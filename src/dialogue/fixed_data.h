@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "console/line_reader.h"
 #include "table/table.h"
 
 inline constexpr near_ptr<char> line_at{fixed_data_start};
-inline constexpr std::uint16_t line_size = 80;  // 79 characters and the NUL
-inline constexpr near_ptr<Node> probe_at{fixed_data_start + line_size};
+inline constexpr near_ptr<Node> probe_at{fixed_data_start + line_size};  // after the line
 static_assert(probe_at.at + sizeof(std::uint16_t) * 2 <= heap_start);

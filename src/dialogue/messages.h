@@ -25,7 +25,6 @@ inline constexpr std::string_view deleted_end = " deleted.\n";
 inline constexpr std::string_view not_in_table_start = "\n";
 inline constexpr std::string_view not_in_table_end = " not in table.";
 
-// Standard error, followed by ": <reason>\n", when standard output cannot be written or standard
-// input cannot be read.
-inline constexpr std::string_view output_failed_message = "hashchain: writing the output failed";
+// Standard error, followed by ": <reason>\n", when standard input cannot be read (for standard
+// output, see console/messages.h).
 inline constexpr std::string_view input_failed_message = "hashchain: reading the input failed";

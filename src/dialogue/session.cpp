@@ -12,8 +12,10 @@
 
 #include <unistd.h>
 
+#include "console/messages.h"
 #include "console/output.h"
 #include "console/program_end.h"
+#include "dialogue/explanation.h"
 #include "dialogue/fixed_data.h"
 #include "dialogue/messages.h"
 #include "dialogue/size_answer.h"
@@ -22,14 +24,21 @@
 
 namespace {
 
-void enter_item(near_ptr<Table> table) {
+// With --explain: the explanation line of the search about to be made, else empty.
+std::string explanation(bool explain, near_ptr<Table> table, std::int16_t command) {
+    return explain ? explain_search(probe_at, table, command) : std::string();
+}
+
+void enter_item(near_ptr<Table> table, bool explain) {
     const std::string_view line = text_at(line_at);
+    const std::string explained = explanation(explain, table, ENTER);
     if (lookup(probe_at, FIND, table)) {
         put(found_start);
         put(line);
         put(found_end);
         put_i16(test_count);
         put(found_count_end);
+        put(explained);
         return;
     }
     put(absent_start);
@@ -38,29 +47,35 @@ void enter_item(near_ptr<Table> table) {
     put(line);
     put(absent_end);
     put(will_add);
+    put(explained);
     lookup(probe_at, ENTER, table);
 }
 
-void delete_item(near_ptr<Table> table, near_ptr<char> item) {
+void delete_item(near_ptr<Table> table, near_ptr<char> item, bool explain) {
+    const std::string explained = explanation(explain, table, DELETE);
     if (lookup(probe_at, FIND, table)) {
         lookup(probe_at, DELETE, table);
         put(text_at(item));
         put(deleted_end);
+        put(explained);
         return;
     }
+    // This message ends mid-line, so its explanation goes after the line break it begins with.
     put(not_in_table_start);
+    put(explained);
     put(text_at(item));
     put(not_in_table_end);
 }
 
 // Returns at an empty line, at the end of input, when a read fails or when output fails.
-void command_loop(Input& input, near_ptr<Table> table) {
+void command_loop(Input& input, near_ptr<Table> table, bool explain) {
     char* line = text_at(line_at);
     while (!console.failed) {
         put(help_and_prompt);
         if (!read_line(input, line) || line[0] == '\0') return;
         if (line[0] == '?') {
             list_table(table);
+            if (explain) put(explain_listing(table));
             continue;
         }
         std::int16_t command = ENTER;
@@ -72,15 +87,15 @@ void command_loop(Input& input, near_ptr<Table> table) {
         test_count = 0;
         store_node(probe_at, {item, near_ptr<Node>()});
         if (command == ENTER) {
-            enter_item(table);
+            enter_item(table, explain);
         } else {
-            delete_item(table, item);
+            delete_item(table, item, explain);
         }
     }
 }
 
 // The run itself; a failed read or write is reported by run_session.
-int run(Input& input) {
+int run(Input& input, bool explain) {
     reset_data_space();
     test_count = 0;
     put(size_question);
@@ -91,7 +106,7 @@ int run(Input& input) {
         answer[0] = '\0';
     }
     const near_ptr<Table> table = make_table(parse_size(answer));
-    command_loop(input, table);
+    command_loop(input, table, explain);
     return 0;
 }
 
@@ -105,10 +120,10 @@ void report_failure(std::string_view what, int error) {
 
 }  // namespace
 
-int run_session(Input& input) {
+int run_session(Input& input, bool explain) {
     int status;
     try {
-        status = run(input);
+        status = run(input, explain);
     } catch (const Program_end& end) {
         status = end.status;
     }

@@ -1,10 +1,12 @@
 // One whole run of the program: the size question, then the command loop.
 #pragma once
 
-#include "dialogue/line_reader.h"
+#include "console/line_reader.h"
 
 // Runs a session on a fresh data space, reading from `input` and printing through the console
 // (console/output.h), and returns the exit status: 0 after an empty line or the end of input, 1
 // after a fatal message, and 1 when the output could not be written or the input could not be
 // read, which is then said in one line on standard error.
-int run_session(Input& input);
+// With `explain`, each search and each listing is followed by an explanation line
+// (explanation.h); without it the output is the plain dialogue's.
+int run_session(Input& input, bool explain = false);

@@ -1,15 +1,32 @@
-// The hash function and the key comparison.
+// The hash functions and the key comparison.
 //
-// The sum is a 16-bit one over signed bytes: bytes 0x80 to 0xFF add -128 to -1,
-// and the sum wraps modulo 65,536 before the remainder is taken as an unsigned division.
+// The byte sum is a 16-bit one over signed bytes: bytes 0x80 to 0xFF add -128 to -1, and the sum
+// wraps modulo 65,536 before the remainder is taken as an unsigned division.
 #include "table/table.h"
 
-std::uint16_t hash_key(near_ptr<Node> probe, near_ptr<Table> table) {
+Hash table_hash = Hash::sum;
+
+std::uint16_t byte_sum(const char* key) {
     std::uint16_t sum = 0;
-    for (const char* byte = text_at(load_node(probe).key); *byte != '\0'; ++byte) {
-        sum = static_cast<std::uint16_t>(sum + static_cast<signed char>(*byte));
+    for (; *key != '\0'; ++key)
+        sum = static_cast<std::uint16_t>(sum + static_cast<signed char>(*key));
+    return sum;
+}
+
+std::uint32_t fnv1a(const char* key) {
+    std::uint32_t hash = 2166136261u;
+    for (; *key != '\0'; ++key) {
+        hash ^= static_cast<unsigned char>(*key);
+        hash *= 16777619u;
     }
-    return static_cast<std::uint16_t>(sum % load_table(table).size);
+    return hash;
+}
+
+std::uint16_t hash_key(near_ptr<Node> probe, near_ptr<Table> table) {
+    const char* key = text_at(load_node(probe).key);
+    const std::uint16_t size = load_table(table).size;
+    if (table_hash == Hash::fnv1a) return static_cast<std::uint16_t>(fnv1a(key) % size);
+    return static_cast<std::uint16_t>(byte_sum(key) % size);
 }
 
 // strcmp's answer, as a plain loop: keys sharing a chain mostly differ in their first byte,

@@ -79,8 +79,19 @@ void list_table(near_ptr<Table> table);
 // Prints the out-of-memory message and ends the program with status 1.
 [[noreturn]] void out_of_memory();
 
-// The bucket of the probe's key: its bytes summed as signed 8-bit values into an unsigned 16-bit
-// sum, modulo the table's size.
+// The functions hash_key can use. The dialogue always uses the byte sum; the lab can compare it
+// with FNV-1a, which mixes every byte into every bit of the hash.
+enum class Hash : std::uint8_t { sum, fnv1a };
+extern Hash table_hash;  // Hash::sum unless the lab chose otherwise
+
+// The key's bytes summed as signed 8-bit values into an unsigned 16-bit sum.
+std::uint16_t byte_sum(const char* key);
+
+// 32-bit FNV-1a of the key's bytes: from 2166136261, each byte (unsigned) XORed in, then the
+// hash multiplied by 16777619 modulo 2^32.
+std::uint32_t fnv1a(const char* key);
+
+// The bucket of the probe's key: byte_sum (or fnv1a) modulo the table's size.
 std::uint16_t hash_key(near_ptr<Node> probe, near_ptr<Table> table);
 
 // 0 when the probe's key and the node's key are the same text, non-zero otherwise.

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/line_reader.h"
+#include "console/line_reader.h"
 
 // Directs the console, empty, to an in-memory file.
 void capture_console();

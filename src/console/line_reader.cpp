@@ -2,7 +2,7 @@
 // memchr, so a script from a file costs one read per block. Output is written out only when a
 // block is used up and the next read may wait, which keeps prompts visible on a terminal and
 // lets a program that drives this one through pipes wait for each prompt.
-#include "dialogue/line_reader.h"
+#include "console/line_reader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include "console/output.h"
-#include "dialogue/fixed_data.h"
 
 namespace {
 

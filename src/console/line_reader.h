@@ -1,7 +1,10 @@
-// Reading standard input one line at a time into the 80-byte line buffer.
+// Reading input one line at a time into an 80-byte line buffer: the dialogue's commands, and the
+// lab's word lists, by the same rules.
 #pragma once
 
 #include <cstddef>
+
+inline constexpr std::size_t line_size = 80;  // 79 characters and the NUL
 
 struct Input {
     int fd;            // where more input comes from; -1 once there is no more

@@ -1,0 +1,48 @@
+// One experiment: fill a fresh table of m buckets with a word list, as ENTER does, and measure
+// what the dialogue can only show one search at a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "table/table.h"
+
+// The figures for one bucket count; the names are the CSV's column names.
+struct Row {
+    std::uint16_t buckets;
+    std::uint32_t words;    // keys in the word list
+    std::uint32_t stored;   // keys in the table after the fill
+    bool out_of_memory;     // the fill stopped at a key that did not fit
+    double load;            // stored / buckets
+    std::uint32_t empty;    // buckets with no key
+    double empty_expected;  // buckets * (1 - 1/buckets)^stored: what an ideal hash leaves empty
+    std::uint32_t longest;  // the longest chain
+    // Mean tests of a search for a stored key, without moving it: its place in its chain, from 1.
+    // The ideal is 1 + (stored - 1) / (2 buckets), under uniform hashing with head insertion.
+    // All three are meaningful only when stored > 0.
+    double hit_tests;
+    double hit_ideal;
+    double quality;  // hit_tests / hit_ideal
+    // Whole heap blocks (header, payload, padding): the table record and its bucket array; the
+    // nodes and key copies of the stored keys; the free blocks.
+    std::uint32_t table_bytes;
+    std::uint32_t stored_bytes;
+    std::uint32_t free_bytes;
+    // chain_lengths[k]: the buckets holding k keys, for k from 0 to longest.
+    std::vector<std::uint32_t> chain_lengths;
+    // With queries: the queries counted, and the mean tests per query the dialogue would report
+    // with move-to-front (FIND, then ENTER when absent) and without it (ENTER alone).
+    bool has_queries;
+    std::uint32_t queries;
+    double mtf_tests;
+    double static_tests;
+};
+
+// Runs the experiment for `buckets` (1 to 30,607) on a fresh data space, with `queries` when not
+// null. Uses the table's current hash (table_hash).
+Row measure(const std::vector<std::string>& words, std::uint16_t buckets,
+            const std::vector<std::string>* queries);
+
+// The largest table the data space holds: its bucket array fills the whole heap.
+inline constexpr std::uint16_t most_buckets = 30607;

@@ -1,0 +1,116 @@
+// The lab's run: read the word lists, measure every bucket count of the sweep, report.
+#include "lab/lab.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "console/messages.h"
+#include "console/output.h"
+#include "lab/experiment.h"
+#include "lab/report.h"
+#include "lab/word_list.h"
+
+namespace {
+
+void say(const std::string& line) {
+    const std::string text = std::string(program_name) + ": " + line + "\n";
+    [[maybe_unused]] const ssize_t ignored = ::write(2, text.data(), text.size());
+}
+
+// Reads the keys of `name` ("-": standard input); false, said on standard error, when the file
+// cannot be opened or read.
+bool load_words(const std::string& name, std::vector<std::string>& keys) {
+    const bool standard_input = name == "-";
+    const int fd = standard_input ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        say(name + ": " + std::strerror(errno));
+        return false;
+    }
+    const int error = read_words(fd, keys);
+    if (!standard_input) ::close(fd);
+    if (error != 0) {
+        say((standard_input ? std::string("standard input") : name) + ": " + std::strerror(error));
+        return false;
+    }
+    return true;
+}
+
+bool write_file(int fd, const std::string& text) {
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// On a terminal only: how far the sweep has come, on one line that is rewritten.
+struct Progress {
+    bool shown = ::isatty(2) != 0;
+
+    void at(std::size_t done, std::size_t total) {
+        if (!shown || total < 200 || done % 50 != 0) return;
+        const std::string text = "\rhashchain lab: " + std::to_string(done) + " of " +
+                                 std::to_string(total) + " bucket counts";
+        [[maybe_unused]] const ssize_t ignored = ::write(2, text.data(), text.size());
+    }
+    void done(std::size_t total) {
+        if (!shown || total < 200) return;
+        const std::string blank = "\r" + std::string(60, ' ') + "\r";
+        [[maybe_unused]] const ssize_t ignored = ::write(2, blank.data(), blank.size());
+    }
+};
+
+}  // namespace
+
+int run_lab(const Lab_options& options) {
+    std::vector<std::string> words;
+    std::vector<std::string> queries;
+    if (!load_words(options.words, words)) return 2;
+    if (!options.queries.empty() && !load_words(options.queries, queries)) return 2;
+    // The chart's file is opened before the work, so a bad path costs no waiting.
+    int chart = -1;
+    if (!options.svg.empty()) {
+        chart = ::open(options.svg.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (chart < 0) {
+            say(options.svg + ": " + std::strerror(errno));
+            return 2;
+        }
+    }
+
+    Sweep sweep{
+        options.words, options.hash == Hash::fnv1a ? "fnv1a" : "sum", !options.queries.empty(), {}};
+    table_hash = options.hash;
+    Progress progress;
+    for (const std::uint16_t buckets : options.buckets) {
+        sweep.rows.push_back(measure(words, buckets, options.queries.empty() ? nullptr : &queries));
+        progress.at(sweep.rows.size(), options.buckets.size());
+    }
+    progress.done(options.buckets.size());
+    table_hash = Hash::sum;
+
+    int status = 0;
+    if (chart >= 0) {
+        if (!write_file(chart, chart_svg(sweep)) || ::close(chart) != 0) {
+            say(options.svg + ": " + std::strerror(errno));
+            status = 2;
+        }
+    }
+    if (options.csv) {
+        print_csv(sweep);
+    } else {
+        print_table(sweep);
+    }
+    flush_console();
+    if (console.failed) {
+        const std::string text =
+            std::string(output_failed_message) + ": " + std::strerror(console.error) + "\n";
+        [[maybe_unused]] const ssize_t ignored = ::write(2, text.data(), text.size());
+        return 1;
+    }
+    return status;
+}

@@ -1,0 +1,21 @@
+// Numbers as text for the lab's reports.
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+
+// The shortest text that reads back as exactly `value` (17 significant digits at most).
+inline std::string shortest(double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+// `value` with `decimals` digits after the point.
+inline std::string fixed(double value, int decimals) {
+    char text[64];
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return std::string(text, result.ptr);
+}

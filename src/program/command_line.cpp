@@ -1,0 +1,109 @@
+// Parsing the command line by hand: the first argument picks the job; `lab` takes options,
+// written `--name VALUE` or `--name=VALUE`, in any order around its one word file.
+#include "program/command_line.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "lab/bucket_list.h"
+
+namespace {
+
+Command usage_error(std::string problem) {
+    Command command;
+    command.job = Command::usage_error;
+    command.problem = std::move(problem);
+    return command;
+}
+
+Command parse_lab(const std::vector<std::string_view>& args) {
+    Command command;
+    command.job = Command::run_lab;
+    Lab_options& lab = command.lab;
+    bool buckets_given = false;
+    bool words_given = false;
+    bool options_ended = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (options_ended || arg == "-" || arg.substr(0, 1) != "-") {
+            if (words_given) return usage_error("unexpected argument '" + std::string(arg) + "'");
+            lab.words = arg;
+            words_given = true;
+            continue;
+        }
+        if (arg == "--") {
+            options_ended = true;
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        std::optional<std::string_view> value;
+        if (equals != std::string_view::npos) value = arg.substr(equals + 1);
+
+        if (name == "--csv") {
+            if (value) return usage_error("--csv takes no value");
+            lab.csv = true;
+            continue;
+        }
+        if (name != "--buckets" && name != "--hash" && name != "--queries" && name != "--svg") {
+            return usage_error("unknown option '" + std::string(name) + "' for lab");
+        }
+        if (!value) {
+            if (i + 1 == args.size()) return usage_error(std::string(name) + " needs a value");
+            value = args[++i];
+        }
+        if (name == "--buckets") {
+            std::string problem;
+            if (!parse_bucket_list(*value, lab.buckets, problem)) {
+                return usage_error("--buckets: " + problem);
+            }
+            buckets_given = true;
+        } else if (name == "--hash") {
+            if (*value == "sum") {
+                lab.hash = Hash::sum;
+            } else if (*value == "fnv1a") {
+                lab.hash = Hash::fnv1a;
+            } else {
+                return usage_error("--hash takes sum or fnv1a, not '" + std::string(*value) + "'");
+            }
+        } else if (value->empty()) {
+            return usage_error(std::string(name) + " needs a file name");
+        } else if (name == "--queries") {
+            lab.queries = *value;
+        } else {
+            lab.svg = *value;
+        }
+    }
+    if (!words_given) return usage_error("lab needs WORDS, the word file to read");
+    if (lab.words.empty()) return usage_error("WORDS is an empty file name");
+    if (lab.words == "-" && lab.queries == "-") {
+        return usage_error("standard input can give the words or the queries, not both");
+    }
+    if (!buckets_given) lab.buckets = default_sweep();
+    return command;
+}
+
+}  // namespace
+
+Command parse_command_line(int argc, const char* const* argv) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.empty()) return {};
+    const std::string_view first = args[0];
+    if (first == "lab") return parse_lab({args.begin() + 1, args.end()});
+
+    Command command;
+    if (first == "--help" || first == "-h") {
+        command.job = Command::show_help;
+    } else if (first == "--version") {
+        command.job = Command::show_version;
+    } else if (first == "--explain") {
+        command.job = Command::run_explained;
+    } else if (first.substr(0, 1) == "-") {
+        return usage_error("unknown option '" + std::string(first) + "'");
+    } else {
+        return usage_error("unknown command '" + std::string(first) + "'");
+    }
+    if (args.size() > 1) return usage_error("unexpected argument '" + std::string(args[1]) + "'");
+    return command;
+}

@@ -1,0 +1,45 @@
+// The command line: which of the program's jobs to do, and with what.
+#pragma once
+
+#include <string>
+
+#include "lab/lab.h"
+
+struct Command {
+    enum Job { run_dialogue, run_explained, show_help, show_version, run_lab, usage_error };
+    Job job = run_dialogue;
+    Lab_options lab;      // for run_lab
+    std::string problem;  // for usage_error: what is wrong, in a few words
+};
+
+// Reads the arguments after the program's name. Never fails: a bad command line is a Command
+// whose job is usage_error.
+Command parse_command_line(int argc, const char* const* argv);
+
+inline constexpr std::string_view usage_text =
+    "Usage: hashchain [--explain]\n"
+    "       hashchain lab [--buckets LIST] [--hash sum|fnv1a] [--queries FILE] [--csv]\n"
+    "                     [--svg FILE] WORDS\n"
+    "       hashchain --help | --version\n"
+    "\n"
+    "With no arguments, hashchain asks for a number of buckets, then reads one command per\n"
+    "line: an item is looked up and added when it is absent, *item deletes it, ? lists the\n"
+    "table, and an empty line ends the run. Each search reports how many key comparisons\n"
+    "(\"tests\") it took.\n"
+    "\n"
+    "  --explain         the same dialogue, with a line \"  # ...\" after each search saying\n"
+    "                    what it did, and after each listing\n"
+    "  lab WORDS         for each bucket count, fill a fresh table with the words of WORDS\n"
+    "                    (one per line; - for standard input) and measure its chains beside\n"
+    "                    what an ideal hash would give\n"
+    "    --buckets LIST  bucket counts N and ranges A..B, separated by commas, each from 1 to\n"
+    "                    30607; by default 80 counts from 1 to 30607, spaced evenly on a\n"
+    "                    logarithmic scale\n"
+    "    --hash NAME     sum, the table's own byte sum (the default), or fnv1a\n"
+    "    --queries FILE  also run the searches of FILE, with and without move-to-front\n"
+    "    --csv           the figures as CSV instead of an aligned table\n"
+    "    --svg FILE      also draw the mean tests against the bucket count into FILE\n"
+    "  -h, --help        show this help and exit\n"
+    "  --version         show the version and exit\n";
+
+inline constexpr std::string_view help_hint = "; see 'hashchain --help'";
