@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/output.h"
 #include "console/line_reader.h"
+#include "console/output.h"
 #include "support/capture.h"
 
 namespace {

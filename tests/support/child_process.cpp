@@ -37,7 +37,7 @@ int status_of(int wait_status) {
     return 128 + WTERMSIG(wait_status);
 }
 
-int start_program(int in, int out, int err) {
+int start_program(int in, int out, int err, const std::vector<std::string>& args) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in, 0);
@@ -54,21 +54,27 @@ int start_program(int in, int out, int err) {
     posix_spawnattr_setsigdefault(&attributes, &signals);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     char program[] = HASHCHAIN_PROGRAM;
-    char* argv[] = {program, nullptr};
+    std::vector<std::string> texts(args);
+    std::vector<char*> argv{program};
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
     pid_t child;
-    const int failed = posix_spawn(&child, program, &actions, &attributes, argv, environ);
+    const int failed = posix_spawn(&child, program, &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (failed != 0) throw std::runtime_error("cannot start " HASHCHAIN_PROGRAM);
     return child;
 }
 
-Run_result run_program(std::string_view input, const char* stdout_path) {
+namespace {
+
+Run_result run(const std::vector<std::string>& args, std::string_view input,
+               const char* stdout_path) {
     std::FILE* in = file_holding(input);
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     const int out_fd = stdout_path != nullptr ? ::open(stdout_path, O_WRONLY) : fileno(out);
-    const pid_t child = start_program(fileno(in), out_fd, fileno(err));
+    const pid_t child = start_program(fileno(in), out_fd, fileno(err), args);
     if (stdout_path != nullptr) ::close(out_fd);
     int wait_status = 0;
     waitpid(child, &wait_status, 0);
@@ -78,4 +84,14 @@ Run_result run_program(std::string_view input, const char* stdout_path) {
     std::fclose(out);
     std::fclose(err);
     return result;
+}
+
+}  // namespace
+
+Run_result run_program(std::string_view input, const char* stdout_path) {
+    return run({}, input, stdout_path);
+}
+
+Run_result run_with_args(const std::vector<std::string>& args, std::string_view input) {
+    return run(args, input, nullptr);
 }

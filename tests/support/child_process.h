@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct Run_result {
     int status;  // the exit status, or 128 + the signal that ended it
@@ -14,9 +15,13 @@ struct Run_result {
 // With `stdout_path` set, standard output goes to that file instead and `out` stays empty.
 Run_result run_program(std::string_view input, const char* stdout_path = nullptr);
 
+// Runs the program with `args` after its name, `input` as its standard input, and collects
+// what it writes.
+Run_result run_with_args(const std::vector<std::string>& args, std::string_view input = "");
+
 // Starts the program with `in`, `out` and `err` as its standard input, output and error. Pipes
 // the test keeps its own ends of should be made with O_CLOEXEC, so that the child holds none.
-int start_program(int in, int out, int err);
+int start_program(int in, int out, int err, const std::vector<std::string>& args = {});
 
 // The status of a finished child, as above.
 int status_of(int wait_status);

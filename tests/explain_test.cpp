@@ -1,0 +1,123 @@
+// `hashchain --explain`: with its explanation lines taken out, the output is the plain
+// dialogue's byte for byte, and there is one such line for every command the dialogue ran.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string explanation_start = "  # ";
+const std::string prompt = "\nSupply an item:  ";
+
+// The output without its explanation lines, and how many there were. An explanation line
+// starts where a line starts and runs to its line break.
+std::pair<std::string, std::size_t> without_explanations(const std::string& text) {
+    std::string kept;
+    std::size_t removed = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const bool line_start = at == 0 || text[at - 1] == '\n';
+        const std::size_t end = text.find('\n', at);
+        const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+        if (line_start && text.compare(at, explanation_start.size(), explanation_start) == 0 &&
+            end != std::string::npos) {
+            ++removed;
+        } else {
+            kept.append(text, at, next - at);
+        }
+        at = next;
+    }
+    return {kept, removed};
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+void expect_reduces_to_plain(const std::string& input, const std::string& what) {
+    const Run_result plain = run_program(input);
+    const Run_result explained = run_with_args({"--explain"}, input);
+    const auto [reduced, lines] = without_explanations(explained.out);
+    EXPECT_TRUE(reduced == plain.out) << what;
+    EXPECT_EQ(explained.status, plain.status) << what;
+    // Every command is followed by a prompt, but one that ran out of memory.
+    const bool out_of_memory =
+        plain.out.size() >= 15 &&
+        plain.out.compare(plain.out.size() - 15, 15, "\nOut of memory\n") == 0;
+    std::size_t commands = count_of(plain.out, prompt);
+    if (commands > 0 && !out_of_memory) --commands;
+    EXPECT_EQ(lines, commands) << what;
+}
+
+TEST(Explain, ReducesToThePlainDialogueOnHandPickedSessions) {
+    const std::string x79(79, 'x');
+    const char* why[] = {"walkthrough",   "delete third", "absent deletes", "size answers",
+                         "invalid size",  "no input",     "high bytes",     "long line",
+                         "CR LF and NUL", "out of memory"};
+    const std::string inputs[] = {
+        "10\ndog\npear\n?\ndog\ndog\n?\n\n",
+        "1\na\nb\nc\n*a\n?\n\n",
+        "10\n**x\n*\n*x\nx\n*x\n*x\n\n",
+        "   +12abc\n?\n\n",
+        "abc\n",
+        "",
+        "7\n\xE9\n\xE9\n\x80\x80\n?\n\n",
+        "10\n" + x79 + "*dropped\n" + x79 + "\n\n",
+        "10\r\napple\r\nab\0cd\nab\n\0tail\n"s,
+        "30607\na\nb\n",
+    };
+    for (std::size_t i = 0; i < std::size(inputs); ++i) expect_reduces_to_plain(inputs[i], why[i]);
+}
+
+TEST(Explain, ReducesToThePlainDialogueOnRandomSessions) {
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+        std::mt19937 random(seed);
+        std::string input = std::to_string(1 + random() % 40) + "\n";
+        for (int i = 0; i < 400; ++i) {
+            const unsigned roll = random() % 10;
+            const std::string key = "k" + std::to_string(random() % 60);
+            input += roll < 6 ? key : roll < 9 ? "*" + key : "?";
+            input += "\n";
+        }
+        input += "\n";
+        expect_reduces_to_plain(input, "seed " + std::to_string(seed));
+    }
+}
+
+TEST(Explain, SaysWhatEachSearchDid) {
+    const Run_result run = run_with_args({"--explain"}, "10\ndog\npear\ndog\n*pear\n*x\n?\n\n");
+    EXPECT_EQ(run.status, 0);
+    const auto has = [&](const std::string& line) {
+        return run.out.find(line) != std::string::npos;
+    };
+    EXPECT_TRUE(
+        has("will add.\n  # [dog] byte sum 314, 314 mod 10 = bucket 4; the bucket is "
+            "empty, no key compared: absent, added at the head\n"))
+        << run.out;
+    EXPECT_TRUE(
+        has("  # [pear] byte sum 424, 424 mod 10 = bucket 4; compared with [dog] (1 "
+            "test): absent, added at the head\n"));
+    EXPECT_TRUE(
+        has("find it.\n  # [dog] byte sum 314, 314 mod 10 = bucket 4; compared with "
+            "[pear] [dog] (2 tests): found in place 2, moved to the head\n"));
+    EXPECT_TRUE(
+        has("pear deleted.\n  # [pear] byte sum 424, 424 mod 10 = bucket 4; compared "
+            "with [dog] [pear] (2 tests): found in place 2 and moved to the head, then "
+            "deleted there (1 more test)\n"));
+    EXPECT_TRUE(
+        has("Supply an item:  \n  # [x] byte sum 120, 120 mod 10 = bucket 0; the bucket "
+            "is empty, no key compared: absent, nothing to delete\nx not in table.("));
+    EXPECT_TRUE(has("9: \n  # 1 key in 10 buckets: load 0.10, 9 empty, longest chain 1\n("));
+}
+
+}  // namespace

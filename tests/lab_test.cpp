@@ -1,0 +1,258 @@
+// The lab in-process: every column of a row against an independent model (word lists split by
+// the line rules, lists of keys over a first-fit heap model), small cases worked by hand, the
+// FNV-1a hash, reading word lists and parsing bucket lists.
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "lab/bucket_list.h"
+#include "lab/experiment.h"
+#include "lab/word_list.h"
+#include "support/lab_model.h"
+#include "table/heap.h"
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+const std::string data = HASHCHAIN_TEST_DATA;
+
+// The keys read_words gives for `bytes`.
+Words read_from(const std::string& bytes) {
+    const int fd = memfd_create("words", MFD_CLOEXEC);
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    lseek(fd, 0, SEEK_SET);
+    Words keys;
+    EXPECT_EQ(read_words(fd, keys), 0);
+    close(fd);
+    return keys;
+}
+
+// Runs measure with the hash chosen, leaving the table's own hash in place afterwards.
+Row measured(const Words& words, std::uint16_t buckets, bool fnv, const Words* queries = nullptr) {
+    table_hash = fnv ? Hash::fnv1a : Hash::sum;
+    Row row = measure(words, buckets, queries);
+    table_hash = Hash::sum;
+    return row;
+}
+
+void expect_same(const Row& row, const Model_row& model) {
+    EXPECT_EQ(row.buckets, model.buckets);
+    EXPECT_EQ(row.words, model.words);
+    EXPECT_EQ(row.stored, model.stored);
+    EXPECT_EQ(row.out_of_memory, model.out_of_memory);
+    EXPECT_DOUBLE_EQ(row.load, model.load);
+    EXPECT_EQ(row.empty, model.empty);
+    EXPECT_NEAR(row.empty_expected, model.empty_expected, 1e-9 * (1 + model.empty_expected));
+    EXPECT_EQ(row.longest, model.longest);
+    if (model.hit_tests) {
+        EXPECT_DOUBLE_EQ(row.hit_tests, *model.hit_tests);
+        EXPECT_DOUBLE_EQ(row.hit_ideal, *model.hit_ideal);
+        EXPECT_DOUBLE_EQ(row.quality, *model.quality);
+    }
+    EXPECT_EQ(row.table_bytes, model.table_bytes);
+    EXPECT_EQ(row.stored_bytes, model.stored_bytes);
+    EXPECT_EQ(row.free_bytes, model.free_bytes);
+    EXPECT_EQ(row.chain_lengths, model.chain_lengths);
+}
+
+TEST(Lab_row, SmallCaseWorkedByHand) {
+    // Byte sums: dog 314, pear 424, apple 530, cat 312. In 10 buckets: 4 holds pear and dog,
+    // 0 apple, 2 cat; the second dog is found where it stands.
+    const Row row = measured({"dog", "pear", "apple", "cat", "dog"}, 10, false);
+    EXPECT_EQ(row.words, 5u);
+    EXPECT_EQ(row.stored, 4u);
+    EXPECT_FALSE(row.out_of_memory);
+    EXPECT_DOUBLE_EQ(row.load, 0.4);
+    EXPECT_EQ(row.empty, 7u);
+    EXPECT_DOUBLE_EQ(row.empty_expected, 10 * std::pow(0.9, 4));
+    EXPECT_EQ(row.longest, 2u);
+    EXPECT_DOUBLE_EQ(row.hit_tests, (1 + 2 + 1 + 1) / 4.0);
+    EXPECT_DOUBLE_EQ(row.hit_ideal, 1 + 3 / 20.0);
+    EXPECT_DOUBLE_EQ(row.quality, 1.25 / 1.15);
+    EXPECT_EQ(row.table_bytes, 6u + 22u) << "the record, and 2 + 20 bytes of heads";
+    EXPECT_EQ(row.stored_bytes, 4 * 6u + 6u + 8u + 8u + 6u) << "nodes, then dog pear apple cat";
+    EXPECT_EQ(row.free_bytes, 61222u - 28u - 52u);
+    EXPECT_EQ(row.chain_lengths, (std::vector<std::uint32_t>{7, 2, 1}));
+}
+
+TEST(Lab_row, QueriesWithAndWithoutMoveToFrontWorkedByHand) {
+    // One chain: c b a. With move-to-front: a costs 3 and moves up (a c b), a costs 1, d is
+    // absent after 3 and is added (d a c b), a costs 2. Without: 3, 3, 3 (d c b a), 4.
+    const Words queries{"a", "a", "d", "a"};
+    const Row row = measured({"a", "b", "c"}, 1, false, &queries);
+    EXPECT_TRUE(row.has_queries);
+    EXPECT_EQ(row.queries, 4u);
+    EXPECT_DOUBLE_EQ(row.mtf_tests, (3 + 1 + 3 + 2) / 4.0);
+    EXPECT_DOUBLE_EQ(row.static_tests, (3 + 3 + 3 + 4) / 4.0);
+    EXPECT_EQ(row.stored, 3u) << "the figures of the fill are taken before the queries";
+}
+
+struct Full_case {
+    std::uint16_t buckets;
+    std::uint32_t stored;
+    std::uint32_t table_bytes;
+    std::uint32_t free_bytes;
+    const char* what;
+};
+
+class Lab_full_heap : public ::testing::TestWithParam<Full_case> {};
+
+TEST_P(Lab_full_heap, RunningOutOfMemoryIsAResult) {
+    const Full_case c = GetParam();
+    const Row row = measured({"a", "b"}, c.buckets, false);
+    EXPECT_TRUE(row.out_of_memory) << c.what;
+    EXPECT_EQ(row.stored, c.stored) << c.what;
+    EXPECT_EQ(row.table_bytes, c.table_bytes) << c.what;
+    EXPECT_EQ(row.stored_bytes, 0u) << c.what;
+    EXPECT_EQ(row.free_bytes, c.free_bytes) << c.what;
+    EXPECT_EQ(row.empty, c.buckets);
+    EXPECT_EQ(row.longest, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Lab_full_heap,
+    ::testing::Values(
+        Full_case{30607, 0, 61222, 0, "the largest table fills the heap"},
+        Full_case{30605, 0, 61218, 4, "4 bytes left: no room for a node"},
+        // The node takes the last 6 bytes and stays held when its key copy does not fit.
+        Full_case{30604, 0, 61216, 0, "6 bytes left: the node fits, its key copy does not"}));
+
+TEST(Lab_row, ANodeHeldByAFailedCopyIsCountedNowhere) {
+    const Row row = measured({"a"}, 30604, false);
+    EXPECT_EQ(row.table_bytes + row.stored_bytes + row.free_bytes, 61222u - 6u);
+}
+
+struct Sweep_case {
+    std::uint16_t buckets;
+    bool fnv;
+    bool queries;
+};
+
+class Lab_against_model : public ::testing::TestWithParam<Sweep_case> {};
+
+TEST_P(Lab_against_model, EveryColumnMatches) {
+    const Sweep_case c = GetParam();
+    const Words words = model_words(file_bytes(data + "/words.txt"));
+    const Words queries = model_words(file_bytes(data + "/queries.txt"));
+    const Row row = measured(words, c.buckets, c.fnv, c.queries ? &queries : nullptr);
+    const Model_row model = model_measure(words, c.buckets, c.fnv, c.queries ? &queries : nullptr);
+    expect_same(row, model);
+    if (c.queries) {
+        EXPECT_EQ(row.queries, model.queries);
+        EXPECT_DOUBLE_EQ(row.mtf_tests, model.mtf_tests);
+        EXPECT_DOUBLE_EQ(row.static_tests, model.static_tests);
+    }
+    if (!model.out_of_memory) {
+        EXPECT_EQ(row.table_bytes + row.stored_bytes + row.free_bytes, 61222u);
+    }
+}
+
+std::vector<Sweep_case> sweep_cases() {
+    std::vector<Sweep_case> cases;
+    for (const std::uint16_t m : {1, 2, 7, 10, 97, 256, 1000, 4001, 15000, 30000, 30604, 30607}) {
+        for (const bool fnv : {false, true}) {
+            for (const bool queries : {false, true}) cases.push_back({m, fnv, queries});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Lab_against_model, ::testing::ValuesIn(sweep_cases()));
+
+TEST(Lab_words, TheModelReadsTheTestListAsTheProgramDoes) {
+    const std::string bytes = file_bytes(data + "/words.txt");
+    const Words words = read_from(bytes);
+    EXPECT_EQ(words, model_words(bytes));
+    EXPECT_GT(words.size(), 400u);
+}
+
+struct Words_case {
+    const char* what;
+    std::string bytes;
+    Words keys;
+};
+
+class Word_reading : public ::testing::TestWithParam<Words_case> {};
+
+TEST_P(Word_reading, FollowsTheLineRules) {
+    EXPECT_EQ(read_from(GetParam().bytes), GetParam().keys) << GetParam().what;
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Word_reading,
+    ::testing::Values(Words_case{"plain and CRLF lines", "a\r\nb\nc", {"a", "b", "c"}},
+                      Words_case{"empty lines are skipped", "\n\r\na\n\n", {"a"}},
+                      Words_case{"commands are keys here", "?x\n*y\n**\n", {"?x", "*y", "**"}},
+                      Words_case{"duplicates are kept", "a\na\n", {"a", "a"}},
+                      Words_case{"long lines are cut",
+                                 std::string(90, 'x') + "\nz\n",
+                                 {std::string(79, 'x'), "z"}},
+                      Words_case{"a NUL ends the text", "ab\0cd\n\0ef\n"s, {"ab"}},
+                      Words_case{"high bytes", "\xE9t\xE9\n", {"\xE9t\xE9"}}));
+
+TEST(Fnv1a, KnownVectors) {
+    EXPECT_EQ(fnv1a(""), 0x811c9dc5u);
+    EXPECT_EQ(fnv1a("a"), 0xe40c292cu);
+    EXPECT_EQ(fnv1a("foobar"), 0xbf9cf968u);
+    EXPECT_EQ(fnv1a("\xE9"), 0x6c0b6c44u) << "bytes are XORed in as unsigned values";
+}
+
+TEST(Fnv1a, PlacesKeysByItsValueModuloTheSize) {
+    const Row row = measured({"foobar"}, 1000, true);
+    reset_data_space();
+    ASSERT_EQ(row.stored, 1u);
+    EXPECT_EQ(0xbf9cf968u % 1000, model_bucket("foobar", 1000, true));
+    // Only bucket 0xbf9cf968 % 1000 holds a key.
+    EXPECT_EQ(row.chain_lengths[1], 1u);
+    EXPECT_EQ(table_hash, Hash::sum) << "the table's own hash is back in place";
+}
+
+struct List_case {
+    const char* list;
+    std::vector<std::uint16_t> counts;  // empty: the list is refused
+};
+
+class Bucket_lists : public ::testing::TestWithParam<List_case> {};
+
+TEST_P(Bucket_lists, AreParsedOrRefused) {
+    std::vector<std::uint16_t> counts;
+    std::string problem;
+    const bool parsed = parse_bucket_list(GetParam().list, counts, problem);
+    if (GetParam().counts.empty()) {
+        EXPECT_FALSE(parsed) << GetParam().list;
+        EXPECT_FALSE(problem.empty());
+    } else {
+        EXPECT_TRUE(parsed) << problem;
+        EXPECT_EQ(counts, GetParam().counts);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Bucket_lists,
+    ::testing::Values(List_case{"10", {10}}, List_case{"1,7,3", {1, 7, 3}},
+                      List_case{"3..6", {3, 4, 5, 6}}, List_case{"5..5,1", {5, 1}},
+                      List_case{"30607", {30607}}, List_case{"", {}}, List_case{"0", {}},
+                      List_case{"30608", {}}, List_case{"65546", {}}, List_case{"4294967307", {}},
+                      List_case{"1,", {}}, List_case{",1", {}}, List_case{"6..3", {}},
+                      List_case{"1..", {}}, List_case{"+5", {}}, List_case{"-5", {}},
+                      List_case{" 5", {}}, List_case{"5x", {}}, List_case{"1...3", {}}));
+
+TEST(Default_sweep, RunsFromOneToTheLargestTableEvenlyOnALogScale) {
+    const std::vector<std::uint16_t> sweep = default_sweep();
+    ASSERT_EQ(sweep.size(), 80u);
+    EXPECT_EQ(sweep.front(), 1);
+    EXPECT_EQ(sweep[9], 10);
+    EXPECT_EQ(sweep[sweep.size() - 2], 28184);
+    EXPECT_EQ(sweep.back(), 30607);
+    EXPECT_TRUE(std::is_sorted(sweep.begin(), sweep.end()));
+    EXPECT_EQ(std::adjacent_find(sweep.begin(), sweep.end()), sweep.end()) << "each count once";
+}
+
+}  // namespace
