@@ -2,7 +2,7 @@
 //
 // The free blocks are indexed by a tree of maxima (heap_index.h), so the first fit in address
 // order is the leftmost leaf that is large enough, found in one descent from the root, and each
-// change to a free block costs one climb.
+// change to a free block costs one climb: one for an allocation, at most two for a release.
 #include "table/heap.h"
 
 #include <algorithm>
@@ -12,8 +12,7 @@
 
 namespace heap_index {
 
-std::uint16_t largest[2 * leaves];
-std::uint16_t start_of_free_ending[granules];
+std::uint16_t largest[nodes];
 
 }  // namespace heap_index
 
@@ -27,39 +26,42 @@ std::uint16_t size_at(std::uint32_t header) { return read_word(header) & ~in_use
 
 bool in_use_at(std::uint32_t header) { return (read_word(header) & in_use_bit) != 0; }
 
-// Sets the index leaf of the block at `header` (0: no free block starts there) and mends the
-// maxima above it, up to the first that does not change.
-void set_leaf(std::uint32_t header, std::uint16_t size) {
-    std::uint32_t node = leaves + granule_of(header);
+// The largest of the children of `node`.
+std::uint16_t largest_child(std::uint32_t node) {
+    const std::uint16_t* child = largest + first_child(node);
+    std::uint16_t most = child[0];
+    for (std::uint32_t i = 1; i < fan_out; ++i) most = std::max(most, child[i]);
+    return most;
+}
+
+// Sets the leaf of `granule` (0: no free block ends there) and mends the maxima above it, up to
+// the first that does not change.
+void set_leaf(std::uint32_t granule, std::uint16_t size) {
+    std::uint32_t node = first_leaf + granule;
     largest[node] = size;
-    for (node /= 2; node != 0; node /= 2) {
-        const std::uint16_t wider = std::max(largest[2 * node], largest[2 * node + 1]);
-        if (largest[node] == wider) break;
-        largest[node] = wider;
+    while (node != 0) {
+        node = (node - 1) / fan_out;
+        const std::uint16_t most = largest_child(node);
+        if (largest[node] == most) break;
+        largest[node] = most;
     }
 }
 
-void index_free(std::uint32_t header, std::uint32_t size) {
-    set_leaf(header, static_cast<std::uint16_t>(size));
-}
-
-void remove_from_index(std::uint32_t header) { set_leaf(header, 0); }
-
+// Writes the header of a free block and indexes it.
 void make_free(std::uint32_t header, std::uint32_t size) {
     write_word(header, static_cast<std::uint16_t>(size));
-    index_free(header, size);
-    start_of_free_ending[granule_of(header + size) - 1] = static_cast<std::uint16_t>(header);
+    set_leaf(last_granule(header, size), static_cast<std::uint16_t>(size));
 }
 
 // The header of the lowest free block of at least `need` bytes, or 0.
 std::uint32_t first_fit(std::uint32_t need) {
-    if (largest[1] < need) return 0;
-    std::uint32_t node = 1;
-    while (node < leaves) {
-        node *= 2;
-        if (largest[node] < need) ++node;
+    if (largest[0] < need) return 0;
+    std::uint32_t node = 0;
+    while (node < first_leaf) {
+        node = first_child(node);
+        while (largest[node] < need) ++node;  // a child this large exists: its parent says so
     }
-    return heap_start + 2 * (node - leaves);
+    return heap_start + 2 * (node - first_leaf + 1) - largest[node];
 }
 
 }  // namespace
@@ -67,7 +69,6 @@ std::uint32_t first_fit(std::uint32_t need) {
 void reset_data_space() {
     std::memset(data_space, 0, sizeof data_space);
     std::memset(largest, 0, sizeof largest);
-    std::memset(start_of_free_ending, 0, sizeof start_of_free_ending);
     make_free(heap_start, space_size - heap_start);
 }
 
@@ -77,12 +78,13 @@ block_ptr allocate(std::uint32_t bytes) {
     const std::uint32_t header = first_fit(need);
     if (header == 0) return {};
     const std::uint32_t size = size_at(header);
-    remove_from_index(header);
     if (size - need >= smallest_split) {
-        make_free(header + need, size - need);
+        // The remainder ends where the block ended: it keeps the block's leaf, made smaller.
         write_word(header, static_cast<std::uint16_t>(need | in_use_bit));
+        make_free(header + need, size - need);
     } else {
         write_word(header, static_cast<std::uint16_t>(size | in_use_bit));
+        set_leaf(last_granule(header, size), 0);
     }
     return block_ptr(static_cast<std::uint16_t>(header + 2));
 }
@@ -101,17 +103,16 @@ void release(block_ptr block) {
     std::uint32_t header = block.at - 2u;
     std::uint32_t size = size_at(header);
 
+    // A free block after this one: the merged block ends where it ends, in its leaf.
     const std::uint32_t after = header + size;
-    if (after < space_size && !in_use_at(after)) {
-        size += size_at(after);
-        remove_from_index(after);
-    }
+    if (after < space_size && !in_use_at(after)) size += size_at(after);
+    // A free block just before this one ends in the granule before this header.
     if (header > heap_start) {
-        // A free block just before this one has recorded its start at the granule before it.
-        const std::uint32_t before = start_of_free_ending[granule_of(header) - 1];
-        if (before >= heap_start && before < header && leaf_of(before) == header - before) {
-            size += header - before;
-            header = before;
+        const std::uint32_t before_end = granule_of(header) - 1;
+        if (const std::uint16_t before_size = leaf(before_end); before_size != 0) {
+            set_leaf(before_end, 0);
+            header -= before_size;
+            size += before_size;
         }
     }
     make_free(header, size);

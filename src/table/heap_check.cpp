@@ -23,25 +23,24 @@ const char* heap_fault() {
         const std::uint16_t size = size_at(header);
         if (size < 2) return "a block header holds a size below 2";
         if (header + size > space_size) return "a block runs past the top of the space";
+        const std::uint16_t indexed_size = leaf(last_granule(header, size));
         if (in_use_at(header)) {
-            if (leaf_of(header) != 0) return "a block in use is indexed as free";
+            if (indexed_size != 0) return "a block in use is indexed as free";
             previous_free = false;
         } else {
             if (previous_free) return "two free blocks are adjacent";
-            if (leaf_of(header) != size) return "a free block is missing from the index";
-            if (start_of_free_ending[granule_of(header + size) - 1] != header) {
-                return "a free block has not recorded its start at its end";
-            }
+            if (indexed_size != size) return "a free block is missing from the index";
             ++free_blocks;
             previous_free = true;
         }
         header += size;
     }
     const auto indexed = static_cast<std::uint32_t>(std::count_if(
-        largest + leaves, largest + 2 * leaves, [](std::uint16_t s) { return s != 0; }));
+        largest + first_leaf, largest + nodes, [](std::uint16_t s) { return s != 0; }));
     if (indexed != free_blocks) return "the index holds a free block that is not in the heap";
-    for (std::uint32_t node = 1; node < leaves; ++node) {
-        if (largest[node] != std::max(largest[2 * node], largest[2 * node + 1])) {
+    for (std::uint32_t node = 0; node < first_leaf; ++node) {
+        const std::uint16_t* child = largest + first_child(node);
+        if (largest[node] != *std::max_element(child, child + fan_out)) {
             return "the index's maxima do not match its leaves";
         }
     }

@@ -1,10 +1,12 @@
 // The heap's index of its free blocks, kept beside the data space and not inside it, so that the
 // space holds exactly headers and payloads. Only the heap and its consistency check use it.
 //
-// The index is a tree of maxima over the heap's 2-byte granules: leaf i holds the size of the
-// free block that starts at granule i, or 0 when none does, and every inner node holds the
-// larger of its two children. A free block also records its start at its last granule, so that
-// a released block finds a free block just before it without a search.
+// The index is a tree of maxima over the heap's 2-byte granules, eight children to a node: leaf
+// g holds the size of the free block whose last granule is g, or 0 when no free block ends
+// there, and every inner node holds the largest of its children. Blocks never overlap, so the
+// leftmost leaf large enough is the first fit in address order, found in five steps down. Keyed
+// by its end, a free block that is split from its front keeps its leaf, and a released block
+// finds a free block just before it in the leaf of the granule before its own header.
 #pragma once
 
 #include <cstdint>
@@ -15,15 +17,25 @@ namespace heap_index {
 
 inline constexpr std::uint16_t in_use_bit = 1;
 inline constexpr std::uint32_t granules = (space_size - heap_start) / 2;
-inline constexpr std::uint32_t leaves = 32768;  // the first power of two not below granules
+inline constexpr std::uint32_t fan_out = 8;
+inline constexpr std::uint32_t leaves = 32768;  // 8^5, the first power of 8 not below granules
 static_assert(leaves >= granules);
+// Node 0 is the root and the children of node i are 8i + 1 to 8i + 8, level by level, so the
+// inner nodes come first (1 + 8 + 64 + 512 + 4096 of them) and then the leaves.
+inline constexpr std::uint32_t first_leaf = (leaves - 1) / (fan_out - 1);
+inline constexpr std::uint32_t nodes = first_leaf + leaves;
 
-extern std::uint16_t largest[2 * leaves];  // node 1 is the root; leaves start at `leaves`
-extern std::uint16_t start_of_free_ending[granules];  // at a free block's last granule
+extern std::uint16_t largest[nodes];
 
 inline std::uint32_t granule_of(std::uint32_t at) { return (at - heap_start) / 2; }
 
-// The index leaf of a free block whose header is at `header`.
-inline std::uint16_t& leaf_of(std::uint32_t header) { return largest[leaves + granule_of(header)]; }
+// The granule that a block of `size` bytes from `header` ends in.
+inline std::uint32_t last_granule(std::uint32_t header, std::uint32_t size) {
+    return granule_of(header + size) - 1;
+}
+
+inline std::uint16_t& leaf(std::uint32_t granule) { return largest[first_leaf + granule]; }
+
+inline std::uint32_t first_child(std::uint32_t node) { return fan_out * node + 1; }
 
 }  // namespace heap_index
