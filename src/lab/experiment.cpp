@@ -104,8 +104,9 @@ Row measure(const std::vector<std::string>& words, std::uint16_t buckets,
 
     if (queries != nullptr) {
         row.has_queries = true;
+        // The figures above are taken, so the first fill can serve the first run.
+        row.mtf_tests = run_queries(table, *queries, true, row.queries);
         bool stopped;
-        row.mtf_tests = run_queries(fill(words, buckets, stopped), *queries, true, row.queries);
         std::uint32_t counted;
         row.static_tests = run_queries(fill(words, buckets, stopped), *queries, false, counted);
     }
