@@ -95,7 +95,7 @@ class Straddling : public ::testing::TestWithParam<Straddle_case> {};
 
 TEST_P(Straddling, LinesCrossingABlockEndReadAsOne) {
     static Input input;
-    constexpr std::size_t block = sizeof input.storage;
+    constexpr std::size_t block = block_size;
     std::string bytes;
     for (std::size_t i = 0; i < (block - 4) / 2; ++i) bytes += "y\n";
     bytes += GetParam().tail;

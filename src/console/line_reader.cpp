@@ -5,7 +5,9 @@
 #include "console/line_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <poll.h>
@@ -36,7 +38,7 @@ bool refill(Input& input) {
         return false;
     }
     for (;;) {
-        const ssize_t got = ::read(input.fd, input.storage, sizeof input.storage);
+        const ssize_t got = ::read(input.fd, input.storage, block_size);
         if (got > 0) {
             input.next = input.storage;
             input.end = input.storage + got;
@@ -61,6 +63,51 @@ void open_input(Input& input, int fd) {
 }
 
 bool read_line(Input& input, char* line) {
+    std::size_t length;
+    return read_line(input, line, length);
+}
+
+namespace {
+
+// The place of the first "\n" or NUL among the first `limit` bytes at `text`, or `limit` when
+// there is none. Eight bytes at a time: a byte is zero in x exactly where x - 0x01.. borrows
+// into a high bit that x itself does not have, and the lowest such byte is exact.
+std::size_t first_special(const char* text, std::size_t limit) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101;
+        constexpr std::uint64_t highs = 0x8080808080808080;
+        for (std::size_t at = 0; at < limit; at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text + at, sizeof word);
+            const std::uint64_t newlines = word ^ (ones * '\n');
+            const std::uint64_t special =
+                ((word - ones) & ~word & highs) | ((newlines - ones) & ~newlines & highs);
+            if (special != 0) {
+                return std::min(limit, at + static_cast<std::size_t>(std::countr_zero(special)) / 8);
+            }
+        }
+        return limit;
+    }
+    std::size_t at = 0;
+    while (at < limit && text[at] != '\n' && text[at] != '\0') ++at;
+    return at;
+}
+
+}  // namespace
+
+bool read_line(Input& input, char* line, std::size_t& length) {
+    // The usual line: whole in the block, shorter than the buffer, without a NUL. It is found in
+    // one scan and copied as the buffer's whole width.
+    const auto available = static_cast<std::size_t>(input.end - input.next);
+    const std::size_t limit = std::min(available, line_size);
+    if (const std::size_t at = first_special(input.next, limit); at < limit && input.next[at] == '\n') {
+        std::memcpy(line, input.next, line_size);
+        input.next += at + 1;
+        length = at > 0 && line[at - 1] == '\r' ? at - 1 : at;
+        line[length] = '\0';
+        return true;
+    }
+
     const std::size_t most = line_size - 1;
     std::size_t kept = 0;
     bool cut = false;
@@ -88,5 +135,7 @@ bool read_line(Input& input, char* line) {
     // was cut, the last byte kept is not that byte.
     if (terminated && !cut && kept > 0 && line[kept - 1] == '\r') --kept;
     line[kept] = '\0';
+    const void* nul = std::memchr(line, '\0', kept);
+    length = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - line) : kept;
     return true;
 }

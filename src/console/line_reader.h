@@ -6,12 +6,16 @@
 
 inline constexpr std::size_t line_size = 80;  // 79 characters and the NUL
 
+inline constexpr std::size_t block_size = 1 << 16;  // what one read asks for
+
 struct Input {
     int fd;            // where more input comes from; -1 once there is no more
     int error;         // errno of a read that failed, 0 while none has
-    const char* next;  // the unread part of what has been read
+    const char* next;  // the unread part of what has been read, inside `storage`
     const char* end;
-    char storage[1 << 16];
+    // A block of input, and room after it, so that a line can be scanned and copied in whole
+    // words past its end without leaving the array.
+    char storage[block_size + 2 * line_size];
 };
 
 // Input read from a file descriptor.
@@ -24,3 +28,6 @@ void open_input(Input& input, int fd);
 // when a read failed (then input.error says why). Before it waits for input it writes out
 // everything printed so far.
 bool read_line(Input& input, char* line);
+
+// The same, also giving the length of the text read (up to its NUL).
+bool read_line(Input& input, char* line, std::size_t& length);

@@ -76,12 +76,23 @@ void put_u16(std::uint16_t value) {
     put(std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
-void put_i16(std::int16_t value) {
+char* write_i16(char* to, std::int16_t value) {
+    if (value >= 0 && value < 10) {
+        *to = static_cast<char>('0' + value);
+        return to + 1;
+    }
     char field[6];
     char* end = field + sizeof field;
     // The magnitude of -32768 still fits an unsigned 16-bit value.
     const auto magnitude = static_cast<std::uint16_t>(value < 0 ? -static_cast<int>(value) : value);
     char* start = digits_of(magnitude, end);
     if (value < 0) *--start = '-';
-    put(std::string_view(start, static_cast<std::size_t>(end - start)));
+    const auto length = static_cast<std::size_t>(end - start);
+    std::memcpy(to, start, length);
+    return to + length;
+}
+
+void put_i16(std::int16_t value) {
+    char field[6];
+    put(std::string_view(field, static_cast<std::size_t>(write_i16(field, value) - field)));
 }

@@ -46,6 +46,28 @@ void flush_console();
 
 inline void put_text(const char* text) { put(std::string_view(text, std::strlen(text))); }
 
+// Room for `most` bytes at the end of the buffer, after writing out what is there if need be. The
+// caller writes its text from the pointer returned, then says where it stopped with `commit`. So
+// a reply of several pieces is copied once, with one test for room.
+inline char* reserve(std::size_t most) {
+    if (sizeof console.buffer - console.used < most) flush_console();
+    return console.buffer + console.used;
+}
+
+inline void commit(const char* end) {
+    console.used = static_cast<std::size_t>(end - console.buffer);
+}
+
+// Copies `text` to `to` and returns the end; with a constant text the copy is a few moves.
+inline char* copy_text(char* to, std::string_view text) {
+    std::memcpy(to, text.data(), text.size());
+    return to + text.size();
+}
+
+// Writes the decimal form of `value` (as printf's %d) at `to` and returns the end: at most 6
+// bytes.
+char* write_i16(char* to, std::int16_t value);
+
 // Decimal forms, as printf's %u of an unsigned and %d of a signed 16-bit value.
 void put_u16(std::uint16_t value);
 void put_i16(std::int16_t value);

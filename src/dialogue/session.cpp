@@ -24,47 +24,62 @@
 
 namespace {
 
-// With --explain: the explanation line of the search about to be made, else empty.
-std::string explanation(bool explain, near_ptr<Table> table, std::int16_t command) {
-    return explain ? explain_search(probe_at, table, command) : std::string();
+// Room for the longest reply: a message's fixed texts, a count, and the item, which is copied
+// as the whole 80 bytes it may fill (the line buffer and the probe after it lie in the space).
+constexpr std::size_t reply_room = 128 + line_size;
+
+char* copy_item(char* to, const char* item, std::size_t length) {
+    std::memcpy(to, item, line_size);
+    return to + length;
 }
 
-void enter_item(near_ptr<Table> table, bool explain) {
-    const std::string_view line = text_at(line_at);
-    const std::string explained = explanation(explain, table, ENTER);
-    if (lookup(probe_at, FIND, table)) {
-        put(found_start);
-        put(line);
-        put(found_end);
-        put_i16(test_count);
-        put(found_count_end);
-        put(explained);
+// The search for the item, made once: its outcome decides the reply and what becomes of the
+// chain, as FIND and then ENTER would. With --explain, the explanation line, worked out before
+// the search changes anything, follows the reply.
+void enter_item(near_ptr<Table> table, std::size_t length, bool explain) {
+    const char* line = text_at(line_at);
+    const std::string explained = explain ? explain_search(probe_at, table, ENTER) : std::string();
+    const Search at = search_chain(probe_at, table);
+    char* out = reserve(reply_room);
+    if (at.node) {
+        move_to_front(at);
+        out = copy_text(out, found_start);
+        out = copy_item(out, line, length);
+        out = copy_text(out, found_end);
+        out = write_i16(out, test_count);
+        commit(copy_text(out, found_count_end));
+        if (explain) put(explained);
         return;
     }
-    put(absent_start);
-    put_i16(test_count);
-    put(absent_count_end);
-    put(line);
-    put(absent_end);
-    put(will_add);
-    put(explained);
-    lookup(probe_at, ENTER, table);
+    out = copy_text(out, absent_start);
+    out = write_i16(out, test_count);
+    out = copy_text(out, absent_count_end);
+    out = copy_item(out, line, length);
+    out = copy_text(out, absent_end);
+    commit(copy_text(out, will_add));
+    if (explain) put(explained);
+    push_front(at.head, make_node(probe_at));
 }
 
-void delete_item(near_ptr<Table> table, near_ptr<char> item, bool explain) {
-    const std::string explained = explanation(explain, table, DELETE);
-    if (lookup(probe_at, FIND, table)) {
-        lookup(probe_at, DELETE, table);
-        put(text_at(item));
-        put(deleted_end);
-        put(explained);
+// As FIND and then DELETE would: the found node is unlinked where it stands, which leaves the
+// chain as moving it to the head and unlinking it there does.
+void delete_item(near_ptr<Table> table, near_ptr<char> item, std::size_t length, bool explain) {
+    const std::string explained = explain ? explain_search(probe_at, table, DELETE) : std::string();
+    const Search at = search_chain(probe_at, table);
+    char* out = reserve(reply_room);
+    if (at.node) {
+        remove_found(at);
+        out = copy_item(out, text_at(item), length);
+        commit(copy_text(out, deleted_end));
+        if (explain) put(explained);
         return;
     }
     // This message ends mid-line, so its explanation goes after the line break it begins with.
-    put(not_in_table_start);
-    put(explained);
-    put(text_at(item));
-    put(not_in_table_end);
+    commit(copy_text(out, not_in_table_start));
+    if (explain) put(explained);
+    out = reserve(reply_room);
+    out = copy_item(out, text_at(item), length);
+    commit(copy_text(out, not_in_table_end));
 }
 
 // Returns at an empty line, at the end of input, when a read fails or when output fails.
@@ -72,7 +87,8 @@ void command_loop(Input& input, near_ptr<Table> table, bool explain) {
     char* line = text_at(line_at);
     while (!console.failed) {
         put(help_and_prompt);
-        if (!read_line(input, line) || line[0] == '\0') return;
+        std::size_t length;
+        if (!read_line(input, line, length) || length == 0) return;
         if (line[0] == '?') {
             list_table(table);
             if (explain) put(explain_listing(table));
@@ -87,9 +103,9 @@ void command_loop(Input& input, near_ptr<Table> table, bool explain) {
         test_count = 0;
         store_node(probe_at, {item, near_ptr<Node>()});
         if (command == ENTER) {
-            enter_item(table, explain);
+            enter_item(table, length, explain);
         } else {
-            delete_item(table, item, explain);
+            delete_item(table, item, length - 1, explain);
         }
     }
 }

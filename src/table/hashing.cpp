@@ -29,8 +29,7 @@ std::uint16_t hash_key(near_ptr<Node> probe, near_ptr<Table> table) {
     return static_cast<std::uint16_t>(byte_sum(key) % size);
 }
 
-// strcmp's answer, as a plain loop: keys sharing a chain mostly differ in their first byte,
-// and there the loop has answered before a library call would have set up.
+// strcmp's answer, as a plain loop.
 int same_key(near_ptr<Node> probe, near_ptr<Node> node) {
     const auto* a = reinterpret_cast<const unsigned char*>(text_at(load_node(probe).key));
     const auto* b = reinterpret_cast<const unsigned char*>(text_at(load_node(node).key));

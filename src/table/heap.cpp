@@ -34,15 +34,27 @@ std::uint16_t largest_child(std::uint32_t node) {
     return most;
 }
 
-// Sets the leaf of `granule` (0: no free block ends there) and mends the maxima above it, up to
-// the first that does not change.
+// Sets the leaf of `granule` (0: no free block ends there) and mends the maxima above it. A
+// larger value only raises the maxima on its way up, as far as they are smaller; a smaller one
+// can lower only the maxima it made, which are recomputed from their children up to the first
+// that stays.
 void set_leaf(std::uint32_t granule, std::uint16_t size) {
     std::uint32_t node = first_leaf + granule;
+    const std::uint16_t old = largest[node];
     largest[node] = size;
+    if (size > old) {
+        while (node != 0) {
+            node = (node - 1) / fan_out;
+            if (largest[node] >= size) return;
+            largest[node] = size;
+        }
+        return;
+    }
     while (node != 0) {
         node = (node - 1) / fan_out;
+        if (largest[node] != old) return;  // its maximum comes from elsewhere
         const std::uint16_t most = largest_child(node);
-        if (largest[node] == most) break;
+        if (most == old) return;  // another child holds the same
         largest[node] = most;
     }
 }
@@ -67,8 +79,14 @@ std::uint32_t first_fit(std::uint32_t need) {
 }  // namespace
 
 void reset_data_space() {
-    std::memset(data_space, 0, sizeof data_space);
-    std::memset(largest, 0, sizeof largest);
+    // The space and the index are static storage and start zero, so the first reset of a run
+    // has nothing to clear. A reset only ever follows one that has set up the heap.
+    static bool in_use = false;
+    if (in_use) {
+        std::memset(data_space, 0, sizeof data_space);
+        std::memset(largest, 0, sizeof largest);
+    }
+    in_use = true;
     make_free(heap_start, space_size - heap_start);
 }
 

@@ -1,68 +1,62 @@
 // The access routine: one walk of one chain, then find, enter or delete.
 //
 // The walk keeps the node before the current one, so that a node can be unlinked or moved to the
-// head without a second walk. Every node visited counts one test, in every operation.
+// head without a second walk. Every node visited counts one test, in every operation. lookup is
+// search_chain followed by what its op does with the place the search stopped; the dialogue,
+// which acts on what its first search found, calls the two halves itself and walks once.
 #include "table/heap.h"
 #include "table/table.h"
 
 std::int16_t test_count;
 
-namespace {
-
-// Where a walk of one chain stopped: on the matching node, or at the end with `node` null.
-struct Position {
-    head_ptr head;
-    near_ptr<Node> prev;  // the node before `node`, null at the head
-    near_ptr<Node> node;
-};
-
-Position walk_chain(near_ptr<Node> probe, near_ptr<Table> table) {
-    Position at{chain_head_at(load_table(table), hash_key(probe, table)), {}, {}};
-    at.node = load_head(at.head);
-    while (at.node) {
-        ++test_count;
-        if (same_key(probe, at.node) == 0) break;
+Search search_chain(near_ptr<Node> probe, near_ptr<Table> table) {
+    const char* key = text_at(load_node(probe).key);
+    Search at{chain_head_at(load_table(table), hash_key(probe, table)), {}, {}};
+    // Counted in a local and added once: the walk then touches nothing but the nodes.
+    std::int16_t tests = 0;
+    for (at.node = load_head(at.head); at.node; at.node = load_node(at.node).next) {
+        ++tests;
+        if (same_text(key, text_at(load_node(at.node).key))) break;
         at.prev = at.node;
-        at.node = load_node(at.node).next;
     }
+    test_count = static_cast<std::int16_t>(test_count + tests);
     return at;
 }
 
-// Links a new node at the head of the chain.
+near_ptr<Node> move_to_front(const Search& at) {
+    if (at.node && at.prev) {
+        const Node found = load_node(at.node);
+        store_node(at.prev, {load_node(at.prev).key, found.next});
+        store_node(at.node, {found.key, load_head(at.head)});
+        store_head(at.head, at.node);
+    }
+    return at.node;
+}
+
 void push_front(head_ptr head, near_ptr<Node> node) {
     store_node(node, {load_node(node).key, load_head(head)});
     store_head(head, node);
 }
 
-}  // namespace
+void remove_found(const Search& at) {
+    if (!at.node) return;
+    const Node found = load_node(at.node);
+    if (!at.prev) {
+        store_head(at.head, found.next);
+    } else {
+        store_node(at.prev, {load_node(at.prev).key, found.next});
+    }
+    release(near_cast<void>(found.key));
+    release(near_cast<void>(at.node));
+}
 
 near_ptr<Node> lookup(near_ptr<Node> probe, std::int16_t op, near_ptr<Table> table) {
-    const Position at = walk_chain(probe, table);
-
+    const Search at = search_chain(probe, table);
     if (op == DELETE) {
-        if (at.node) {
-            const Node found = load_node(at.node);
-            if (!at.prev) {
-                store_head(at.head, found.next);
-            } else {
-                store_node(at.prev, {load_node(at.prev).key, found.next});
-            }
-            release(near_cast<void>(found.key));
-            release(near_cast<void>(at.node));
-        }
+        remove_found(at);
         return {};
     }
-
-    if (op == FIND) {
-        if (at.node && at.prev) {
-            const Node found = load_node(at.node);
-            store_node(at.prev, {load_node(at.prev).key, found.next});
-            store_node(at.node, {found.key, load_head(at.head)});
-            store_head(at.head, at.node);
-        }
-        return at.node;
-    }
-
+    if (op == FIND) return move_to_front(at);
     if (at.node) return at.node;
     const near_ptr<Node> node = make_node(probe);
     push_front(at.head, node);
@@ -70,7 +64,7 @@ near_ptr<Node> lookup(near_ptr<Node> probe, std::int16_t op, near_ptr<Table> tab
 }
 
 near_ptr<Node> enter_if_room(near_ptr<Node> probe, near_ptr<Table> table) {
-    const Position at = walk_chain(probe, table);
+    const Search at = search_chain(probe, table);
     if (at.node) return at.node;
     const near_ptr<Node> node = new_node(probe);
     if (node) push_front(at.head, node);

@@ -97,11 +97,41 @@ std::uint16_t hash_key(near_ptr<Node> probe, near_ptr<Table> table);
 // 0 when the probe's key and the node's key are the same text, non-zero otherwise.
 int same_key(near_ptr<Node> probe, near_ptr<Node> node);
 
+// Whether two NUL-terminated texts are the same, the question same_key answers. Inline, since
+// the chain walk asks it of every node: most keys in a chain differ from the probe in their
+// first byte, which is tested before anything else.
+inline bool same_text(const char* a, const char* b) {
+    if (*a != *b) return false;
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
 // FIND: the node holding the probe's key, moved to the head of its chain, or null.
 // ENTER: the node holding the key where it stands, or a new node at the head of its chain.
 // DELETE: unlinks and releases the node holding the key, if any; always null.
 // Any other op behaves as ENTER.
 near_ptr<Node> lookup(near_ptr<Node> probe, std::int16_t op, near_ptr<Table> table);
+
+// Where a search of one chain stopped: on the node holding the key, or past the end of the
+// chain with `node` null. `prev` is the node before `node` (null at the head).
+struct Search {
+    head_ptr head;  // the chain head of the key's bucket
+    near_ptr<Node> prev;
+    near_ptr<Node> node;
+};
+
+// The walk every operation starts with: hashes the probe's key once and compares it with the
+// nodes of its chain in order, adding one to test_count for each. Changes nothing.
+Search search_chain(near_ptr<Node> probe, near_ptr<Table> table);
+
+// What lookup does with the place a search stopped, for a caller that acts on it without a
+// second walk; each leaves the table as the lookup it names would.
+near_ptr<Node> move_to_front(const Search& at);       // FIND: the found node, now at the head
+void push_front(head_ptr head, near_ptr<Node> node);  // ENTER of an absent key: links a new node
+void remove_found(const Search& at);                  // DELETE: unlinks and releases the node
 
 // ENTER for a caller that goes on when memory runs out: null when the key is absent and does not
 // fit, with every chain as it stood (see new_node).

@@ -40,9 +40,15 @@ std::string captured_output() {
 }
 
 void open_input_bytes(Input& input, std::string_view bytes) {
-    open_input(input, -1);
-    input.next = bytes.data();
-    input.end = bytes.data() + bytes.size();
+    // Through a file, so the reader takes the bytes in blocks into its own storage as it takes
+    // a real input.
+    static const int fd = memfd_create("input", MFD_CLOEXEC);
+    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, bytes.data(), bytes.size(), 0) !=
+                                                static_cast<ssize_t>(bytes.size()) ||
+        lseek(fd, 0, SEEK_SET) != 0) {
+        throw std::runtime_error("cannot put the input in an in-memory file");
+    }
+    open_input(input, fd);
 }
 
 Session_result run_session_on(std::string_view input) {

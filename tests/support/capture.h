@@ -13,7 +13,7 @@ void capture_console();
 // Everything printed since capture_console, written out first.
 std::string captured_output();
 
-// Input that holds `bytes` and then ends; `bytes` must outlive the reading.
+// Input that holds `bytes` and then ends.
 void open_input_bytes(Input& input, std::string_view bytes);
 
 struct Session_result {
