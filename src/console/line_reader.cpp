@@ -83,7 +83,8 @@ std::size_t first_special(const char* text, std::size_t limit) {
             const std::uint64_t special =
                 ((word - ones) & ~word & highs) | ((newlines - ones) & ~newlines & highs);
             if (special != 0) {
-                return std::min(limit, at + static_cast<std::size_t>(std::countr_zero(special)) / 8);
+                return std::min(limit,
+                                at + static_cast<std::size_t>(std::countr_zero(special)) / 8);
             }
         }
         return limit;
@@ -93,21 +94,8 @@ std::size_t first_special(const char* text, std::size_t limit) {
     return at;
 }
 
-}  // namespace
-
-bool read_line(Input& input, char* line, std::size_t& length) {
-    // The usual line: whole in the block, shorter than the buffer, without a NUL. It is found in
-    // one scan and copied as the buffer's whole width.
-    const auto available = static_cast<std::size_t>(input.end - input.next);
-    const std::size_t limit = std::min(available, line_size);
-    if (const std::size_t at = first_special(input.next, limit); at < limit && input.next[at] == '\n') {
-        std::memcpy(line, input.next, line_size);
-        input.next += at + 1;
-        length = at > 0 && line[at - 1] == '\r' ? at - 1 : at;
-        line[length] = '\0';
-        return true;
-    }
-
+// Any line at all: across blocks, cut, holding a NUL, or the last without a terminator.
+[[gnu::noinline]] bool read_any_line(Input& input, char* line, std::size_t& length) {
     const std::size_t most = line_size - 1;
     std::size_t kept = 0;
     bool cut = false;
@@ -138,4 +126,22 @@ bool read_line(Input& input, char* line, std::size_t& length) {
     const void* nul = std::memchr(line, '\0', kept);
     length = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - line) : kept;
     return true;
+}
+
+}  // namespace
+
+bool read_line(Input& input, char* line, std::size_t& length) {
+    // The usual line: whole in the block, shorter than the buffer, without a NUL. It is found in
+    // one scan and copied as the buffer's whole width.
+    const auto available = static_cast<std::size_t>(input.end - input.next);
+    const std::size_t limit = std::min(available, line_size);
+    if (const std::size_t at = first_special(input.next, limit);
+        at < limit && input.next[at] == '\n') {
+        std::memcpy(line, input.next, line_size);
+        input.next += at + 1;
+        length = at > 0 && line[at - 1] == '\r' ? at - 1 : at;
+        line[length] = '\0';
+        return true;
+    }
+    return read_any_line(input, line, length);
 }

@@ -25,20 +25,25 @@
 namespace {
 
 // Room for the longest reply: a message's fixed texts, a count, and the item, which is copied
-// as the whole 80 bytes it may fill (the line buffer and the probe after it lie in the space).
+// in a fixed width, 16 bytes or the whole 80 it may fill, of which only its length counts (the
+// line buffer and the probe after it lie in the space, so the copy never leaves it).
 constexpr std::size_t reply_room = 128 + line_size;
 
 char* copy_item(char* to, const char* item, std::size_t length) {
-    std::memcpy(to, item, line_size);
+    if (length < 16) {
+        std::memcpy(to, item, 16);
+    } else {
+        std::memcpy(to, item, line_size);
+    }
     return to + length;
 }
 
 // The search for the item, made once: its outcome decides the reply and what becomes of the
-// chain, as FIND and then ENTER would. With --explain, the explanation line, worked out before
-// the search changes anything, follows the reply.
-void enter_item(near_ptr<Table> table, std::size_t length, bool explain) {
+// chain, as FIND and then ENTER would. With --explain (`explained` set), the explanation line,
+// worked out before the search changes anything, follows the reply.
+void enter_item(near_ptr<Table> table, std::size_t length, std::string* explained) {
     const char* line = text_at(line_at);
-    const std::string explained = explain ? explain_search(probe_at, table, ENTER) : std::string();
+    if (explained) *explained = explain_search(probe_at, table, ENTER);
     const Search at = search_chain(probe_at, table);
     char* out = reserve(reply_room);
     if (at.node) {
@@ -48,7 +53,7 @@ void enter_item(near_ptr<Table> table, std::size_t length, bool explain) {
         out = copy_text(out, found_end);
         out = write_i16(out, test_count);
         commit(copy_text(out, found_count_end));
-        if (explain) put(explained);
+        if (explained) put(*explained);
         return;
     }
     out = copy_text(out, absent_start);
@@ -57,26 +62,27 @@ void enter_item(near_ptr<Table> table, std::size_t length, bool explain) {
     out = copy_item(out, line, length);
     out = copy_text(out, absent_end);
     commit(copy_text(out, will_add));
-    if (explain) put(explained);
+    if (explained) put(*explained);
     push_front(at.head, make_node(probe_at));
 }
 
 // As FIND and then DELETE would: the found node is unlinked where it stands, which leaves the
 // chain as moving it to the head and unlinking it there does.
-void delete_item(near_ptr<Table> table, near_ptr<char> item, std::size_t length, bool explain) {
-    const std::string explained = explain ? explain_search(probe_at, table, DELETE) : std::string();
+void delete_item(near_ptr<Table> table, near_ptr<char> item, std::size_t length,
+                 std::string* explained) {
+    if (explained) *explained = explain_search(probe_at, table, DELETE);
     const Search at = search_chain(probe_at, table);
     char* out = reserve(reply_room);
     if (at.node) {
         remove_found(at);
         out = copy_item(out, text_at(item), length);
         commit(copy_text(out, deleted_end));
-        if (explain) put(explained);
+        if (explained) put(*explained);
         return;
     }
     // This message ends mid-line, so its explanation goes after the line break it begins with.
     commit(copy_text(out, not_in_table_start));
-    if (explain) put(explained);
+    if (explained) put(*explained);
     out = reserve(reply_room);
     out = copy_item(out, text_at(item), length);
     commit(copy_text(out, not_in_table_end));
@@ -84,6 +90,9 @@ void delete_item(near_ptr<Table> table, near_ptr<char> item, std::size_t length,
 
 // Returns at an empty line, at the end of input, when a read fails or when output fails.
 void command_loop(Input& input, near_ptr<Table> table, bool explain) {
+    // Only with --explain is there an explanation line to hold; one string serves every command.
+    std::string explanation;
+    std::string* const explained = explain ? &explanation : nullptr;
     char* line = text_at(line_at);
     while (!console.failed) {
         put(help_and_prompt);
@@ -91,7 +100,7 @@ void command_loop(Input& input, near_ptr<Table> table, bool explain) {
         if (!read_line(input, line, length) || length == 0) return;
         if (line[0] == '?') {
             list_table(table);
-            if (explain) put(explain_listing(table));
+            if (explained) put(explain_listing(table));
             continue;
         }
         std::int16_t command = ENTER;
@@ -103,9 +112,9 @@ void command_loop(Input& input, near_ptr<Table> table, bool explain) {
         test_count = 0;
         store_node(probe_at, {item, near_ptr<Node>()});
         if (command == ENTER) {
-            enter_item(table, length, explain);
+            enter_item(table, length, explained);
         } else {
-            delete_item(table, item, length - 1, explain);
+            delete_item(table, item, length - 1, explained);
         }
     }
 }

@@ -44,8 +44,10 @@ constexpr near_ptr<To> near_cast(near_ptr<From> pointer) {
     return near_ptr<To>(pointer.at);
 }
 
-// One spare byte past the top, so that a word read at the last offset stays inside the array.
-extern std::uint8_t data_space[space_size + 1];
+// Spare bytes past the top, so that a 2-byte word read at the last offset, and the 8 bytes at a
+// time that texts are read in (text_words.h), stay inside the array.
+inline constexpr std::uint32_t space_padding = 8;
+extern std::uint8_t data_space[space_size + space_padding];
 
 // The space's byte order from the host's, and back.
 inline std::uint16_t low_byte_first(std::uint16_t value) {

@@ -6,12 +6,7 @@
 
 Hash table_hash = Hash::sum;
 
-std::uint16_t byte_sum(const char* key) {
-    std::uint16_t sum = 0;
-    for (; *key != '\0'; ++key)
-        sum = static_cast<std::uint16_t>(sum + static_cast<signed char>(*key));
-    return sum;
-}
+std::uint16_t byte_sum(const char* key) { return signed_byte_sum(key); }
 
 std::uint32_t fnv1a(const char* key) {
     std::uint32_t hash = 2166136261u;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "table/data_space.h"
+#include "table/text_words.h"
 
 // A stored key: 4 bytes in the space, the fields in this order. The caller's probe has the same
 // shape; only its key is read.
@@ -96,18 +97,6 @@ std::uint16_t hash_key(near_ptr<Node> probe, near_ptr<Table> table);
 
 // 0 when the probe's key and the node's key are the same text, non-zero otherwise.
 int same_key(near_ptr<Node> probe, near_ptr<Node> node);
-
-// Whether two NUL-terminated texts are the same, the question same_key answers. Inline, since
-// the chain walk asks it of every node: most keys in a chain differ from the probe in their
-// first byte, which is tested before anything else.
-inline bool same_text(const char* a, const char* b) {
-    if (*a != *b) return false;
-    while (*a != '\0' && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
 
 // FIND: the node holding the probe's key, moved to the head of its chain, or null.
 // ENTER: the node holding the key where it stands, or a new node at the head of its chain.

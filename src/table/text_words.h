@@ -1,0 +1,75 @@
+// Texts of the data space read eight bytes at a time: the key comparison and the byte sum.
+//
+// A word may run past a text's NUL into whatever follows it in the space (the array is padded,
+// so it never runs past the array); only the bytes before the NUL count. Little-endian hosts use
+// the word forms, where byte i of a text is bits 8i to 8i+7 of its word; others a byte loop.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace text_words {
+
+inline constexpr std::uint64_t ones = 0x0101010101010101;
+inline constexpr std::uint64_t highs = 0x8080808080808080;
+inline constexpr bool in_words = std::endian::native == std::endian::little;
+
+inline std::uint64_t word_at(const char* text) {
+    std::uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    return word;
+}
+
+// The high bit of each zero byte of `word`, exact for the lowest one (the NUL that ends a text);
+// bytes above it may show falsely.
+inline std::uint64_t zero_bytes(std::uint64_t word) { return (word - ones) & ~word & highs; }
+
+}  // namespace text_words
+
+// Whether two NUL-terminated texts are the same. Most keys in a chain differ from the probe in
+// their first byte, which is tested before anything else; after it, a word at a time: the texts
+// are the same when a NUL comes before their first differing byte.
+inline bool same_text(const char* a, const char* b) {
+    using namespace text_words;
+    if (*a != *b) return false;
+    if constexpr (in_words) {
+        for (;; a += 8, b += 8) {
+            const std::uint64_t x = word_at(a);
+            const std::uint64_t ends = zero_bytes(x);
+            const std::uint64_t differ = x ^ word_at(b);
+            if (differ != 0) return ends != 0 && std::countr_zero(ends) < std::countr_zero(differ);
+            if (ends != 0) return true;
+        }
+    }
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// The text's bytes summed as signed 8-bit values, modulo 65,536: the unsigned bytes' sum less
+// 256 for each byte of 0x80 or above.
+inline std::uint16_t signed_byte_sum(const char* text) {
+    using namespace text_words;
+    if constexpr (in_words) {
+        std::uint64_t sum = 0;
+        for (;; text += 8) {
+            std::uint64_t word = word_at(text);
+            const std::uint64_t ends = zero_bytes(word);
+            // The bytes before the NUL: every bit below the lowest end marker's byte.
+            if (ends != 0) word &= (ends ^ (ends - 1)) >> 8;
+            const std::uint64_t pairs =
+                (word & 0x00FF00FF00FF00FF) + ((word >> 8) & 0x00FF00FF00FF00FF);
+            const std::uint64_t high = ((word & highs) >> 7) * ones >> 56;
+            sum += ((pairs * 0x0001000100010001) >> 48) - 256 * high;
+            if (ends != 0) return static_cast<std::uint16_t>(sum);
+        }
+    }
+    std::uint16_t sum = 0;
+    for (; *text != '\0'; ++text) {
+        sum = static_cast<std::uint16_t>(sum + static_cast<signed char>(*text));
+    }
+    return sum;
+}
