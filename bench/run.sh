@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Throughput of the whole program on the scripted workload (see make_workload.cpp):
 # commands per second, peak resident memory, write calls against what the output needs, and,
-# where valgrind is installed, instructions per command counted by callgrind.
+# where valgrind is installed, instructions per command counted by callgrind. Then, by
+# callgrind, the instructions per command of three 100,000-command shapes (keys item-N with about
+# 100 live; 2,500 live words of Debian's word list in 1,009 buckets; the same in 7 buckets), and
+# of a whole process that runs a one-command session.
 #
 #   bench/run.sh [commands]        (default 1000000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 commands="${1:-1000000}"
+
+words=/usr/share/dict/american-english
+if [ ! -f "$words" ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update >/dev/null && apt-get install -y wamerican >/dev/null
+fi
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
@@ -37,8 +46,13 @@ awk -v n="$commands" -v ns="$best" \
     'BEGIN { printf "throughput:    %.0f commands/s (best of 3: %.3f s)\n", n / (ns / 1e9), ns / 1e9 }'
 
 if [ -x /usr/bin/time ]; then
-    peak=$(/usr/bin/time -f %M "$program" <"$work/workload" 2>&1 >/dev/null)
-    awk -v kib="$peak" 'BEGIN { printf "peak memory:   %d KiB (%.2f MiB resident)\n", kib, kib / 1024 }'
+    # Resident memory moves by a few hundred KiB from run to run: the largest of five is shown.
+    peak=0
+    for _ in 1 2 3 4 5; do
+        kib=$(/usr/bin/time -f %M "$program" <"$work/workload" 2>&1 >/dev/null)
+        if [ "$kib" -gt "$peak" ]; then peak=$kib; fi
+    done
+    awk -v kib="$peak" 'BEGIN { printf "peak memory:   %d KiB (%.2f MiB resident, the most of 5 runs)\n", kib, kib / 1024 }'
 else
     echo "peak memory:   not measured (GNU time is not installed)"
 fi
@@ -61,4 +75,27 @@ if command -v valgrind >/dev/null; then
         'BEGIN { printf "instructions:  %.0f per command (%d in all, callgrind)\n", total / n, total }'
 else
     echo "instructions:  not counted (valgrind is not installed)"
+fi
+
+if command -v valgrind >/dev/null; then
+    count() {  # instructions of one run of the program on the file $1
+        valgrind --tool=callgrind --callgrind-out-file=/dev/null "$program" <"$1" >/dev/null \
+            2>"$work/valgrind"
+        sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/valgrind"
+    }
+    shape_commands=100000
+    build/bench/bench/make_workload items "$shape_commands" >"$work/items"
+    build/bench/bench/make_workload words 1009 "$words" "$shape_commands" >"$work/words1009"
+    build/bench/bench/make_workload words 7 "$words" "$shape_commands" >"$work/words7"
+    printf '10\n\n' >"$work/one"
+    for shape in "items:1,009 buckets, keys item-N, about 100 live" \
+        "words1009:1,009 buckets, 2,500 live words, skewed finds" \
+        "words7:7 buckets, the same words: chains of about 350"; do
+        name=${shape%%:*}
+        total=$(count "$work/$name")
+        awk -v n="$shape_commands" -v total="$total" -v what="${shape#*:}" \
+            'BEGIN { printf "%-56s %5.0f instructions per command\n", what ":", total / n }'
+    done
+    total=$(count "$work/one")
+    awk -v total="$total" 'BEGIN { printf "%-56s %5.2f M instructions, the whole process\n", "a one-command session (10, then an empty line):", total / 1e6 }'
 fi

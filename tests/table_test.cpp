@@ -2,6 +2,8 @@
 // construction and the points where memory runs out.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "support/table_fixture.h"
 
 namespace {
@@ -323,6 +325,54 @@ TEST_F(Construction, MemoryReleasedByDeletesIsReusedByLaterKeys) {
     }
     EXPECT_EQ(free_bytes(), free_full);
     EXPECT_EQ(table_fault(table), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The word-at-a-time forms of the comparison and the byte sum against their plain definitions,
+// on texts placed anywhere in the space (up to its last byte) with bytes of every value in them
+// and after their NUL, where the word reads run on.
+TEST(Text_words, AgreeWithThePlainDefinitionsAnywhereInTheSpace) {
+    std::mt19937 random(11);
+    const auto plain_sum = [](const char* text) {
+        std::uint16_t sum = 0;
+        for (; *text != '\0'; ++text)
+            sum = static_cast<std::uint16_t>(sum + static_cast<signed char>(*text));
+        return sum;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::memset(data_space, 0, sizeof data_space);
+        const std::size_t length_a = random() % 20;
+        const std::size_t length_b = random() % 3 == 0 ? length_a : random() % 20;
+        const std::uint32_t at_a =
+            random() % 2 == 0 ? space_size - 1 - length_a : 16 + random() % 30000;
+        const std::uint32_t at_b = 32000 + random() % 30000;
+        // Texts of non-zero bytes, often sharing a prefix, then a NUL, then arbitrary bytes.
+        for (std::size_t i = 0; i < 24; ++i) {
+            data_space[at_b + i] = static_cast<std::uint8_t>(random());
+            if (at_a + i < sizeof data_space)
+                data_space[at_a + i] = static_cast<std::uint8_t>(random());
+        }
+        for (std::size_t i = 0; i < length_a; ++i) {
+            data_space[at_a + i] = static_cast<std::uint8_t>(1 + random() % 255);
+        }
+        for (std::size_t i = 0; i < length_b; ++i) {
+            data_space[at_b + i] = random() % 4 != 0 && i < length_a
+                                       ? data_space[at_a + i]
+                                       : static_cast<std::uint8_t>(1 + random() % 255);
+        }
+        data_space[at_a + length_a] = 0;
+        data_space[at_b + length_b] = 0;
+        const char* a = text_at(near_ptr<char>(static_cast<std::uint16_t>(at_a)));
+        const char* b = text_at(near_ptr<char>(static_cast<std::uint16_t>(at_b)));
+        ASSERT_EQ(same_text(a, b), std::strcmp(a, b) == 0) << "round " << round;
+        ASSERT_EQ(same_text(b, a), std::strcmp(a, b) == 0) << "round " << round;
+        ASSERT_EQ(signed_byte_sum(a), plain_sum(a)) << "round " << round;
+        ASSERT_EQ(signed_byte_sum(b), plain_sum(b)) << "round " << round;
+    }
+    reset_data_space();
 }
 
 }  // namespace

@@ -18,10 +18,7 @@ std::uint32_t fnv1a(const char* key) {
 }
 
 std::uint16_t hash_key(near_ptr<Node> probe, near_ptr<Table> table) {
-    const char* key = text_at(load_node(probe).key);
-    const std::uint16_t size = load_table(table).size;
-    if (table_hash == Hash::fnv1a) return static_cast<std::uint16_t>(fnv1a(key) % size);
-    return static_cast<std::uint16_t>(byte_sum(key) % size);
+    return bucket_of(text_at(load_node(probe).key), load_table(table).size);
 }
 
 // strcmp's answer, as a plain loop.

@@ -6,7 +6,6 @@
 #include "table/heap.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "table/heap_index.h"
@@ -27,40 +26,12 @@ std::uint16_t size_at(std::uint32_t header) { return read_word(header) & ~in_use
 
 bool in_use_at(std::uint32_t header) { return (read_word(header) & in_use_bit) != 0; }
 
-// The eight children of a node as one 16-byte value, for the compilers' vector operations.
-using Children = std::uint16_t __attribute__((vector_size(16)));
-static_assert(sizeof(Children) == fan_out * sizeof(std::uint16_t));
-
-Children max_of(Children a, Children b) { return a > b ? a : b; }
-
-// The largest of the children of `node`: the eight halved three times, each lane against the
-// lane half the width away.
+// The largest of the children of `node`.
 std::uint16_t largest_child(std::uint32_t node) {
-    Children most;
-    std::memcpy(&most, largest + first_child(node), sizeof most);
-    most = max_of(most, __builtin_shufflevector(most, most, 4, 5, 6, 7, 0, 1, 2, 3));
-    most = max_of(most, __builtin_shufflevector(most, most, 2, 3, 0, 1, 2, 3, 0, 1));
-    most = max_of(most, __builtin_shufflevector(most, most, 1, 0, 1, 0, 1, 0, 1, 0));
-    return most[0];
-}
-
-// Which of the children of `node` is the first of at least `need` bytes; one is, since `node`
-// itself is. The comparison gives each lane all ones or all zeros, so the first lane that fits
-// is the lowest set bit of the lanes read as two 64-bit halves, over 16 bits a lane.
-std::uint32_t first_large_enough(std::uint32_t node, std::uint32_t need) {
-    Children children;
-    std::memcpy(&children, largest + first_child(node), sizeof children);
-    const auto fits = children >= static_cast<std::uint16_t>(need);
-    std::uint64_t halves[2];
-    static_assert(sizeof fits == sizeof halves);
-    std::memcpy(halves, &fits, sizeof halves);
-    if constexpr (std::endian::native == std::endian::little) {
-        if (halves[0] != 0) return static_cast<std::uint32_t>(std::countr_zero(halves[0])) / 16;
-        return 4 + static_cast<std::uint32_t>(std::countr_zero(halves[1])) / 16;
-    }
-    std::uint32_t child = 0;
-    while (largest[first_child(node) + child] < need) ++child;
-    return child;
+    const std::uint16_t* child = largest + first_child(node);
+    std::uint16_t most = child[0];
+    for (std::uint32_t i = 1; i < fan_out; ++i) most = std::max(most, child[i]);
+    return most;
 }
 
 // Sets the leaf of `granule` (0: no free block ends there) and mends the maxima above it. A
@@ -98,7 +69,10 @@ void make_free(std::uint32_t header, std::uint32_t size) {
 std::uint32_t first_fit(std::uint32_t need) {
     if (largest[0] < need) return 0;
     std::uint32_t node = 0;
-    while (node < first_leaf) node = first_child(node) + first_large_enough(node, need);
+    while (node < first_leaf) {
+        node = first_child(node);
+        while (largest[node] < need) ++node;  // a child this large exists: its parent says so
+    }
     return heap_start + 2 * (node - first_leaf + 1) - largest[node];
 }
 

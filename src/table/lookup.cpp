@@ -11,7 +11,8 @@ std::int16_t test_count;
 
 Search search_chain(near_ptr<Node> probe, near_ptr<Table> table) {
     const char* key = text_at(load_node(probe).key);
-    Search at{chain_head_at(load_table(table), hash_key(probe, table)), {}, {}};
+    const Table t = load_table(table);
+    Search at{chain_head_at(t, bucket_of(key, t.size)), {}, {}};
     // Counted in a local and added once: the walk then touches nothing but the nodes.
     std::int16_t tests = 0;
     for (at.node = load_head(at.head); at.node; at.node = load_node(at.node).next) {

@@ -92,7 +92,14 @@ std::uint16_t byte_sum(const char* key);
 // hash multiplied by 16777619 modulo 2^32.
 std::uint32_t fnv1a(const char* key);
 
-// The bucket of the probe's key: byte_sum (or fnv1a) modulo the table's size.
+// The bucket of a key in a table of `size` buckets: byte_sum (or fnv1a) modulo the size. Inline,
+// as the first step of every search.
+inline std::uint16_t bucket_of(const char* key, std::uint16_t size) {
+    if (table_hash == Hash::sum) return static_cast<std::uint16_t>(signed_byte_sum(key) % size);
+    return static_cast<std::uint16_t>(fnv1a(key) % size);
+}
+
+// The bucket of the probe's key: bucket_of the table's size.
 std::uint16_t hash_key(near_ptr<Node> probe, near_ptr<Table> table);
 
 // 0 when the probe's key and the node's key are the same text, non-zero otherwise.

@@ -49,21 +49,26 @@ inline bool same_text(const char* a, const char* b) {
     return *a == *b;
 }
 
-// The text's bytes summed as signed 8-bit values, modulo 65,536: the unsigned bytes' sum less
-// 256 for each byte of 0x80 or above.
+// The text's bytes summed as signed 8-bit values, modulo 65,536. A byte b as a signed value is
+// (b XOR 0x80) - 128, so the sum is that of the bytes with their high bits flipped, less 128 for
+// each byte; the flipped bytes are summed a word at a time, in pairs and then across.
 inline std::uint16_t signed_byte_sum(const char* text) {
     using namespace text_words;
     if constexpr (in_words) {
         std::uint64_t sum = 0;
         for (;; text += 8) {
-            std::uint64_t word = word_at(text);
+            const std::uint64_t word = word_at(text);
             const std::uint64_t ends = zero_bytes(word);
-            // The bytes before the NUL: every bit below the lowest end marker's byte.
-            if (ends != 0) word &= (ends ^ (ends - 1)) >> 8;
+            std::uint64_t flipped = word ^ highs;
+            std::uint64_t bytes = 8;
+            if (ends != 0) {
+                // Only the bytes before the NUL: every bit below the lowest end marker's byte.
+                flipped &= (ends ^ (ends - 1)) >> 8;
+                bytes = static_cast<std::uint64_t>(std::countr_zero(ends)) / 8;
+            }
             const std::uint64_t pairs =
-                (word & 0x00FF00FF00FF00FF) + ((word >> 8) & 0x00FF00FF00FF00FF);
-            const std::uint64_t high = ((word & highs) >> 7) * ones >> 56;
-            sum += ((pairs * 0x0001000100010001) >> 48) - 256 * high;
+                (flipped & 0x00FF00FF00FF00FF) + ((flipped >> 8) & 0x00FF00FF00FF00FF);
+            sum += ((pairs * 0x0001000100010001) >> 48) - 128 * bytes;
             if (ends != 0) return static_cast<std::uint16_t>(sum);
         }
     }
