@@ -6,19 +6,7 @@
 #
 #   bench/lab_sweep.sh
 set -euo pipefail
-cd "$(dirname "$0")/.."
-
-words=/usr/share/dict/american-english
-if [ ! -f "$words" ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update >/dev/null && apt-get install -y wamerican >/dev/null
-fi
-
-cmake --preset bench >/dev/null
-cmake --build --preset bench >/dev/null
-program=build/bench/hashchain
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/setup.sh"
 awk 'NR % 69 == 0' "$words" | head -n 1500 >"$work/words"
 echo "words:         $(wc -l <"$work/words") (every 69th line of $words)"
 

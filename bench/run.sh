@@ -8,20 +8,8 @@
 #
 #   bench/run.sh [commands]        (default 1000000)
 set -euo pipefail
-cd "$(dirname "$0")/.."
 commands="${1:-1000000}"
-
-words=/usr/share/dict/american-english
-if [ ! -f "$words" ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update >/dev/null && apt-get install -y wamerican >/dev/null
-fi
-
-cmake --preset bench >/dev/null
-cmake --build --preset bench >/dev/null
-program=build/bench/hashchain
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/setup.sh"
 build/bench/bench/make_workload "$commands" >"$work/workload"
 
 status=0

@@ -369,8 +369,8 @@ TEST(Text_words, AgreeWithThePlainDefinitionsAnywhereInTheSpace) {
         const char* b = text_at(near_ptr<char>(static_cast<std::uint16_t>(at_b)));
         ASSERT_EQ(same_text(a, b), std::strcmp(a, b) == 0) << "round " << round;
         ASSERT_EQ(same_text(b, a), std::strcmp(a, b) == 0) << "round " << round;
-        ASSERT_EQ(signed_byte_sum(a), plain_sum(a)) << "round " << round;
-        ASSERT_EQ(signed_byte_sum(b), plain_sum(b)) << "round " << round;
+        ASSERT_EQ(byte_sum(a), plain_sum(a)) << "round " << round;
+        ASSERT_EQ(byte_sum(b), plain_sum(b)) << "round " << round;
     }
     reset_data_space();
 }

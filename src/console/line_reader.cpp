@@ -13,19 +13,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "console/descriptor.h"
 #include "console/output.h"
 
 namespace {
-
-// Waits until `fd` has input (or its end) to read; false when waiting itself failed.
-bool wait_readable(int fd) {
-    for (;;) {
-        pollfd ready{fd, POLLIN, 0};
-        const int got = ::poll(&ready, 1, -1);
-        if (got > 0) return true;
-        if (got < 0 && errno != EINTR) return false;
-    }
-}
 
 // Reads the next block; false when there is no more: at the end of input, after a failed read
 // (recorded in input.error), and once output can no longer be written, since nobody would see
@@ -45,7 +36,7 @@ bool refill(Input& input) {
             return true;
         }
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_readable(input.fd)) {
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_ready(input.fd, POLLIN)) {
             continue;
         }
         if (got < 0) input.error = errno;

@@ -1,7 +1,11 @@
 // Buffered standard output: writing out, and the decimal forms of 16-bit numbers.
 #include "console/output.h"
 
+#include "console/descriptor.h"
+#include "console/messages.h"
+
 #include <cerrno>
+#include <string>
 
 #include <poll.h>
 #include <unistd.h>
@@ -10,23 +14,14 @@ Output console;
 
 namespace {
 
-// Waits until `fd` can take more output; false when waiting itself failed.
-bool wait_writable(int fd) {
-    for (;;) {
-        pollfd ready{fd, POLLOUT, 0};
-        const int got = ::poll(&ready, 1, -1);
-        if (got > 0) return true;
-        if (got < 0 && errno != EINTR) return false;
-    }
-}
-
 void write_all(const char* data, std::size_t size) {
     if (console.failed) return;
     while (size > 0) {
         const ssize_t written = ::write(console.fd, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
-            if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_writable(console.fd)) continue;
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_ready(console.fd, POLLOUT))
+                continue;
             console.failed = true;
             console.error = errno;
             return;
@@ -57,6 +52,11 @@ void open_console(int fd) {
 void flush_console() {
     write_all(console.buffer, console.used);
     console.used = 0;
+}
+
+void report_output_failure() {
+    write_to_stderr(std::string(output_failed_message) + ": " + std::strerror(console.error) +
+                    "\n");
 }
 
 void put_overflow(std::string_view text) {

@@ -31,6 +31,9 @@ void open_console(int fd);
 // Writes out what is buffered. Never throws; a failure sets console.failed.
 void flush_console();
 
+// After a failed write: "hashchain: writing the output failed: <reason>" on standard error.
+void report_output_failure();
+
 // Puts text that does not fit in what is left of the buffer.
 [[gnu::cold]] void put_overflow(std::string_view text);
 

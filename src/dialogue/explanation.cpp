@@ -4,19 +4,14 @@
 #include "dialogue/explanation.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "console/number_text.h"
 
 namespace {
 
 constexpr std::string_view line_start = "  # ";
 
 std::string bracketed(near_ptr<char> key) { return "[" + std::string(text_at(key)) + "] "; }
-
-std::string two_decimals(double value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-    return std::string(text, end.ptr);
-}
 
 }  // namespace
 
@@ -79,6 +74,6 @@ std::string explain_listing(near_ptr<Table> table) {
     }
     return std::string(line_start) + std::to_string(keys) + (keys == 1 ? " key in " : " keys in ") +
            std::to_string(t.size) + (t.size == 1 ? " bucket" : " buckets") + ": load " +
-           two_decimals(static_cast<double>(keys) / t.size) + ", " + std::to_string(empty) +
+           fixed(static_cast<double>(keys) / t.size, 2) + ", " + std::to_string(empty) +
            " empty, longest chain " + std::to_string(longest) + "\n";
 }

@@ -10,9 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include <unistd.h>
-
-#include "console/messages.h"
+#include "console/descriptor.h"
 #include "console/output.h"
 #include "console/program_end.h"
 #include "dialogue/explanation.h"
@@ -135,12 +133,8 @@ int run(Input& input, bool explain) {
     return 0;
 }
 
-void report_failure(std::string_view what, int error) {
-    std::string message(what);
-    message += ": ";
-    message += std::strerror(error);
-    message += '\n';
-    [[maybe_unused]] const ssize_t ignored = ::write(2, message.data(), message.size());
+void report_input_failure(int error) {
+    write_to_stderr(std::string(input_failed_message) + ": " + std::strerror(error) + "\n");
 }
 
 }  // namespace
@@ -154,11 +148,11 @@ int run_session(Input& input, bool explain) {
     }
     flush_console();
     if (console.failed) {
-        report_failure(output_failed_message, console.error);
+        report_output_failure();
         return 1;
     }
     if (input.error != 0) {
-        report_failure(input_failed_message, input.error);
+        report_input_failure(input.error);
         return 1;
     }
     return status;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "lab/numbers.h"
+#include "console/number_text.h"
 #include "lab/report.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "console/descriptor.h"
 #include "console/messages.h"
 #include "console/output.h"
 #include "lab/experiment.h"
@@ -16,8 +17,7 @@
 namespace {
 
 void say(const std::string& line) {
-    const std::string text = std::string(program_name) + ": " + line + "\n";
-    [[maybe_unused]] const ssize_t ignored = ::write(2, text.data(), text.size());
+    write_to_stderr(std::string(program_name) + ": " + line + "\n");
 }
 
 // Reads the keys of `name` ("-": standard input); false, said on standard error, when the file
@@ -54,14 +54,12 @@ struct Progress {
 
     void at(std::size_t done, std::size_t total) {
         if (!shown || total < 200 || done % 50 != 0) return;
-        const std::string text = "\rhashchain lab: " + std::to_string(done) + " of " +
-                                 std::to_string(total) + " bucket counts";
-        [[maybe_unused]] const ssize_t ignored = ::write(2, text.data(), text.size());
+        write_to_stderr("\rhashchain lab: " + std::to_string(done) + " of " +
+                        std::to_string(total) + " bucket counts");
     }
     void done(std::size_t total) {
         if (!shown || total < 200) return;
-        const std::string blank = "\r" + std::string(60, ' ') + "\r";
-        [[maybe_unused]] const ssize_t ignored = ::write(2, blank.data(), blank.size());
+        write_to_stderr("\r" + std::string(60, ' ') + "\r");
     }
 };
 
@@ -107,9 +105,7 @@ int run_lab(const Lab_options& options) {
     }
     flush_console();
     if (console.failed) {
-        const std::string text =
-            std::string(output_failed_message) + ": " + std::strerror(console.error) + "\n";
-        [[maybe_unused]] const ssize_t ignored = ::write(2, text.data(), text.size());
+        report_output_failure();
         return 1;
     }
     return status;

@@ -1,7 +1,7 @@
 // The sweep as CSV: integers as they are, other figures in their shortest exact form, and the
 // fields that have no value (no key stored) left empty.
+#include "console/number_text.h"
 #include "console/output.h"
-#include "lab/numbers.h"
 #include "lab/report.h"
 
 namespace {

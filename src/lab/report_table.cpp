@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/number_text.h"
 #include "console/output.h"
-#include "lab/numbers.h"
 #include "lab/report.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The entry point: the command line picks the job. With no arguments, the dialogue on standard
 // input and output, as it has always been.
-#include <unistd.h>
 
 #include <string>
 
+#include "console/descriptor.h"
 #include "console/line_reader.h"
 #include "console/messages.h"
 #include "console/output.h"
@@ -31,9 +31,8 @@ int main(int argc, char** argv) {
         case Command::show_version:
             return print(std::string(program_name) + " " HASHCHAIN_VERSION "\n");
         case Command::usage_error: {
-            const std::string line =
-                std::string(program_name) + ": " + command.problem + std::string(help_hint) + "\n";
-            [[maybe_unused]] const ssize_t ignored = ::write(2, line.data(), line.size());
+            write_to_stderr(std::string(program_name) + ": " + command.problem +
+                            std::string(help_hint) + "\n");
             return 2;
         }
         case Command::run_lab:

@@ -6,8 +6,6 @@
 
 Hash table_hash = Hash::sum;
 
-std::uint16_t byte_sum(const char* key) { return signed_byte_sum(key); }
-
 std::uint32_t fnv1a(const char* key) {
     std::uint32_t hash = 2166136261u;
     for (; *key != '\0'; ++key) {
@@ -21,13 +19,7 @@ std::uint16_t hash_key(near_ptr<Node> probe, near_ptr<Table> table) {
     return bucket_of(text_at(load_node(probe).key), load_table(table).size);
 }
 
-// strcmp's answer, as a plain loop.
+// Only whether the answer is 0 matters, so it is the chain walk's own comparison.
 int same_key(near_ptr<Node> probe, near_ptr<Node> node) {
-    const auto* a = reinterpret_cast<const unsigned char*>(text_at(load_node(probe).key));
-    const auto* b = reinterpret_cast<const unsigned char*>(text_at(load_node(node).key));
-    while (*a != '\0' && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a - *b;
+    return same_text(text_at(load_node(probe).key), text_at(load_node(node).key)) ? 0 : 1;
 }

@@ -22,10 +22,6 @@ namespace {
 
 constexpr std::uint32_t smallest_split = 4;  // a remainder this large stays a free block
 
-std::uint16_t size_at(std::uint32_t header) { return read_word(header) & ~in_use_bit; }
-
-bool in_use_at(std::uint32_t header) { return (read_word(header) & in_use_bit) != 0; }
-
 // The largest of the children of `node`.
 std::uint16_t largest_child(std::uint32_t node) {
     const std::uint16_t* child = largest + first_child(node);
@@ -140,11 +136,8 @@ std::uint16_t block_bytes(block_ptr block) { return size_at(block.at - 2u); }
 
 std::uint32_t free_bytes() {
     std::uint32_t total = 0;
-    for (std::uint32_t header = heap_start; header < space_size;) {
-        const std::uint16_t size = size_at(header);
-        if (size < 2) break;  // a damaged header; heap_fault says what is wrong
-        if (!in_use_at(header)) total += size;
-        header += size;
-    }
+    for_each_block([&](std::uint32_t, std::uint16_t size, bool in_use) {
+        if (!in_use) total += size;
+    });
     return total;
 }

@@ -7,14 +7,6 @@
 
 using namespace heap_index;
 
-namespace {
-
-std::uint16_t size_at(std::uint32_t header) { return read_word(header) & ~in_use_bit; }
-
-bool in_use_at(std::uint32_t header) { return (read_word(header) & in_use_bit) != 0; }
-
-}  // namespace
-
 const char* heap_fault() {
     bool previous_free = false;
     std::uint32_t free_blocks = 0;
@@ -49,11 +41,8 @@ const char* heap_fault() {
 
 std::vector<std::uint16_t> blocks_in_use() {
     std::vector<std::uint16_t> payload_size(space_size, 0);
-    for (std::uint32_t header = heap_start; header < space_size;) {
-        const std::uint16_t size = size_at(header);
-        if (size < 2) break;
-        if (in_use_at(header) && header + 2 < space_size) payload_size[header + 2] = size - 2;
-        header += size;
-    }
+    for_each_block([&](std::uint32_t header, std::uint16_t size, bool in_use) {
+        if (in_use && header + 2 < space_size) payload_size[header + 2] = size - 2;
+    });
     return payload_size;
 }

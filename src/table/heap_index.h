@@ -1,5 +1,6 @@
 // The heap's index of its free blocks, kept beside the data space and not inside it, so that the
-// space holds exactly headers and payloads. Only the heap and its consistency check use it.
+// space holds exactly headers and payloads, and what reading the heap's headers takes. Only the
+// heap and its consistency check use it.
 //
 // The index is a tree of maxima over the heap's 2-byte granules, eight children to a node: leaf
 // g holds the size of the free block whose last granule is g, or 0 when no free block ends
@@ -37,5 +38,21 @@ inline std::uint32_t last_granule(std::uint32_t header, std::uint32_t size) {
 inline std::uint16_t& leaf(std::uint32_t granule) { return largest[first_leaf + granule]; }
 
 inline std::uint32_t first_child(std::uint32_t node) { return fan_out * node + 1; }
+
+// A block's whole size, and whether it is in use, from its header.
+inline std::uint16_t size_at(std::uint32_t header) { return read_word(header) & ~in_use_bit; }
+inline bool in_use_at(std::uint32_t header) { return (read_word(header) & in_use_bit) != 0; }
+
+// Calls visit(header, size, in use) for each block from the bottom of the heap, stopping early at
+// a damaged header (heap_fault says what is wrong there).
+template <typename Visit>
+void for_each_block(Visit visit) {
+    for (std::uint32_t header = heap_start; header < space_size;) {
+        const std::uint16_t size = size_at(header);
+        if (size < 2) return;
+        visit(header, size, in_use_at(header));
+        header += size;
+    }
+}
 
 }  // namespace heap_index

@@ -85,9 +85,6 @@ void list_table(near_ptr<Table> table);
 enum class Hash : std::uint8_t { sum, fnv1a };
 extern Hash table_hash;  // Hash::sum unless the lab chose otherwise
 
-// The key's bytes summed as signed 8-bit values into an unsigned 16-bit sum.
-std::uint16_t byte_sum(const char* key);
-
 // 32-bit FNV-1a of the key's bytes: from 2166136261, each byte (unsigned) XORed in, then the
 // hash multiplied by 16777619 modulo 2^32.
 std::uint32_t fnv1a(const char* key);
@@ -95,7 +92,7 @@ std::uint32_t fnv1a(const char* key);
 // The bucket of a key in a table of `size` buckets: byte_sum (or fnv1a) modulo the size. Inline,
 // as the first step of every search.
 inline std::uint16_t bucket_of(const char* key, std::uint16_t size) {
-    if (table_hash == Hash::sum) return static_cast<std::uint16_t>(signed_byte_sum(key) % size);
+    if (table_hash == Hash::sum) return static_cast<std::uint16_t>(byte_sum(key) % size);
     return static_cast<std::uint16_t>(fnv1a(key) % size);
 }
 

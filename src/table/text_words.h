@@ -52,7 +52,7 @@ inline bool same_text(const char* a, const char* b) {
 // The text's bytes summed as signed 8-bit values, modulo 65,536. A byte b as a signed value is
 // (b XOR 0x80) - 128, so the sum is that of the bytes with their high bits flipped, less 128 for
 // each byte; the flipped bytes are summed a word at a time, in pairs and then across.
-inline std::uint16_t signed_byte_sum(const char* text) {
+inline std::uint16_t byte_sum(const char* text) {
     using namespace text_words;
     if constexpr (in_words) {
         std::uint64_t sum = 0;

@@ -1,4 +1,4 @@
-// Numbers as text for the lab's reports.
+// Numbers as text for reports: the lab's tables, CSV and chart, and the explanation lines.
 #pragma once
 
 #include <charconv>
