@@ -11,6 +11,7 @@
 
 #include "lab/bucket_list.h"
 #include "lab/experiment.h"
+#include "table/table_check.h"
 #include "lab/word_list.h"
 #include "support/lab_model.h"
 #include "table/heap.h"
@@ -32,12 +33,8 @@ Words read_from(const std::string& bytes) {
     return keys;
 }
 
-// Runs measure with the hash chosen, leaving the table's own hash in place afterwards.
 Row measured(const Words& words, std::uint16_t buckets, bool fnv, const Words* queries = nullptr) {
-    table_hash = fnv ? Hash::fnv1a : Hash::sum;
-    Row row = measure(words, buckets, queries);
-    table_hash = Hash::sum;
-    return row;
+    return measure(words, buckets, fnv ? Hash::fnv1a : Hash::sum, queries);
 }
 
 void expect_same(const Row& row, const Model_row& model) {
@@ -205,13 +202,15 @@ TEST(Fnv1a, KnownVectors) {
 }
 
 TEST(Fnv1a, PlacesKeysByItsValueModuloTheSize) {
-    const Row row = measured({"foobar"}, 1000, true);
-    reset_data_space();
-    ASSERT_EQ(row.stored, 1u);
-    EXPECT_EQ(0xbf9cf968u % 1000, model_bucket("foobar", 1000, true));
-    // Only bucket 0xbf9cf968 % 1000 holds a key.
-    EXPECT_EQ(row.chain_lengths[1], 1u);
-    EXPECT_EQ(table_hash, Hash::sum) << "the table's own hash is back in place";
+    const Row row = measured({"foobar", "raboof"}, 1000, true);
+    ASSERT_EQ(row.stored, 2u);
+    // The table the experiment left: the first block of its fresh heap.
+    const near_ptr<Table> table(heap_start + 2);
+    EXPECT_EQ(table_fault(table, Hash::fnv1a), nullptr);
+    EXPECT_EQ(chain_keys(table, 0xbf9cf968u % 1000), Words{"foobar"}) << "bucket 720";
+    EXPECT_EQ(chain_keys(table, byte_sum("foobar") % 1000), Words{})
+        << "the anagrams share their byte sum's bucket 633, and FNV-1a keeps them out of it";
+    EXPECT_EQ(chain_keys(table, fnv1a("raboof") % 1000), Words{"raboof"});
 }
 
 struct List_case {

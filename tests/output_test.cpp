@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <cerrno>
+#include <string>
 
 #include "console/output.h"
 #include "support/capture.h"
@@ -65,10 +67,18 @@ TEST(Console, FailedWriteIsRecordedAndLaterOutputDropped) {
     flush_console();
     EXPECT_TRUE(console.failed);
     EXPECT_EQ(console.error, ENOSPC);
+    // Pointed somewhere that would take it, the console still writes nothing once it has failed.
+    const int would_take = memfd_create("after failure", MFD_CLOEXEC);
+    ASSERT_GE(would_take, 0);
+    console.fd = would_take;
     put("also lost");
     flush_console();
+    put(std::string(sizeof console.buffer + 10, 'x'));  // past the buffer: written directly
     EXPECT_TRUE(console.failed);
+    EXPECT_EQ(lseek(would_take, 0, SEEK_END), 0) << "output after a failure arrived";
+    ::close(would_take);
     ::close(full);
+    capture_console();  // no failed console left for the next test
 }
 
 }  // namespace

@@ -256,7 +256,7 @@ TEST_P(Key_copy, IsExactlyTheTextAndItsTerminator) {
     const near_ptr<Node> node = run(table, ENTER, c.key).node;
     EXPECT_EQ(before - free_bytes(), c.taken);
     EXPECT_STREQ(text_at(load_node(node).key), c.key);
-    EXPECT_NE(load_node(node).key, line_at) << "the node owns a copy, not the line";
+    EXPECT_NE(load_node(node).key, key_buffer_at) << "the node owns a copy, not the line";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Key_copy,

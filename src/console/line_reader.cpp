@@ -1,11 +1,11 @@
 // Reading lines: the input is read in large blocks and each line is cut out of the block with
-// memchr, so a script from a file costs one read per block. Output is written out only when a
-// block is used up and the next read may wait, which keeps prompts visible on a terminal and
-// lets a program that drives this one through pipes wait for each prompt.
+// memchr, so a script from a file costs one read per block. For input that answers prompts,
+// output is written out only when a block is used up and the next read may wait, which keeps
+// prompts visible on a terminal and lets a program that drives this one through pipes wait for
+// each prompt.
 #include "console/line_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -13,20 +13,24 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "console/byte_scan.h"
 #include "console/descriptor.h"
 #include "console/output.h"
 
 namespace {
 
 // Reads the next block; false when there is no more: at the end of input, after a failed read
-// (recorded in input.error), and once output can no longer be written, since nobody would see
-// the answers. A descriptor with nothing ready yet (non-blocking) is waited for.
+// (recorded in input.error), and, for input that answers prompts, once output can no longer be
+// written, since nobody would see the answers. A descriptor with nothing ready yet
+// (non-blocking) is waited for.
 bool refill(Input& input) {
     if (input.fd < 0) return false;
-    flush_console();
-    if (console.failed) {
-        input.fd = -1;
-        return false;
+    if (input.prompting) {
+        flush_console();
+        if (console.failed) {
+            input.fd = -1;
+            return false;
+        }
     }
     for (;;) {
         const ssize_t got = ::read(input.fd, input.storage, block_size);
@@ -50,6 +54,7 @@ bool refill(Input& input) {
 void open_input(Input& input, int fd) {
     input.fd = fd;
     input.error = 0;
+    input.prompting = false;
     input.next = input.end = input.storage;
 }
 
@@ -61,22 +66,14 @@ bool read_line(Input& input, char* line) {
 namespace {
 
 // The place of the first "\n" or NUL among the first `limit` bytes at `text`, or `limit` when
-// there is none. Eight bytes at a time: a byte is zero in x exactly where x - 0x01.. borrows
-// into a high bit that x itself does not have, and the lowest such byte is exact.
+// there is none.
 std::size_t first_special(const char* text, std::size_t limit) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t ones = 0x0101010101010101;
-        constexpr std::uint64_t highs = 0x8080808080808080;
+    using namespace byte_scan;
+    if constexpr (in_words) {
         for (std::size_t at = 0; at < limit; at += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, text + at, sizeof word);
-            const std::uint64_t newlines = word ^ (ones * '\n');
-            const std::uint64_t special =
-                ((word - ones) & ~word & highs) | ((newlines - ones) & ~newlines & highs);
-            if (special != 0) {
-                return std::min(limit,
-                                at + static_cast<std::size_t>(std::countr_zero(special)) / 8);
-            }
+            const std::uint64_t word = word_at(text + at);
+            const std::uint64_t special = zero_bytes(word) | bytes_equal(word, '\n');
+            if (special != 0) return std::min(limit, at + lowest_marked(special));
         }
         return limit;
     }

@@ -13,7 +13,7 @@ inline std::string shortest(double value) {
 }
 
 // `value` with `decimals` digits after the point.
-inline std::string fixed(double value, int decimals) {
+inline std::string with_decimals(double value, int decimals) {
     char text[64];
     const auto result =
         std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);

@@ -1,6 +1,7 @@
 // Buffered standard output: writing out, and the decimal forms of 16-bit numbers.
 #include "console/output.h"
 
+#include "console/complaint.h"
 #include "console/descriptor.h"
 #include "console/messages.h"
 
@@ -55,8 +56,7 @@ void flush_console() {
 }
 
 void report_output_failure() {
-    write_to_stderr(std::string(output_failed_message) + ": " + std::strerror(console.error) +
-                    "\n");
+    complain(output_failed, console.error);
 }
 
 void put_overflow(std::string_view text) {

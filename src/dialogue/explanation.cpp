@@ -1,79 +1,58 @@
-// Explaining each search: the chain is walked beforehand, read-only and by the same rule as
-// lookup's walk (head first, stop at the first node whose key is the probe's), so the keys named
-// are exactly the ones the search compares, and their number is the count it reports.
+// Explaining each search from what the search itself reported: its count of tests and the place
+// the key stood. The chain is read beforehand only to name its keys; nothing here compares them.
 #include "dialogue/explanation.h"
 
-#include <algorithm>
-
 #include "console/number_text.h"
+#include "table/figures.h"
 
 namespace {
 
 constexpr std::string_view line_start = "  # ";
 
-std::string bracketed(near_ptr<char> key) { return "[" + std::string(text_at(key)) + "] "; }
+std::string bracketed(const std::string& key) { return "[" + key + "] "; }
+
+std::string outcome(const Access& access, std::int16_t command) {
+    const std::string place = std::to_string(access.place);
+    if (access.place == 0) {
+        return command == DELETE ? "absent, nothing to delete" : "absent, added at the head";
+    }
+    if (command == DELETE) {
+        return access.place == 1 ? "found at the head, then deleted there (1 more test)"
+                                 : "found in place " + place +
+                                       " and moved to the head, then deleted there (1 more test)";
+    }
+    return access.place == 1 ? "found at the head" : "found in place " + place + ", moved to the head";
+}
 
 }  // namespace
 
-std::string explain_search(near_ptr<Node> probe, near_ptr<Table> table, std::int16_t command) {
-    const Table t = load_table(table);
-    const near_ptr<char> key = load_node(probe).key;
-    const std::uint16_t sum = byte_sum(text_at(key));
-    const std::uint16_t bucket = hash_key(probe, table);
-
-    std::string compared;
-    std::uint32_t place = 0;  // of the matching node, from 1; 0 when the key is absent
-    std::uint32_t visited = 0;
-    for (near_ptr<Node> node = load_head(chain_head_at(t, bucket)); node;
-         node = load_node(node).next) {
-        ++visited;
-        compared += bracketed(load_node(node).key);
-        if (same_key(probe, node) == 0) {
-            place = visited;
-            break;
-        }
-    }
-
+std::string explain_search(const char* key, near_ptr<Table> table,
+                           const std::vector<std::string>& chain_before, const Access& access,
+                           std::int16_t command) {
+    const std::uint16_t sum = byte_sum(key);
     std::string text(line_start);
     text += bracketed(key) + "byte sum " + std::to_string(sum) + ", " + std::to_string(sum) +
-            " mod " + std::to_string(t.size) + " = bucket " + std::to_string(bucket) + "; ";
-    if (visited == 0) {
+            " mod " + std::to_string(load_table(table).size) + " = bucket " +
+            std::to_string(access.bucket) + "; ";
+    if (access.tests == 0) {
         text += "the bucket is empty, no key compared: ";
     } else {
-        text += "compared with " + compared + "(" + std::to_string(visited) +
-                (visited == 1 ? " test): " : " tests): ");
+        text += "compared with ";
+        for (std::size_t i = 0; i < static_cast<std::size_t>(access.tests) && i < chain_before.size();
+             ++i) {
+            text += bracketed(chain_before[i]);
+        }
+        text += "(" + std::to_string(access.tests) + (access.tests == 1 ? " test): " : " tests): ");
     }
-    if (place == 0) {
-        text += command == DELETE ? "absent, nothing to delete" : "absent, added at the head";
-    } else if (command == DELETE) {
-        text += place == 1 ? "found at the head, then deleted there (1 more test)"
-                           : "found in place " + std::to_string(place) +
-                                 " and moved to the head, then deleted there (1 more test)";
-    } else {
-        text += place == 1 ? "found at the head"
-                           : "found in place " + std::to_string(place) + ", moved to the head";
-    }
-    text += "\n";
-    return text;
+    return text + outcome(access, command) + "\n";
 }
 
 std::string explain_listing(near_ptr<Table> table) {
-    const Table t = load_table(table);
-    std::uint32_t keys = 0;
-    std::uint32_t empty = 0;
-    std::uint32_t longest = 0;
-    for (std::uint16_t bucket = 0; bucket < t.size; ++bucket) {
-        std::uint32_t length = 0;
-        for (near_ptr<Node> node = load_head(chain_head_at(t, bucket)); node;
-             node = load_node(node).next) {
-            ++length;
-        }
-        keys += length;
-        empty += length == 0;
-        longest = std::max(longest, length);
-    }
+    const Table_figures figures = table_figures(table);
+    const std::uint32_t keys = figures.keys;
     return std::string(line_start) + std::to_string(keys) + (keys == 1 ? " key in " : " keys in ") +
-           std::to_string(t.size) + (t.size == 1 ? " bucket" : " buckets") + ": load " +
-           fixed(static_cast<double>(keys) / t.size, 2) + ", " + std::to_string(empty) +
-           " empty, longest chain " + std::to_string(longest) + "\n";
+           std::to_string(figures.buckets) + (figures.buckets == 1 ? " bucket" : " buckets") +
+           ": load " + with_decimals(static_cast<double>(keys) / figures.buckets, 2) + ", " +
+           std::to_string(figures.empty) + " empty, longest chain " +
+           std::to_string(figures.longest) + "\n";
 }

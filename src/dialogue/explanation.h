@@ -3,13 +3,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "table/table.h"
 
-// What the search for the probe's key is about to do, told before it runs: the key's byte sum,
-// the bucket it gives, the keys it will be compared with, in order, and the outcome for
-// `command` (ENTER or DELETE). One line, its line break included.
-std::string explain_search(near_ptr<Node> probe, near_ptr<Table> table, std::int16_t command);
+// What the search for `key` did, told from the search's own record: the key's byte sum, the
+// bucket it gave, the keys it was compared with, in order (the first `access.tests` keys of
+// `chain_before`, the chain as it stood before the search), and the outcome for `command` (ENTER
+// or DELETE). One line, its line break included.
+std::string explain_search(const char* key, near_ptr<Table> table,
+                           const std::vector<std::string>& chain_before, const Access& access,
+                           std::int16_t command);
 
 // The table's figures after a listing: keys, load, empty buckets, longest chain. One line.
 std::string explain_listing(near_ptr<Table> table);

@@ -11,7 +11,7 @@ inline constexpr std::string_view help_and_prompt =
 
 // "\n<line> found - it took <count> tests to find it.\n"
 inline constexpr std::string_view found_start = "\n";
-inline constexpr std::string_view found_end = " found - it took ";
+inline constexpr std::string_view found_after_line = " found - it took ";
 inline constexpr std::string_view found_count_end = " tests to find it.\n";
 
 // "\nIt took <count> tests to learn <line> was not in the table - will add.\n"
@@ -25,6 +25,6 @@ inline constexpr std::string_view deleted_end = " deleted.\n";
 inline constexpr std::string_view not_in_table_start = "\n";
 inline constexpr std::string_view not_in_table_end = " not in table.";
 
-// Standard error, followed by ": <reason>\n", when standard input cannot be read (for standard
-// output, see console/messages.h).
-inline constexpr std::string_view input_failed_message = "hashchain: reading the input failed";
+// On standard error when standard input cannot be read (console/complaint.h):
+// "hashchain: reading the input failed: <reason>".
+inline constexpr std::string_view input_failed = "reading the input failed";

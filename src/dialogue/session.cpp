@@ -3,24 +3,27 @@
 //   "?..."   lists the table        "*item"  deletes item
 //   ""       ends the run           item     finds item, and adds it when it is absent
 //
-// Every search is made through the probe, a Node-shaped record in the fixed data whose key
-// points into the line buffer; test_count is cleared before each item or delete command.
+// Every line is read into the key buffer and every search is made through the probe (both in the
+// fixed data, table/probe.h), so an item is searched where it was typed; test_count is cleared
+// before each item or delete command. Each reply is formatted from the search's own record.
 #include "dialogue/session.h"
 
 #include <cstring>
 #include <string>
 
-#include "console/descriptor.h"
+#include "console/complaint.h"
 #include "console/output.h"
 #include "console/program_end.h"
 #include "dialogue/explanation.h"
-#include "dialogue/fixed_data.h"
 #include "dialogue/messages.h"
 #include "dialogue/size_answer.h"
 #include "table/heap.h"
+#include "table/probe.h"
 #include "table/table.h"
 
 namespace {
+
+constexpr near_ptr<char> line_at = key_buffer_at;
 
 // Room for the longest reply: a message's fixed texts, a count, and the item, which is copied
 // in a fixed width, 16 bytes or the whole 80 it may fill, of which only its length counts (the
@@ -36,43 +39,44 @@ char* copy_item(char* to, const char* item, std::size_t length) {
     return to + length;
 }
 
-// The search for the item, made once: its outcome decides the reply and what becomes of the
-// chain, as FIND and then ENTER would. With --explain (`explained` set), the explanation line,
-// worked out before the search changes anything, follows the reply.
-void enter_item(near_ptr<Table> table, std::size_t length, std::string* explained) {
-    const char* line = text_at(line_at);
-    if (explained) *explained = explain_search(probe_at, table, ENTER);
-    const Search at = search_chain(probe_at, table);
-    char* out = reserve(reply_room);
-    if (at.node) {
-        move_to_front(at);
-        out = copy_text(out, found_start);
-        out = copy_item(out, line, length);
-        out = copy_text(out, found_end);
-        out = write_i16(out, test_count);
-        commit(copy_text(out, found_count_end));
-        if (explained) put(*explained);
-        return;
-    }
-    out = copy_text(out, absent_start);
-    out = write_i16(out, test_count);
-    out = copy_text(out, absent_count_end);
-    out = copy_item(out, line, length);
-    out = copy_text(out, absent_end);
-    commit(copy_text(out, will_add));
-    if (explained) put(*explained);
-    push_front(at.head, make_node(probe_at));
+// With --explain, what the explanation line needs from before the search: the chain's keys.
+std::vector<std::string> chain_before(near_ptr<Table> table, bool explain) {
+    if (!explain) return {};
+    return chain_keys(table, hash_key(probe_at, table));
 }
 
-// As FIND and then DELETE would: the found node is unlinked where it stands, which leaves the
-// chain as moving it to the head and unlinking it there does.
+// The item found, or added when absent. When it does not fit, the reply still comes first, as
+// the dialogue says "will add" before it tries, and then the program ends.
+void enter_item(near_ptr<Table> table, std::size_t length, std::string* explained) {
+    const char* line = text_at(line_at);
+    const std::vector<std::string> before = chain_before(table, explained != nullptr);
+    const Access access = try_find_or_enter(probe_at, table);
+    char* out = reserve(reply_room);
+    if (access.outcome == Access::found) {
+        out = copy_text(out, found_start);
+        out = copy_item(out, line, length);
+        out = copy_text(out, found_after_line);
+        out = write_i16(out, access.tests);
+        commit(copy_text(out, found_count_end));
+    } else {
+        out = copy_text(out, absent_start);
+        out = write_i16(out, access.tests);
+        out = copy_text(out, absent_count_end);
+        out = copy_item(out, line, length);
+        out = copy_text(out, absent_end);
+        commit(copy_text(out, will_add));
+    }
+    if (explained) put(*explained = explain_search(line, table, before, access, ENTER));
+    if (access.outcome == Access::no_room) out_of_memory();
+}
+
 void delete_item(near_ptr<Table> table, near_ptr<char> item, std::size_t length,
                  std::string* explained) {
-    if (explained) *explained = explain_search(probe_at, table, DELETE);
-    const Search at = search_chain(probe_at, table);
+    const std::vector<std::string> before = chain_before(table, explained != nullptr);
+    const Access access = find_and_delete(probe_at, table);
+    if (explained) *explained = explain_search(text_at(item), table, before, access, DELETE);
     char* out = reserve(reply_room);
-    if (at.node) {
-        remove_found(at);
+    if (access.outcome == Access::deleted) {
         out = copy_item(out, text_at(item), length);
         commit(copy_text(out, deleted_end));
         if (explained) put(*explained);
@@ -101,18 +105,14 @@ void command_loop(Input& input, near_ptr<Table> table, bool explain) {
             if (explained) put(explain_listing(table));
             continue;
         }
-        std::int16_t command = ENTER;
-        near_ptr<char> item = line_at;
-        if (line[0] == '*') {
-            item = near_ptr<char>(line_at.at + 1);
-            command = DELETE;
-        }
         test_count = 0;
-        store_node(probe_at, {item, near_ptr<Node>()});
-        if (command == ENTER) {
-            enter_item(table, length, explained);
-        } else {
+        if (line[0] == '*') {
+            const near_ptr<char> item(line_at.at + 1);
+            probe_for(item);
             delete_item(table, item, length - 1, explained);
+        } else {
+            probe_for(line_at);
+            enter_item(table, length, explained);
         }
     }
 }
@@ -133,13 +133,12 @@ int run(Input& input, bool explain) {
     return 0;
 }
 
-void report_input_failure(int error) {
-    write_to_stderr(std::string(input_failed_message) + ": " + std::strerror(error) + "\n");
-}
-
 }  // namespace
 
 int run_session(Input& input, bool explain) {
+    // The dialogue's prompts must be on the screen before it waits for an answer, and once its
+    // output has failed nobody would see the answers to more.
+    input.prompting = true;
     int status;
     try {
         status = run(input, explain);
@@ -152,7 +151,7 @@ int run_session(Input& input, bool explain) {
         return 1;
     }
     if (input.error != 0) {
-        report_input_failure(input.error);
+        complain(input_failed, input.error);
         return 1;
     }
     return status;

@@ -167,28 +167,28 @@ std::string chart_svg(const Sweep& sweep) {
     // Grid, ticks and labels.
     add("<g stroke=\"#e3e3e3\">\n");
     for (const double value : ticks(x_low, x_high)) {
-        const std::string at = fixed(x.at(value), 1);
+        const std::string at = with_decimals(x.at(value), 1);
         add("<line x1=\"" + at + "\" y1=\"" + shortest(top) + "\" x2=\"" + at + "\" y2=\"" +
             shortest(height - bottom) + "\"/>\n");
     }
     for (const double value : ticks(y_low, y_high)) {
-        const std::string at = fixed(y.at(value), 1);
+        const std::string at = with_decimals(y.at(value), 1);
         add("<line x1=\"" + shortest(left) + "\" y1=\"" + at + "\" x2=\"" +
             shortest(width - right) + "\" y2=\"" + at + "\"/>\n");
     }
     add("</g>\n<g>\n");
     for (const double value : ticks(x_low, x_high)) {
-        const std::string at = fixed(x.at(value), 1);
+        const std::string at = with_decimals(x.at(value), 1);
         add("<line x1=\"" + at + "\" y1=\"" + shortest(height - bottom) + "\" x2=\"" + at +
             "\" y2=\"" + shortest(height - bottom + 6) + "\" stroke=\"black\"/>\n");
         add("<text x=\"" + at + "\" y=\"" + shortest(height - bottom + 20) +
             "\" text-anchor=\"middle\">" + number_label(value) + "</text>\n");
     }
     for (const double value : ticks(y_low, y_high)) {
-        const std::string at = fixed(y.at(value), 1);
+        const std::string at = with_decimals(y.at(value), 1);
         add("<line x1=\"" + shortest(left - 6) + "\" y1=\"" + at + "\" x2=\"" + shortest(left) +
             "\" y2=\"" + at + "\" stroke=\"black\"/>\n");
-        add("<text x=\"" + shortest(left - 10) + "\" y=\"" + fixed(y.at(value) + 4, 1) +
+        add("<text x=\"" + shortest(left - 10) + "\" y=\"" + with_decimals(y.at(value) + 4, 1) +
             "\" text-anchor=\"end\">" + number_label(value) + "</text>\n");
     }
     add("<rect x=\"" + shortest(left) + "\" y=\"" + shortest(top) + "\" width=\"" +
@@ -207,7 +207,7 @@ std::string chart_svg(const Sweep& sweep) {
         for (const Row& row : rows) {
             if (!s.has(row) || s.value(row) <= 0) continue;
             if (!points.empty()) points += ' ';
-            points += fixed(x.at(row.buckets), 1) + "," + fixed(y.at(s.value(row)), 1);
+            points += with_decimals(x.at(row.buckets), 1) + "," + with_decimals(y.at(s.value(row)), 1);
             ++count;
         }
         if (count == 0) continue;

@@ -39,9 +39,9 @@ struct Row {
     double static_tests;
 };
 
-// Runs the experiment for `buckets` (1 to 30,607) on a fresh data space, with `queries` when not
-// null. Uses the table's current hash (table_hash).
-Row measure(const std::vector<std::string>& words, std::uint16_t buckets,
+// Runs the experiment for `buckets` (1 to 30,607) on a fresh data space, the table's buckets
+// chosen by `hash`, with `queries` when not null.
+Row measure(const std::vector<std::string>& words, std::uint16_t buckets, Hash hash,
             const std::vector<std::string>* queries);
 
 // The largest table the data space holds: its bucket array fills the whole heap.

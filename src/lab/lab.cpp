@@ -7,8 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "console/descriptor.h"
-#include "console/messages.h"
+#include "console/complaint.h"
 #include "console/output.h"
 #include "lab/experiment.h"
 #include "lab/report.h"
@@ -16,23 +15,19 @@
 
 namespace {
 
-void say(const std::string& line) {
-    write_to_stderr(std::string(program_name) + ": " + line + "\n");
-}
-
 // Reads the keys of `name` ("-": standard input); false, said on standard error, when the file
 // cannot be opened or read.
 bool load_words(const std::string& name, std::vector<std::string>& keys) {
     const bool standard_input = name == "-";
     const int fd = standard_input ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        say(name + ": " + std::strerror(errno));
+        complain(name, errno);
         return false;
     }
     const int error = read_words(fd, keys);
     if (!standard_input) ::close(fd);
     if (error != 0) {
-        say((standard_input ? std::string("standard input") : name) + ": " + std::strerror(error));
+        complain(standard_input ? std::string("standard input") : name, error);
         return false;
     }
     return true;
@@ -75,26 +70,24 @@ int run_lab(const Lab_options& options) {
     if (!options.svg.empty()) {
         chart = ::open(options.svg.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (chart < 0) {
-            say(options.svg + ": " + std::strerror(errno));
+            complain(options.svg, errno);
             return 2;
         }
     }
 
     Sweep sweep{
         options.words, options.hash == Hash::fnv1a ? "fnv1a" : "sum", !options.queries.empty(), {}};
-    table_hash = options.hash;
     Progress progress;
     for (const std::uint16_t buckets : options.buckets) {
-        sweep.rows.push_back(measure(words, buckets, options.queries.empty() ? nullptr : &queries));
+        sweep.rows.push_back(measure(words, buckets, options.hash, options.queries.empty() ? nullptr : &queries));
         progress.at(sweep.rows.size(), options.buckets.size());
     }
     progress.done(options.buckets.size());
-    table_hash = Hash::sum;
 
     int status = 0;
     if (chart >= 0) {
         if (!write_file(chart, chart_svg(sweep)) || ::close(chart) != 0) {
-            say(options.svg + ": " + std::strerror(errno));
+            complain(options.svg, errno);
             status = 2;
         }
     }

@@ -82,7 +82,7 @@ void print_histogram(const Row& row) {
         text[mark] = '|';
         drawn.push_back(text);
         lines.push_back(
-            {std::to_string(bar.length), std::to_string(bar.buckets), fixed(bar.ideal, 1)});
+            {std::to_string(bar.length), std::to_string(bar.buckets), with_decimals(bar.ideal, 1)});
     }
     const std::vector<std::string> texts = aligned(lines);
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -115,20 +115,20 @@ void print_table(const Sweep& sweep) {
         any_out_of_memory = any_out_of_memory || row.out_of_memory;
         Cells cells{std::to_string(row.buckets),
                     std::to_string(row.stored) + (row.out_of_memory ? "*" : " "),
-                    fixed(row.load, 3),
+                    with_decimals(row.load, 3),
                     std::to_string(row.empty),
-                    fixed(row.empty_expected, 1),
+                    with_decimals(row.empty_expected, 1),
                     std::to_string(row.longest),
-                    any ? fixed(row.hit_tests, 3) : "-",
-                    any ? fixed(row.hit_ideal, 3) : "-",
-                    any ? fixed(row.quality, 3) : "-",
+                    any ? with_decimals(row.hit_tests, 3) : "-",
+                    any ? with_decimals(row.hit_ideal, 3) : "-",
+                    any ? with_decimals(row.quality, 3) : "-",
                     std::to_string(row.table_bytes),
                     std::to_string(row.stored_bytes),
                     std::to_string(row.free_bytes)};
         if (sweep.has_queries) {
             cells.push_back(std::to_string(row.queries));
-            cells.push_back(row.queries > 0 ? fixed(row.mtf_tests, 3) : "-");
-            cells.push_back(row.queries > 0 ? fixed(row.static_tests, 3) : "-");
+            cells.push_back(row.queries > 0 ? with_decimals(row.mtf_tests, 3) : "-");
+            cells.push_back(row.queries > 0 ? with_decimals(row.static_tests, 3) : "-");
         }
         lines.push_back(cells);
     }

@@ -10,16 +10,16 @@
 
 namespace {
 
-Command usage_error(std::string problem) {
+Command refused(std::string problem) {
     Command command;
-    command.job = Command::usage_error;
+    command.job = Command::Job::bad_usage;
     command.problem = std::move(problem);
     return command;
 }
 
 Command parse_lab(const std::vector<std::string_view>& args) {
     Command command;
-    command.job = Command::run_lab;
+    command.job = Command::Job::lab;
     Lab_options& lab = command.lab;
     bool buckets_given = false;
     bool words_given = false;
@@ -27,7 +27,7 @@ Command parse_lab(const std::vector<std::string_view>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (options_ended || arg == "-" || arg.substr(0, 1) != "-") {
-            if (words_given) return usage_error("unexpected argument '" + std::string(arg) + "'");
+            if (words_given) return refused("unexpected argument '" + std::string(arg) + "'");
             lab.words = arg;
             words_given = true;
             continue;
@@ -42,21 +42,21 @@ Command parse_lab(const std::vector<std::string_view>& args) {
         if (equals != std::string_view::npos) value = arg.substr(equals + 1);
 
         if (name == "--csv") {
-            if (value) return usage_error("--csv takes no value");
+            if (value) return refused("--csv takes no value");
             lab.csv = true;
             continue;
         }
         if (name != "--buckets" && name != "--hash" && name != "--queries" && name != "--svg") {
-            return usage_error("unknown option '" + std::string(name) + "' for lab");
+            return refused("unknown option '" + std::string(name) + "' for lab");
         }
         if (!value) {
-            if (i + 1 == args.size()) return usage_error(std::string(name) + " needs a value");
+            if (i + 1 == args.size()) return refused(std::string(name) + " needs a value");
             value = args[++i];
         }
         if (name == "--buckets") {
             std::string problem;
             if (!parse_bucket_list(*value, lab.buckets, problem)) {
-                return usage_error("--buckets: " + problem);
+                return refused("--buckets: " + problem);
             }
             buckets_given = true;
         } else if (name == "--hash") {
@@ -65,20 +65,20 @@ Command parse_lab(const std::vector<std::string_view>& args) {
             } else if (*value == "fnv1a") {
                 lab.hash = Hash::fnv1a;
             } else {
-                return usage_error("--hash takes sum or fnv1a, not '" + std::string(*value) + "'");
+                return refused("--hash takes sum or fnv1a, not '" + std::string(*value) + "'");
             }
         } else if (value->empty()) {
-            return usage_error(std::string(name) + " needs a file name");
+            return refused(std::string(name) + " needs a file name");
         } else if (name == "--queries") {
             lab.queries = *value;
         } else {
             lab.svg = *value;
         }
     }
-    if (!words_given) return usage_error("lab needs WORDS, the word file to read");
-    if (lab.words.empty()) return usage_error("WORDS is an empty file name");
+    if (!words_given) return refused("lab needs WORDS, the word file to read");
+    if (lab.words.empty()) return refused("WORDS is an empty file name");
     if (lab.words == "-" && lab.queries == "-") {
-        return usage_error("standard input can give the words or the queries, not both");
+        return refused("standard input can give the words or the queries, not both");
     }
     if (!buckets_given) lab.buckets = default_sweep();
     return command;
@@ -94,16 +94,16 @@ Command parse_command_line(int argc, const char* const* argv) {
 
     Command command;
     if (first == "--help" || first == "-h") {
-        command.job = Command::show_help;
+        command.job = Command::Job::help;
     } else if (first == "--version") {
-        command.job = Command::show_version;
+        command.job = Command::Job::version;
     } else if (first == "--explain") {
-        command.job = Command::run_explained;
+        command.job = Command::Job::explained_dialogue;
     } else if (first.substr(0, 1) == "-") {
-        return usage_error("unknown option '" + std::string(first) + "'");
+        return refused("unknown option '" + std::string(first) + "'");
     } else {
-        return usage_error("unknown command '" + std::string(first) + "'");
+        return refused("unknown command '" + std::string(first) + "'");
     }
-    if (args.size() > 1) return usage_error("unexpected argument '" + std::string(args[1]) + "'");
+    if (args.size() > 1) return refused("unexpected argument '" + std::string(args[1]) + "'");
     return command;
 }

@@ -6,14 +6,14 @@
 #include "lab/lab.h"
 
 struct Command {
-    enum Job { run_dialogue, run_explained, show_help, show_version, run_lab, usage_error };
-    Job job = run_dialogue;
-    Lab_options lab;      // for run_lab
-    std::string problem;  // for usage_error: what is wrong, in a few words
+    enum class Job { dialogue, explained_dialogue, help, version, lab, bad_usage };
+    Job job = Job::dialogue;
+    Lab_options lab;      // for Job::lab
+    std::string problem;  // for Job::bad_usage: what is wrong, in a few words
 };
 
 // Reads the arguments after the program's name. Never fails: a bad command line is a Command
-// whose job is usage_error.
+// whose job is bad_usage.
 Command parse_command_line(int argc, const char* const* argv);
 
 inline constexpr std::string_view usage_text =

@@ -1,11 +1,10 @@
 // The entry point: the command line picks the job. With no arguments, the dialogue on standard
-// input and output, as it has always been.
+// input and output.
 
 #include <string>
 
-#include "console/descriptor.h"
+#include "console/complaint.h"
 #include "console/line_reader.h"
-#include "console/messages.h"
 #include "console/output.h"
 #include "dialogue/session.h"
 #include "lab/lab.h"
@@ -13,11 +12,15 @@
 
 namespace {
 
+// Prints `text` on standard output: 0, or 1 when it could not be written, which is then said.
 int print(std::string_view text) {
     open_console(1);
     put(text);
     flush_console();
-    if (console.failed) return 1;
+    if (console.failed) {
+        report_output_failure();
+        return 1;
+    }
     return 0;
 }
 
@@ -25,25 +28,24 @@ int print(std::string_view text) {
 
 int main(int argc, char** argv) {
     const Command command = parse_command_line(argc, argv);
+    using Job = Command::Job;
     switch (command.job) {
-        case Command::show_help:
+        case Job::help:
             return print(usage_text);
-        case Command::show_version:
+        case Job::version:
             return print(std::string(program_name) + " " HASHCHAIN_VERSION "\n");
-        case Command::usage_error: {
-            write_to_stderr(std::string(program_name) + ": " + command.problem +
-                            std::string(help_hint) + "\n");
+        case Job::bad_usage:
+            complain(command.problem + std::string(help_hint));
             return 2;
-        }
-        case Command::run_lab:
+        case Job::lab:
             open_console(1);
             return run_lab(command.lab);
-        case Command::run_dialogue:
-        case Command::run_explained:
+        case Job::dialogue:
+        case Job::explained_dialogue:
             break;
     }
     static Input input;
     open_input(input, 0);
     open_console(1);
-    return run_session(input, command.job == Command::run_explained);
+    return run_session(input, command.job == Job::explained_dialogue);
 }

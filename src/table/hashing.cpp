@@ -4,8 +4,6 @@
 // wraps modulo 65,536 before the remainder is taken as an unsigned division.
 #include "table/table.h"
 
-Hash table_hash = Hash::sum;
-
 std::uint32_t fnv1a(const char* key) {
     std::uint32_t hash = 2166136261u;
     for (; *key != '\0'; ++key) {
@@ -15,11 +13,11 @@ std::uint32_t fnv1a(const char* key) {
     return hash;
 }
 
-std::uint16_t hash_key(near_ptr<Node> probe, near_ptr<Table> table) {
-    return bucket_of(text_at(load_node(probe).key), load_table(table).size);
+std::uint16_t hash_key(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
+    return bucket_of(key_of(probe), load_table(table).size, hash);
 }
 
 // Only whether the answer is 0 matters, so it is the chain walk's own comparison.
 int same_key(near_ptr<Node> probe, near_ptr<Node> node) {
-    return same_text(text_at(load_node(probe).key), text_at(load_node(node).key)) ? 0 : 1;
+    return same_text(key_of(probe), key_of(node)) ? 0 : 1;
 }

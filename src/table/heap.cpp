@@ -12,7 +12,7 @@
 
 namespace heap_index {
 
-std::uint16_t largest[nodes];
+alignas(4096) std::uint16_t largest[nodes];
 
 }  // namespace heap_index
 
@@ -75,14 +75,8 @@ std::uint32_t first_fit(std::uint32_t need) {
 }  // namespace
 
 void reset_data_space() {
-    // The space and the index are static storage and start zero, so the first reset of a run
-    // has nothing to clear. A reset only ever follows one that has set up the heap.
-    static bool in_use = false;
-    if (in_use) {
-        std::memset(data_space, 0, sizeof data_space);
-        std::memset(largest, 0, sizeof largest);
-    }
-    in_use = true;
+    zero_storage(data_space, sizeof data_space);
+    zero_storage(largest, sizeof largest);
     make_free(heap_start, space_size - heap_start);
 }
 

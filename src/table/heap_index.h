@@ -26,7 +26,7 @@ static_assert(leaves >= granules);
 inline constexpr std::uint32_t first_leaf = (leaves - 1) / (fan_out - 1);
 inline constexpr std::uint32_t nodes = first_leaf + leaves;
 
-extern std::uint16_t largest[nodes];
+alignas(4096) extern std::uint16_t largest[nodes];
 
 inline std::uint32_t granule_of(std::uint32_t at) { return (at - heap_start) / 2; }
 

@@ -1,4 +1,4 @@
-// Listing the table: one line per bucket, its chain in order, head first.
+// Listing the table: one line per bucket, its chain in order, head first; and one chain as text.
 #include "console/output.h"
 #include "table/messages.h"
 #include "table/table.h"
@@ -8,12 +8,18 @@ void list_table(near_ptr<Table> table) {
     for (std::uint16_t bucket = 0; bucket < t.size; ++bucket) {
         put_u16(bucket);
         put(bucket_number_end);
-        for (near_ptr<Node> node = load_head(chain_head_at(t, bucket)); node;
-             node = load_node(node).next) {
+        for_each_in_chain(t, bucket, [](near_ptr<Node> node) {
             put(key_start);
-            put_text(text_at(load_node(node).key));
+            put_text(key_of(node));
             put(key_end);
-        }
+        });
         put(bucket_end);
     }
+}
+
+std::vector<std::string> chain_keys(near_ptr<Table> table, std::uint16_t bucket) {
+    std::vector<std::string> keys;
+    for_each_in_chain(load_table(table), bucket,
+                      [&](near_ptr<Node> node) { keys.emplace_back(key_of(node)); });
+    return keys;
 }

@@ -1,73 +1,129 @@
-// The access routine: one walk of one chain, then find, enter or delete.
+// The access path: one walk of one chain, then find, enter or delete.
 //
 // The walk keeps the node before the current one, so that a node can be unlinked or moved to the
-// head without a second walk. Every node visited counts one test, in every operation. lookup is
-// search_chain followed by what its op does with the place the search stopped; the dialogue,
-// which acts on what its first search found, calls the two halves itself and walks once.
+// head without a second walk. Every node visited counts one test, in every operation. Each
+// operation is that walk followed by what it does with the place the walk stopped, and lookup is
+// the same operations chosen by an operation code.
 #include "table/heap.h"
 #include "table/table.h"
 
 std::int16_t test_count;
 
-Search search_chain(near_ptr<Node> probe, near_ptr<Table> table) {
-    const char* key = text_at(load_node(probe).key);
+namespace {
+
+// Where a search of one chain stopped: on the node holding the key, or past the end of the chain
+// with `node` null. `prev` is the node before `node` (null at the head).
+struct Search {
+    head_ptr head;  // the chain head of the key's bucket
+    std::uint16_t bucket;
+    std::int16_t tests;
+    near_ptr<Node> prev;
+    near_ptr<Node> node;
+};
+
+// Hashes the probe's key once and compares it with the nodes of its chain in order, adding one
+// to test_count for each. Changes nothing.
+[[gnu::always_inline]] inline Search search_chain(near_ptr<Node> probe, near_ptr<Table> table,
+                                                  Hash hash) {
+    const char* key = key_of(probe);
     const Table t = load_table(table);
-    Search at{chain_head_at(t, bucket_of(key, t.size)), {}, {}};
+    Search at{};
+    at.bucket = bucket_of(key, t.size, hash);
+    at.head = chain_head_at(t, at.bucket);
     // Counted in a local and added once: the walk then touches nothing but the nodes.
     std::int16_t tests = 0;
-    for (at.node = load_head(at.head); at.node; at.node = load_node(at.node).next) {
+    for (at.node = load_head(at.head); at.node; at.node = next_of(at.node)) {
         ++tests;
-        if (same_text(key, text_at(load_node(at.node).key))) break;
+        if (same_text(key, key_of(at.node))) break;
         at.prev = at.node;
     }
+    at.tests = tests;
     test_count = static_cast<std::int16_t>(test_count + tests);
     return at;
 }
 
-near_ptr<Node> move_to_front(const Search& at) {
-    if (at.node && at.prev) {
-        const Node found = load_node(at.node);
-        store_node(at.prev, {load_node(at.prev).key, found.next});
-        store_node(at.node, {found.key, load_head(at.head)});
-        store_head(at.head, at.node);
-    }
-    return at.node;
+Access access(const Search& at, Access::Outcome outcome, near_ptr<Node> node) {
+    return {at.bucket, at.tests, static_cast<std::uint16_t>(at.node ? at.tests : 0), outcome,
+            node};
+}
+
+// The found node unlinked from where it stands and made the head; the others keep their order.
+void move_to_front(const Search& at) {
+    if (!at.prev) return;
+    store_next(at.prev, next_of(at.node));
+    store_next(at.node, load_head(at.head));
+    store_head(at.head, at.node);
 }
 
 void push_front(head_ptr head, near_ptr<Node> node) {
-    store_node(node, {load_node(node).key, load_head(head)});
+    store_next(node, load_head(head));
     store_head(head, node);
 }
 
+// The found node unlinked where it stands, which leaves the chain as moving it to the head and
+// unlinking it there does; then its key copy released, then the node.
 void remove_found(const Search& at) {
-    if (!at.node) return;
-    const Node found = load_node(at.node);
+    const near_ptr<Node> after = next_of(at.node);
     if (!at.prev) {
-        store_head(at.head, found.next);
+        store_head(at.head, after);
     } else {
-        store_node(at.prev, {load_node(at.prev).key, found.next});
+        store_next(at.prev, after);
     }
-    release(near_cast<void>(found.key));
+    release(near_cast<void>(load_node(at.node).key));
     release(near_cast<void>(at.node));
 }
 
-near_ptr<Node> lookup(near_ptr<Node> probe, std::int16_t op, near_ptr<Table> table) {
-    const Search at = search_chain(probe, table);
-    if (op == DELETE) {
-        remove_found(at);
-        return {};
+}  // namespace
+
+Access try_find_or_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
+                         Partial_node partial) {
+    const Search at = search_chain(probe, table, hash);
+    if (at.node) {
+        move_to_front(at);
+        return access(at, Access::found, at.node);
     }
-    if (op == FIND) return move_to_front(at);
-    if (at.node) return at.node;
-    const near_ptr<Node> node = make_node(probe);
+    const near_ptr<Node> node = try_make_node(probe, partial);
+    if (!node) return access(at, Access::no_room, {});
     push_front(at.head, node);
-    return node;
+    return access(at, Access::added, node);
 }
 
-near_ptr<Node> enter_if_room(near_ptr<Node> probe, near_ptr<Table> table) {
-    const Search at = search_chain(probe, table);
-    if (at.node) return at.node;
-    const near_ptr<Node> node = new_node(probe);
-    if (node) push_front(at.head, node);
-    return node;
+Access find_and_delete(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
+    const Search at = search_chain(probe, table, hash);
+    if (!at.node) return access(at, Access::absent, {});
+    remove_found(at);
+    return access(at, Access::deleted, {});
+}
+
+Access find(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
+    const Search at = search_chain(probe, table, hash);
+    if (!at.node) return access(at, Access::absent, {});
+    move_to_front(at);
+    return access(at, Access::found, at.node);
+}
+
+Access enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
+    const Search at = search_chain(probe, table, hash);
+    if (at.node) return access(at, Access::kept, at.node);
+    const near_ptr<Node> node = make_node(probe);
+    push_front(at.head, node);
+    return access(at, Access::added, node);
+}
+
+Access try_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
+    const Search at = search_chain(probe, table, hash);
+    if (at.node) return access(at, Access::kept, at.node);
+    const near_ptr<Node> node = try_make_node(probe);
+    if (!node) return access(at, Access::no_room, {});
+    push_front(at.head, node);
+    return access(at, Access::added, node);
+}
+
+near_ptr<Node> lookup(near_ptr<Node> probe, std::int16_t op, near_ptr<Table> table) {
+    if (op == DELETE) {
+        find_and_delete(probe, table);
+        return {};
+    }
+    if (op == FIND) return find(probe, table).node;
+    return enter(probe, table).node;
 }

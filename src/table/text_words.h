@@ -7,31 +7,15 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
-namespace text_words {
+#include "console/byte_scan.h"
 
-inline constexpr std::uint64_t ones = 0x0101010101010101;
-inline constexpr std::uint64_t highs = 0x8080808080808080;
-inline constexpr bool in_words = std::endian::native == std::endian::little;
-
-inline std::uint64_t word_at(const char* text) {
-    std::uint64_t word;
-    std::memcpy(&word, text, sizeof word);
-    return word;
-}
-
-// The high bit of each zero byte of `word`, exact for the lowest one (the NUL that ends a text);
-// bytes above it may show falsely.
-inline std::uint64_t zero_bytes(std::uint64_t word) { return (word - ones) & ~word & highs; }
-
-}  // namespace text_words
 
 // Whether two NUL-terminated texts are the same. Most keys in a chain differ from the probe in
 // their first byte, which is tested before anything else; after it, a word at a time: the texts
 // are the same when a NUL comes before their first differing byte.
 inline bool same_text(const char* a, const char* b) {
-    using namespace text_words;
+    using namespace byte_scan;
     if (*a != *b) return false;
     if constexpr (in_words) {
         for (;; a += 8, b += 8) {
@@ -53,7 +37,7 @@ inline bool same_text(const char* a, const char* b) {
 // (b XOR 0x80) - 128, so the sum is that of the bytes with their high bits flipped, less 128 for
 // each byte; the flipped bytes are summed a word at a time, in pairs and then across.
 inline std::uint16_t byte_sum(const char* text) {
-    using namespace text_words;
+    using namespace byte_scan;
     if constexpr (in_words) {
         std::uint64_t sum = 0;
         for (;; text += 8) {

@@ -10,10 +10,10 @@
 
 #include "console/output.h"
 #include "console/program_end.h"
-#include "dialogue/fixed_data.h"
 #include "support/capture.h"
 #include "table/heap.h"
 #include "table/heap_check.h"
+#include "table/probe.h"
 #include "table/table.h"
 #include "table/table_check.h"
 
@@ -32,13 +32,8 @@ class Table_fixture : public ::testing::Test {
         return text;
     }
 
-    // The dialogue's probe, pointing at `key` copied into the line buffer.
-    static near_ptr<Node> probe(std::string_view key) {
-        std::memcpy(text_at(line_at), key.data(), key.size());
-        text_at(line_at)[key.size()] = '\0';
-        store_node(probe_at, {line_at, near_ptr<Node>()});
-        return probe_at;
-    }
+    // The probe, pointing at `key` copied into the key buffer.
+    static near_ptr<Node> probe(std::string_view key) { return probe_for(key); }
 
     struct Result {
         near_ptr<Node> node;
@@ -54,12 +49,7 @@ class Table_fixture : public ::testing::Test {
 
     // The keys of one chain, head first.
     static std::vector<std::string> chain(near_ptr<Table> table, std::uint16_t bucket) {
-        std::vector<std::string> keys;
-        for (near_ptr<Node> node = load_head(chain_head_at(load_table(table), bucket)); node;
-             node = load_node(node).next) {
-            keys.emplace_back(text_at(load_node(node).key));
-        }
-        return keys;
+        return chain_keys(table, bucket);
     }
 
     static std::string listing(near_ptr<Table> table) {
