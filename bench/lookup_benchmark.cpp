@@ -1,4 +1,5 @@
-// lookup alone, on a table shaped like the throughput workload's: 1,009 buckets, 2,500 keys of
+// The table's operations alone, the ones the dialogue runs (find or enter, find and delete), on a
+// table shaped like the throughput workload's: 1,009 buckets, 2,500 keys of
 // 3 to 12 random letters. (Keys that differ only in a few digits would share a few byte sums and
 // so a few long chains: the byte-sum hash spreads keys only as far as their sums spread.)
 #include <benchmark/benchmark.h>
@@ -11,16 +12,11 @@
 #include <fcntl.h>
 
 #include "console/output.h"
-#include "dialogue/fixed_data.h"
 #include "table/heap.h"
+#include "table/probe.h"
 #include "table/table.h"
 
 namespace {
-
-void set_probe(const std::string& key) {
-    std::memcpy(text_at(line_at), key.c_str(), key.size() + 1);
-    store_node(probe_at, {line_at, near_ptr<Node>()});
-}
 
 struct Filled_table {
     near_ptr<Table> table;
@@ -37,8 +33,7 @@ Filled_table fill(std::size_t count) {
         std::string key(3 + random() % 10, ' ');
         for (char& letter : key) letter = static_cast<char>('a' + random() % 26);
         filled.keys.push_back(key);
-        set_probe(filled.keys.back());
-        lookup(probe_at, ENTER, filled.table);
+        try_find_or_enter(probe_for(filled.keys.back()), filled.table);
     }
     return filled;
 }
@@ -47,28 +42,28 @@ void find_present(benchmark::State& state) {
     const Filled_table filled = fill(2500);
     std::size_t next = 0;
     for (auto _ : state) {
-        set_probe(filled.keys[next]);
-        benchmark::DoNotOptimize(lookup(probe_at, FIND, filled.table));
+        benchmark::DoNotOptimize(try_find_or_enter(probe_for(filled.keys[next]), filled.table));
         next = (next + 1) % filled.keys.size();
     }
 }
 BENCHMARK(find_present);
 
-void find_absent(benchmark::State& state) {
+void delete_absent(benchmark::State& state) {
     const Filled_table filled = fill(2500);
-    set_probe("not-there");
-    for (auto _ : state) benchmark::DoNotOptimize(lookup(probe_at, FIND, filled.table));
+    probe_for("not-there");
+    // Deleting an absent key searches its whole chain and changes nothing.
+    for (auto _ : state) benchmark::DoNotOptimize(find_and_delete(probe_at, filled.table));
 }
-BENCHMARK(find_absent);
+BENCHMARK(delete_absent);
 
-void enter_then_delete(benchmark::State& state) {
+void add_then_delete(benchmark::State& state) {
     const Filled_table filled = fill(2500);
-    set_probe("passing-through");
+    probe_for("passing-through");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(lookup(probe_at, ENTER, filled.table));
-        lookup(probe_at, DELETE, filled.table);
+        benchmark::DoNotOptimize(try_find_or_enter(probe_at, filled.table));
+        benchmark::DoNotOptimize(find_and_delete(probe_at, filled.table));
     }
 }
-BENCHMARK(enter_then_delete);
+BENCHMARK(add_then_delete);
 
 }  // namespace

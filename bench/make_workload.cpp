@@ -92,9 +92,8 @@ void write_session(const Shape& shape, unsigned long commands) {
 }
 
 int usage() {
-    std::fputs(
-        "usage: make_workload [commands] | items commands | words buckets file commands\n",
-        stderr);
+    std::fputs("usage: make_workload [commands] | items commands | words buckets file commands\n",
+               stderr);
     return 2;
 }
 
@@ -107,7 +106,8 @@ int main(int argc, char** argv) {
     if (first == "items") {
         if (argc != 3) return usage();
         shape = {"1009", 100, 20, false, true, {}};
-        for (unsigned long n = 0; n < 200000; ++n) shape.pool.push_back("item-" + std::to_string(n));
+        for (unsigned long n = 0; n < 200000; ++n)
+            shape.pool.push_back("item-" + std::to_string(n));
         commands = std::strtoul(argv[2], nullptr, 10);
     } else if (first == "words") {
         if (argc != 5) return usage();

@@ -1,6 +1,9 @@
 // The command line through the built program: help, version, usage errors and their statuses,
 // the lab's CSV against the independent model, its files and its chart.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 
 #include <unistd.h>
 #include <cstdio>
@@ -9,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_printing.h"
 #include "support/child_process.h"
 #include "support/lab_model.h"
 
@@ -31,10 +35,32 @@ TEST(Command_line, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(version.out, "hashchain 1.1\n");
 }
 
+TEST(Command_line, HelpAndVersionToAFullDiskSaySo) {
+    for (const char* flag : {"--help", "--version"}) {
+        const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(full, 0);
+        const int err = memfd_create("stderr", MFD_CLOEXEC);
+        const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const pid_t child = start_program(in, full, err, {flag});
+        int wait_status = 0;
+        waitpid(child, &wait_status, 0);
+        char said[200] = {};
+        EXPECT_GT(pread(err, said, sizeof said - 1, 0), 0);
+        EXPECT_EQ(status_of(wait_status), 1) << flag;
+        EXPECT_STREQ(said, "hashchain: writing the output failed: No space left on device\n")
+            << flag;
+        for (const int fd : {full, err, in}) close(fd);
+    }
+}
+
 struct Usage_case {
     Args args;
     std::string problem;
 };
+
+void PrintTo(const Usage_case& c, std::ostream* os) {
+    case_printing::print_fields(os, c.args, c.problem);
+}
 
 class Usage_error : public ::testing::TestWithParam<Usage_case> {};
 
@@ -109,6 +135,10 @@ struct Csv_case {
     bool fnv;
     bool queries;
 };
+
+void PrintTo(const Csv_case& c, std::ostream* os) {
+    case_printing::print_fields(os, c.options, c.fnv, c.queries);
+}
 
 class Lab_csv : public ::testing::TestWithParam<Csv_case> {};
 

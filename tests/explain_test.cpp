@@ -2,7 +2,10 @@
 // dialogue's byte for byte, and there is one such line for every command the dialogue ran.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,84 @@ TEST(Explain, SaysWhatEachSearchDid) {
         has("Supply an item:  \n  # [x] byte sum 120, 120 mod 10 = bucket 0; the bucket "
             "is empty, no key compared: absent, nothing to delete\nx not in table.("));
     EXPECT_TRUE(has("9: \n  # 1 key in 10 buckets: load 0.10, 9 empty, longest chain 1\n("));
+}
+
+// The chain of bucket `bucket` in a listing: its keys, head first.
+std::vector<std::string> listed_chain(const std::string& listing, unsigned bucket) {
+    const std::string start = std::to_string(bucket) + ": ";
+    std::size_t at = listing.find("\n" + start);
+    at = listing.compare(0, start.size(), start) == 0 ? 0 : at + 1;
+    std::vector<std::string> keys;
+    std::istringstream line(
+        listing.substr(at + start.size(), listing.find('\n', at) - at - start.size()));
+    for (std::string word; line >> word;) keys.push_back(word.substr(1, word.size() - 2));
+    return keys;
+}
+
+int matched_number(const std::string& text, const std::regex& pattern) {
+    std::smatch match;
+    if (!std::regex_search(text, match, pattern)) return -1;
+    return std::stoi(match[1]);
+}
+
+// The explanation's counts must be the search's own: with every command preceded by a listing,
+// each "(N tests)" is the count of the reply beside it and the chain length or the key's place
+// in the listing, and the place it names is that place.
+TEST(Explain, CountsAndPlacesAreTheSearchsOwn) {
+    const std::regex bucket_named(" = bucket (\\d+);");
+    const std::regex tests_named("\\((\\d+) tests?\\): ");
+    const std::regex place_named("found in place (\\d+)");
+    const std::regex reply_count("it took (\\d+) tests|It took (\\d+) tests");
+    for (const unsigned seed : {11u, 12u, 13u}) {
+        std::mt19937 random(seed);
+        const unsigned size = 1 + random() % 12;
+        std::string input = std::to_string(size) + "\n";
+        std::vector<std::string> commands;
+        for (int i = 0; i < 300; ++i) {
+            const std::string key = "k" + std::to_string(random() % 40);
+            commands.push_back(random() % 4 == 0 ? "*" + key : key);
+            input += "?\n" + commands.back() + "\n";
+        }
+        const Run_result run = run_with_args({"--explain"}, input + "\n");
+        ASSERT_EQ(run.status, 0);
+        // After the size question, the output of each command ends at the next prompt.
+        std::vector<std::string> parts;
+        for (std::size_t at = run.out.find(prompt); at != std::string::npos;) {
+            const std::size_t next = run.out.find(prompt, at + prompt.size());
+            parts.push_back(run.out.substr(at + prompt.size(), next - at - prompt.size()));
+            at = next;
+        }
+        ASSERT_EQ(parts.size(), 2 * commands.size() + 1);
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            const std::string& listing = parts[2 * i];
+            const std::string& reply = parts[2 * i + 1];
+            const std::string what = "seed " + std::to_string(seed) + ", command " +
+                                     std::to_string(i) + " '" + commands[i] + "':\n" + reply;
+            const bool deleting = commands[i][0] == '*';
+            const std::string key = deleting ? commands[i].substr(1) : commands[i];
+
+            const int bucket = matched_number(reply, bucket_named);
+            ASSERT_GE(bucket, 0) << what;
+            const std::vector<std::string> chain = listed_chain(listing, bucket);
+            const auto found = std::find(chain.begin(), chain.end(), key);
+            const int place =
+                found == chain.end() ? 0 : static_cast<int>(found - chain.begin()) + 1;
+
+            const int tests = reply.find("no key compared") != std::string::npos
+                                  ? 0
+                                  : matched_number(reply, tests_named);
+            EXPECT_EQ(tests, place == 0 ? static_cast<int>(chain.size()) : place) << what;
+            const int named_place = reply.find("found at the head") != std::string::npos
+                                        ? 1
+                                        : std::max(matched_number(reply, place_named), 0);
+            EXPECT_EQ(named_place, place) << what;
+            if (!deleting) {
+                std::smatch match;
+                ASSERT_TRUE(std::regex_search(reply, match, reply_count)) << what;
+                EXPECT_EQ(std::stoi(match[1].matched ? match[1] : match[2]), tests) << what;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "support/case_printing.h"
 #include "table/heap.h"
 #include "table/heap_check.h"
 
@@ -30,6 +31,10 @@ struct Request_case {
     std::uint32_t bytes;
     std::uint32_t block;  // what the request takes from the heap; 0 when it fails
 };
+
+void PrintTo(const Request_case& c, std::ostream* os) {
+    case_printing::print_fields(os, c.bytes, c.block);
+}
 
 class Request_size : public Heap, public ::testing::WithParamInterface<Request_case> {};
 

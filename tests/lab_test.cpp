@@ -11,10 +11,11 @@
 
 #include "lab/bucket_list.h"
 #include "lab/experiment.h"
-#include "table/table_check.h"
 #include "lab/word_list.h"
+#include "support/case_printing.h"
 #include "support/lab_model.h"
 #include "table/heap.h"
+#include "table/table_check.h"
 
 namespace {
 
@@ -97,6 +98,10 @@ struct Full_case {
     const char* what;
 };
 
+void PrintTo(const Full_case& c, std::ostream* os) {
+    case_printing::print_fields(os, c.what, c.buckets, c.stored);
+}
+
 class Lab_full_heap : public ::testing::TestWithParam<Full_case> {};
 
 TEST_P(Lab_full_heap, RunningOutOfMemoryIsAResult) {
@@ -129,6 +134,10 @@ struct Sweep_case {
     bool fnv;
     bool queries;
 };
+
+void PrintTo(const Sweep_case& c, std::ostream* os) {
+    case_printing::print_fields(os, c.buckets, c.fnv, c.queries);
+}
 
 class Lab_against_model : public ::testing::TestWithParam<Sweep_case> {};
 
@@ -174,6 +183,10 @@ struct Words_case {
     Words keys;
 };
 
+void PrintTo(const Words_case& c, std::ostream* os) {
+    case_printing::print_fields(os, c.what, c.bytes);
+}
+
 class Word_reading : public ::testing::TestWithParam<Words_case> {};
 
 TEST_P(Word_reading, FollowsTheLineRules) {
@@ -217,6 +230,10 @@ struct List_case {
     const char* list;
     std::vector<std::uint16_t> counts;  // empty: the list is refused
 };
+
+void PrintTo(const List_case& c, std::ostream* os) {
+    case_printing::print_fields(os, c.list, c.counts);
+}
 
 class Bucket_lists : public ::testing::TestWithParam<List_case> {};
 

@@ -9,6 +9,7 @@
 #include "console/line_reader.h"
 #include "console/output.h"
 #include "support/capture.h"
+#include "support/case_printing.h"
 
 namespace {
 
@@ -34,6 +35,10 @@ struct Line_case {
     std::string input;
     Lines lines;
 };
+
+void PrintTo(const Line_case& c, std::ostream* os) {
+    case_printing::print_fields(os, c.what, c.input);
+}
 
 class Line_reading : public ::testing::TestWithParam<Line_case> {};
 
@@ -90,6 +95,10 @@ struct Straddle_case {
     std::string tail;  // written from 4 bytes before the end of the first block
     Lines lines;
 };
+
+void PrintTo(const Straddle_case& c, std::ostream* os) {
+    case_printing::print_fields(os, c.what, c.tail);
+}
 
 class Straddling : public ::testing::TestWithParam<Straddle_case> {};
 

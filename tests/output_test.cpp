@@ -9,6 +9,7 @@
 
 #include "console/output.h"
 #include "support/capture.h"
+#include "support/case_printing.h"
 
 namespace {
 
@@ -16,6 +17,10 @@ struct Number_case {
     std::int32_t value;
     const char* text;
 };
+
+void PrintTo(const Number_case& c, std::ostream* os) {
+    case_printing::print_fields(os, c.value, c.text);
+}
 
 class Unsigned_form : public ::testing::TestWithParam<Number_case> {};
 class Signed_form : public ::testing::TestWithParam<Number_case> {};

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogue/size_answer.h"
+#include "support/case_printing.h"
 
 namespace {
 
@@ -9,6 +10,10 @@ struct Answer_case {
     const char* answer;
     std::uint16_t size;
 };
+
+void PrintTo(const Answer_case& c, std::ostream* os) {
+    case_printing::print_fields(os, c.answer, c.size);
+}
 
 class Size_answer : public ::testing::TestWithParam<Answer_case> {};
 

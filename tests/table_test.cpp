@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "support/case_printing.h"
 #include "support/table_fixture.h"
 
 namespace {
@@ -15,6 +16,10 @@ struct Hash_case {
     std::uint16_t size;
     std::uint16_t bucket;
 };
+
+void PrintTo(const Hash_case& c, std::ostream* os) {
+    case_printing::print_fields(os, c.key, c.size, c.bucket);
+}
 
 class Hashing : public Table_fixture, public ::testing::WithParamInterface<Hash_case> {};
 
@@ -40,6 +45,10 @@ struct Compare_case {
     const char* stored;
     bool same;
 };
+
+void PrintTo(const Compare_case& c, std::ostream* os) {
+    case_printing::print_fields(os, c.probe, c.stored, c.same);
+}
 
 class Comparing : public Table_fixture, public ::testing::WithParamInterface<Compare_case> {};
 
@@ -131,6 +140,10 @@ struct Delete_case {
     std::int16_t tests;
     Strings left;
 };
+
+void PrintTo(const Delete_case& c, std::ostream* os) {
+    case_printing::print_fields(os, c.key, c.tests);
+}
 
 class Deleting : public Table_fixture, public ::testing::WithParamInterface<Delete_case> {};
 
@@ -247,6 +260,10 @@ struct Key_size_case {
     std::uint32_t taken;  // node block (6) plus key block
 };
 
+void PrintTo(const Key_size_case& c, std::ostream* os) {
+    case_printing::print_fields(os, c.key, c.taken);
+}
+
 class Key_copy : public Table_fixture, public ::testing::WithParamInterface<Key_size_case> {};
 
 TEST_P(Key_copy, IsExactlyTheTextAndItsTerminator) {
@@ -269,6 +286,10 @@ struct Size_limit_case {
     std::uint16_t size;
     bool granted;
 };
+
+void PrintTo(const Size_limit_case& c, std::ostream* os) {
+    case_printing::print_fields(os, c.size, c.granted);
+}
 
 class Size_limit : public Table_fixture, public ::testing::WithParamInterface<Size_limit_case> {};
 

@@ -9,8 +9,8 @@ inline constexpr std::size_t line_size = 80;  // 79 characters and the NUL
 inline constexpr std::size_t block_size = 1 << 16;  // what one read asks for
 
 struct Input {
-    int fd;            // where more input comes from; -1 once there is no more
-    int error;         // errno of a read that failed, 0 while none has
+    int fd;     // where more input comes from; -1 once there is no more
+    int error;  // errno of a read that failed, 0 while none has
     // Set by a reader that answers prompts (the dialogue): before each read that may wait, the
     // console is written out, and once it has failed nothing more is read.
     bool prompting;

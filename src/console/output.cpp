@@ -55,9 +55,7 @@ void flush_console() {
     console.used = 0;
 }
 
-void report_output_failure() {
-    complain(output_failed, console.error);
-}
+void report_output_failure() { complain(output_failed, console.error); }
 
 void put_overflow(std::string_view text) {
     flush_console();

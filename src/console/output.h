@@ -2,7 +2,7 @@
 // dialogue.
 //
 // Everything the program prints goes through the one `console` buffer. It is written out when it
-// fills, before the program waits for input (see the dialogue's line reader) and when the run
+// fills, before the program waits for input (see console/line_reader.h) and when the run
 // ends, so a script read from a file costs one write per buffer rather than one per command,
 // while a prompt is always on the screen before the program blocks. A descriptor that is not
 // ready (a non-blocking pipe whose reader is slow) is waited for, so nothing is lost. When a

@@ -12,16 +12,17 @@ constexpr std::string_view line_start = "  # ";
 std::string bracketed(const std::string& key) { return "[" + key + "] "; }
 
 std::string outcome(const Access& access, std::int16_t command) {
-    const std::string place = std::to_string(access.place);
-    if (access.place == 0) {
+    const std::string place = std::to_string(access.place());
+    if (access.place() == 0) {
         return command == DELETE ? "absent, nothing to delete" : "absent, added at the head";
     }
     if (command == DELETE) {
-        return access.place == 1 ? "found at the head, then deleted there (1 more test)"
+        return access.place() == 1 ? "found at the head, then deleted there (1 more test)"
                                  : "found in place " + place +
                                        " and moved to the head, then deleted there (1 more test)";
     }
-    return access.place == 1 ? "found at the head" : "found in place " + place + ", moved to the head";
+    return access.place() == 1 ? "found at the head"
+                             : "found in place " + place + ", moved to the head";
 }
 
 }  // namespace
@@ -38,8 +39,8 @@ std::string explain_search(const char* key, near_ptr<Table> table,
         text += "the bucket is empty, no key compared: ";
     } else {
         text += "compared with ";
-        for (std::size_t i = 0; i < static_cast<std::size_t>(access.tests) && i < chain_before.size();
-             ++i) {
+        for (std::size_t i = 0;
+             i < static_cast<std::size_t>(access.tests) && i < chain_before.size(); ++i) {
             text += bracketed(chain_before[i]);
         }
         text += "(" + std::to_string(access.tests) + (access.tests == 1 ? " test): " : " tests): ");

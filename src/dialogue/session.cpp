@@ -39,17 +39,18 @@ char* copy_item(char* to, const char* item, std::size_t length) {
     return to + length;
 }
 
-// With --explain, what the explanation line needs from before the search: the chain's keys.
-std::vector<std::string> chain_before(near_ptr<Table> table, bool explain) {
-    if (!explain) return {};
-    return chain_keys(table, hash_key(probe_at, table));
-}
+// With --explain: the chain's keys as they stood before the search, which the explanation names,
+// and the explanation line.
+struct Explained {
+    std::vector<std::string> before;
+    std::string line;
+};
 
 // The item found, or added when absent. When it does not fit, the reply still comes first, as
 // the dialogue says "will add" before it tries, and then the program ends.
-void enter_item(near_ptr<Table> table, std::size_t length, std::string* explained) {
+void enter_item(near_ptr<Table> table, std::size_t length, Explained* explained) {
     const char* line = text_at(line_at);
-    const std::vector<std::string> before = chain_before(table, explained != nullptr);
+    if (explained) explained->before = chain_keys(table, hash_key(probe_at, table));
     const Access access = try_find_or_enter(probe_at, table);
     char* out = reserve(reply_room);
     if (access.outcome == Access::found) {
@@ -66,25 +67,30 @@ void enter_item(near_ptr<Table> table, std::size_t length, std::string* explaine
         out = copy_text(out, absent_end);
         commit(copy_text(out, will_add));
     }
-    if (explained) put(*explained = explain_search(line, table, before, access, ENTER));
+    if (explained) {
+        explained->line = explain_search(line, table, explained->before, access, ENTER);
+        put(explained->line);
+    }
     if (access.outcome == Access::no_room) out_of_memory();
 }
 
 void delete_item(near_ptr<Table> table, near_ptr<char> item, std::size_t length,
-                 std::string* explained) {
-    const std::vector<std::string> before = chain_before(table, explained != nullptr);
+                 Explained* explained) {
+    if (explained) explained->before = chain_keys(table, hash_key(probe_at, table));
     const Access access = find_and_delete(probe_at, table);
-    if (explained) *explained = explain_search(text_at(item), table, before, access, DELETE);
+    if (explained) {
+        explained->line = explain_search(text_at(item), table, explained->before, access, DELETE);
+    }
     char* out = reserve(reply_room);
     if (access.outcome == Access::deleted) {
         out = copy_item(out, text_at(item), length);
         commit(copy_text(out, deleted_end));
-        if (explained) put(*explained);
+        if (explained) put(explained->line);
         return;
     }
     // This message ends mid-line, so its explanation goes after the line break it begins with.
     commit(copy_text(out, not_in_table_start));
-    if (explained) put(*explained);
+    if (explained) put(explained->line);
     out = reserve(reply_room);
     out = copy_item(out, text_at(item), length);
     commit(copy_text(out, not_in_table_end));
@@ -92,9 +98,9 @@ void delete_item(near_ptr<Table> table, near_ptr<char> item, std::size_t length,
 
 // Returns at an empty line, at the end of input, when a read fails or when output fails.
 void command_loop(Input& input, near_ptr<Table> table, bool explain) {
-    // Only with --explain is there an explanation line to hold; one string serves every command.
-    std::string explanation;
-    std::string* const explained = explain ? &explanation : nullptr;
+    // Only with --explain is there an explanation to hold; one record serves every command.
+    Explained explanation;
+    Explained* const explained = explain ? &explanation : nullptr;
     char* line = text_at(line_at);
     while (!console.failed) {
         put(help_and_prompt);
@@ -102,7 +108,7 @@ void command_loop(Input& input, near_ptr<Table> table, bool explain) {
         if (!read_line(input, line, length) || length == 0) return;
         if (line[0] == '?') {
             list_table(table);
-            if (explained) put(explain_listing(table));
+            if (explained) put(explained->line = explain_listing(table));
             continue;
         }
         test_count = 0;

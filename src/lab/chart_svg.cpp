@@ -207,7 +207,8 @@ std::string chart_svg(const Sweep& sweep) {
         for (const Row& row : rows) {
             if (!s.has(row) || s.value(row) <= 0) continue;
             if (!points.empty()) points += ' ';
-            points += with_decimals(x.at(row.buckets), 1) + "," + with_decimals(y.at(s.value(row)), 1);
+            points +=
+                with_decimals(x.at(row.buckets), 1) + "," + with_decimals(y.at(s.value(row)), 1);
             ++count;
         }
         if (count == 0) continue;

@@ -79,7 +79,8 @@ int run_lab(const Lab_options& options) {
         options.words, options.hash == Hash::fnv1a ? "fnv1a" : "sum", !options.queries.empty(), {}};
     Progress progress;
     for (const std::uint16_t buckets : options.buckets) {
-        sweep.rows.push_back(measure(words, buckets, options.hash, options.queries.empty() ? nullptr : &queries));
+        sweep.rows.push_back(
+            measure(words, buckets, options.hash, options.queries.empty() ? nullptr : &queries));
         progress.at(sweep.rows.size(), options.buckets.size());
     }
     progress.done(options.buckets.size());

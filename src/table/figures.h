@@ -36,4 +36,6 @@ inline double mean_hit_tests(std::uint64_t place_sum, std::uint32_t keys) {
 inline double empty_ideal(double buckets, double keys) {
     return buckets * std::pow(1.0 - 1.0 / buckets, keys);
 }
-inline double hit_ideal(double buckets, double keys) { return 1.0 + (keys - 1.0) / (2.0 * buckets); }
+inline double hit_ideal(double buckets, double keys) {
+    return 1.0 + (keys - 1.0) / (2.0 * buckets);
+}

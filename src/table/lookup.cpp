@@ -22,29 +22,33 @@ struct Search {
 };
 
 // Hashes the probe's key once and compares it with the nodes of its chain in order, adding one
-// to test_count for each. Changes nothing.
-[[gnu::always_inline]] inline Search search_chain(near_ptr<Node> probe, near_ptr<Table> table,
-                                                  Hash hash) {
+// to test_count for each. Changes nothing. The hash is a template argument, so that each walk is
+// compiled for one hash.
+template <Hash hash>
+[[gnu::always_inline]] inline Search search_chain(near_ptr<Node> probe, near_ptr<Table> table) {
     const char* key = key_of(probe);
     const Table t = load_table(table);
     Search at{};
     at.bucket = bucket_of(key, t.size, hash);
     at.head = chain_head_at(t, at.bucket);
-    // Counted in a local and added once: the walk then touches nothing but the nodes.
-    std::int16_t tests = 0;
-    for (at.node = load_head(at.head); at.node; at.node = next_of(at.node)) {
+    // Counted in a full-width local and added once: the walk then touches nothing but the nodes.
+    std::uint32_t tests = 0;
+    near_ptr<Node> prev;
+    near_ptr<Node> node = load_head(at.head);
+    for (; node; node = next_of(node)) {
         ++tests;
-        if (same_text(key, key_of(at.node))) break;
-        at.prev = at.node;
+        if (same_text(key, key_of(node))) break;
+        prev = node;
     }
-    at.tests = tests;
-    test_count = static_cast<std::int16_t>(test_count + tests);
+    at.prev = prev;
+    at.node = node;
+    at.tests = static_cast<std::int16_t>(tests);
+    test_count = static_cast<std::int16_t>(test_count + at.tests);
     return at;
 }
 
 Access access(const Search& at, Access::Outcome outcome, near_ptr<Node> node) {
-    return {at.bucket, at.tests, static_cast<std::uint16_t>(at.node ? at.tests : 0), outcome,
-            node};
+    return {node, at.bucket, at.tests, outcome};
 }
 
 // The found node unlinked from where it stands and made the head; the others keep their order.
@@ -73,11 +77,9 @@ void remove_found(const Search& at) {
     release(near_cast<void>(at.node));
 }
 
-}  // namespace
-
-Access try_find_or_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
-                         Partial_node partial) {
-    const Search at = search_chain(probe, table, hash);
+template <Hash hash>
+Access try_find_or_enter_by(near_ptr<Node> probe, near_ptr<Table> table, Partial_node partial) {
+    const Search at = search_chain<hash>(probe, table);
     if (at.node) {
         move_to_front(at);
         return access(at, Access::found, at.node);
@@ -88,35 +90,68 @@ Access try_find_or_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
     return access(at, Access::added, node);
 }
 
-Access find_and_delete(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
-    const Search at = search_chain(probe, table, hash);
+template <Hash hash>
+Access find_and_delete_by(near_ptr<Node> probe, near_ptr<Table> table) {
+    const Search at = search_chain<hash>(probe, table);
     if (!at.node) return access(at, Access::absent, {});
     remove_found(at);
     return access(at, Access::deleted, {});
 }
 
-Access find(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
-    const Search at = search_chain(probe, table, hash);
+template <Hash hash>
+Access find_by(near_ptr<Node> probe, near_ptr<Table> table) {
+    const Search at = search_chain<hash>(probe, table);
     if (!at.node) return access(at, Access::absent, {});
     move_to_front(at);
     return access(at, Access::found, at.node);
 }
 
-Access enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
-    const Search at = search_chain(probe, table, hash);
+template <Hash hash>
+Access enter_by(near_ptr<Node> probe, near_ptr<Table> table) {
+    const Search at = search_chain<hash>(probe, table);
     if (at.node) return access(at, Access::kept, at.node);
     const near_ptr<Node> node = make_node(probe);
     push_front(at.head, node);
     return access(at, Access::added, node);
 }
 
-Access try_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
-    const Search at = search_chain(probe, table, hash);
+template <Hash hash>
+Access try_enter_by(near_ptr<Node> probe, near_ptr<Table> table) {
+    const Search at = search_chain<hash>(probe, table);
     if (at.node) return access(at, Access::kept, at.node);
     const near_ptr<Node> node = try_make_node(probe);
     if (!node) return access(at, Access::no_room, {});
     push_front(at.head, node);
     return access(at, Access::added, node);
+}
+
+}  // namespace
+
+// Each operation chosen by its hash: the byte sum's code has no test of the hash in it.
+Access try_find_or_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
+                         Partial_node partial) {
+    if (hash == Hash::sum) return try_find_or_enter_by<Hash::sum>(probe, table, partial);
+    return try_find_or_enter_by<Hash::fnv1a>(probe, table, partial);
+}
+
+Access find_and_delete(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
+    if (hash == Hash::sum) return find_and_delete_by<Hash::sum>(probe, table);
+    return find_and_delete_by<Hash::fnv1a>(probe, table);
+}
+
+Access find(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
+    if (hash == Hash::sum) return find_by<Hash::sum>(probe, table);
+    return find_by<Hash::fnv1a>(probe, table);
+}
+
+Access enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
+    if (hash == Hash::sum) return enter_by<Hash::sum>(probe, table);
+    return enter_by<Hash::fnv1a>(probe, table);
+}
+
+Access try_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
+    if (hash == Hash::sum) return try_enter_by<Hash::sum>(probe, table);
+    return try_enter_by<Hash::fnv1a>(probe, table);
 }
 
 near_ptr<Node> lookup(near_ptr<Node> probe, std::int16_t op, near_ptr<Table> table) {

@@ -94,7 +94,8 @@ inline head_ptr chain_head_at(Table table, std::uint16_t bucket) {
 // Calls visit(node) for each node of the chain of `bucket`, head first.
 template <typename Visit>
 void for_each_in_chain(Table table, std::uint16_t bucket, Visit visit) {
-    for (near_ptr<Node> node = load_head(chain_head_at(table, bucket)); node; node = next_of(node)) {
+    for (near_ptr<Node> node = load_head(chain_head_at(table, bucket)); node;
+         node = next_of(node)) {
         visit(node);
     }
 }
@@ -143,8 +144,8 @@ std::uint16_t hash_key(near_ptr<Node> probe, near_ptr<Table> table, Hash hash = 
 // 0 when the probe's key and the node's key are the same text, non-zero otherwise.
 int same_key(near_ptr<Node> probe, near_ptr<Node> node);
 
-// What one operation did: the bucket it searched, the tests the search took, where the key stood
-// before it (from 1 at the head; 0 when it was absent) and what became of it.
+// What one operation did: the bucket it searched, the tests the search took, what became of the
+// key and where it stood before (place). Eight bytes, returned in one register.
 struct Access {
     enum Outcome : std::uint8_t {
         found,    // found; `node` holds it, now at the head
@@ -154,11 +155,18 @@ struct Access {
         absent,   // absent and nothing added; `node` is null
         no_room,  // absent, and the key did not fit; `node` is null
     };
+    near_ptr<Node> node;
     std::uint16_t bucket;
     std::int16_t tests;
-    std::uint16_t place;
     Outcome outcome;
-    near_ptr<Node> node;
+
+    // Where the key stood before the search, from 1 at the head; 0 when it was absent. A search
+    // that finds its key has compared it with every node before it and with its own.
+    std::uint16_t place() const {
+        return outcome == found || outcome == kept || outcome == deleted
+                   ? static_cast<std::uint16_t>(tests)
+                   : 0;
+    }
 };
 
 // The dialogue's command for an item: found and moved to the head, or added at the head; or
@@ -185,4 +193,3 @@ Access try_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash = Hash::
 // DELETE: unlinks and releases the node holding the key, if any; always null.
 // Any other op behaves as ENTER.
 near_ptr<Node> lookup(near_ptr<Node> probe, std::int16_t op, near_ptr<Table> table);
-

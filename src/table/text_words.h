@@ -10,7 +10,6 @@
 
 #include "console/byte_scan.h"
 
-
 // Whether two NUL-terminated texts are the same. Most keys in a chain differ from the probe in
 // their first byte, which is tested before anything else; after it, a word at a time: the texts
 // are the same when a NUL comes before their first differing byte.
