@@ -1,7 +1,7 @@
 // The answer to the size question.
 #include <gtest/gtest.h>
 
-#include "dialogue/size_answer.h"
+#include "table/size_answer.h"
 #include "support/case_printing.h"
 
 namespace {

@@ -14,10 +14,11 @@
 #include "console/complaint.h"
 #include "console/output.h"
 #include "console/program_end.h"
-#include "dialogue/explanation.h"
+#include "table/explanation.h"
 #include "dialogue/messages.h"
-#include "dialogue/size_answer.h"
+#include "table/size_answer.h"
 #include "table/heap.h"
+#include "table/reply.h"
 #include "table/probe.h"
 #include "table/table.h"
 

@@ -17,6 +17,17 @@ Command refused(std::string problem) {
     return command;
 }
 
+bool parse_hash(std::string_view value, Hash& hash) {
+    if (value == "sum") {
+        hash = Hash::sum;
+    } else if (value == "fnv1a") {
+        hash = Hash::fnv1a;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 Command parse_lab(const std::vector<std::string_view>& args) {
     Command command;
     command.job = Command::Job::lab;
@@ -60,11 +71,7 @@ Command parse_lab(const std::vector<std::string_view>& args) {
             }
             buckets_given = true;
         } else if (name == "--hash") {
-            if (*value == "sum") {
-                lab.hash = Hash::sum;
-            } else if (*value == "fnv1a") {
-                lab.hash = Hash::fnv1a;
-            } else {
+            if (!parse_hash(*value, lab.hash)) {
                 return refused("--hash takes sum or fnv1a, not '" + std::string(*value) + "'");
             }
         } else if (value->empty()) {
@@ -84,6 +91,58 @@ Command parse_lab(const std::vector<std::string_view>& args) {
     return command;
 }
 
+Command parse_view(const std::vector<std::string_view>& args) {
+    Command command;
+    command.job = Command::Job::view;
+    View_options& view = command.view;
+    bool file_given = false;
+    bool options_ended = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (options_ended || arg.substr(0, 1) != "-") {
+            if (file_given) return refused("unexpected argument '" + std::string(arg) + "'");
+            if (arg.empty()) return refused("FILE is an empty file name");
+            view.lesson = arg;
+            file_given = true;
+            continue;
+        }
+        if (arg == "--") {
+            options_ended = true;
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        std::optional<std::string_view> value;
+        if (equals != std::string_view::npos) value = arg.substr(equals + 1);
+        if (name == "--quiz") {
+            if (value) return refused("--quiz takes no value");
+            view.quiz = true;
+            continue;
+        }
+        if (name != "--buckets" && name != "--hash") {
+            return refused("unknown option '" + std::string(name) + "' for view");
+        }
+        if (!value) {
+            if (i + 1 == args.size()) return refused(std::string(name) + " needs a value");
+            value = args[++i];
+        }
+        if (name == "--hash") {
+            if (!parse_hash(*value, view.hash)) {
+                return refused("--hash takes sum or fnv1a, not '" + std::string(*value) + "'");
+            }
+            continue;
+        }
+        std::vector<std::uint16_t> counts;
+        std::string problem;
+        if (!parse_bucket_list(*value, counts, problem) || counts.size() != 1) {
+            return refused("--buckets takes one bucket count from 1 to 30607, not '" +
+                           std::string(*value) + "'");
+        }
+        view.buckets = counts[0];
+    }
+    return command;
+}
+
 }  // namespace
 
 Command parse_command_line(int argc, const char* const* argv) {
@@ -91,6 +150,7 @@ Command parse_command_line(int argc, const char* const* argv) {
     if (args.empty()) return {};
     const std::string_view first = args[0];
     if (first == "lab") return parse_lab({args.begin() + 1, args.end()});
+    if (first == "view") return parse_view({args.begin() + 1, args.end()});
 
     Command command;
     if (first == "--help" || first == "-h") {

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "lab/lab.h"
+#include "view/view.h"
 
 struct Command {
-    enum class Job { dialogue, explained_dialogue, help, version, lab, bad_usage };
+    enum class Job { dialogue, explained_dialogue, help, version, lab, view, bad_usage };
     Job job = Job::dialogue;
     Lab_options lab;      // for Job::lab
+    View_options view;    // for Job::view
     std::string problem;  // for Job::bad_usage: what is wrong, in a few words
 };
 
@@ -20,6 +22,7 @@ inline constexpr std::string_view usage_text =
     "Usage: hashchain [--explain]\n"
     "       hashchain lab [--buckets LIST] [--hash sum|fnv1a] [--queries FILE] [--csv]\n"
     "                     [--svg FILE] WORDS\n"
+    "       hashchain view [--buckets N] [--hash sum|fnv1a] [--quiz] [FILE]\n"
     "       hashchain --help | --version\n"
     "\n"
     "With no arguments, hashchain asks for a number of buckets, then reads one command per\n"
@@ -39,6 +42,13 @@ inline constexpr std::string_view usage_text =
     "    --queries FILE  also run the searches of FILE, with and without move-to-front\n"
     "    --csv           the figures as CSV instead of an aligned table\n"
     "    --svg FILE      also draw the mean tests against the bucket count into FILE\n"
+    "  view [FILE]       watch the table change, full screen in a terminal: the commands of the\n"
+    "                    dialogue typed on an input line, each search marked on its chain,\n"
+    "                    the figures and the data space shown, every step kept to step back\n"
+    "                    and forward through; FILE queues commands to step through\n"
+    "    --buckets N     the table's size, 1 to 30607; without it the view asks\n"
+    "    --hash NAME     sum (the default) or fnv1a\n"
+    "    --quiz          ask for the tests of each search before it runs (F2 in the view)\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n";
 

@@ -9,6 +9,7 @@
 #include "dialogue/session.h"
 #include "lab/lab.h"
 #include "program/command_line.h"
+#include "view/view.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
         case Job::lab:
             open_console(1);
             return run_lab(command.lab);
+        case Job::view:
+            return run_view(command.view);
         case Job::dialogue:
         case Job::explained_dialogue:
             break;

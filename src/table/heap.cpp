@@ -135,3 +135,14 @@ std::uint32_t free_bytes() {
     });
     return total;
 }
+
+std::vector<Heap_block> heap_blocks() {
+    std::vector<Heap_block> blocks;
+    for_each_block([&](std::uint32_t header, std::uint16_t size, bool in_use) {
+        blocks.push_back({static_cast<std::uint16_t>(header), size, in_use});
+    });
+    return blocks;
+}
+
+// The root of the index holds the largest of them all.
+std::uint16_t largest_free_block() { return largest[0]; }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "table/data_space.h"
 
@@ -28,3 +29,16 @@ std::uint16_t block_bytes(block_ptr block);
 
 // Bytes in free blocks, headers included.
 std::uint32_t free_bytes();
+
+// One block of the heap: where its header is, its whole size, and whether it is in use.
+struct Heap_block {
+    std::uint16_t header;
+    std::uint16_t size;
+    bool in_use;
+};
+
+// Every block, in address order.
+std::vector<Heap_block> heap_blocks();
+
+// The size of the largest free block, header included; 0 when none is free.
+std::uint16_t largest_free_block();

@@ -1,6 +1,6 @@
 // Explaining each search from what the search itself reported: its count of tests and the place
 // the key stood. The chain is read beforehand only to name its keys; nothing here compares them.
-#include "dialogue/explanation.h"
+#include "table/explanation.h"
 
 #include "console/number_text.h"
 #include "table/figures.h"
@@ -18,11 +18,11 @@ std::string outcome(const Access& access, std::int16_t command) {
     }
     if (command == DELETE) {
         return access.place() == 1 ? "found at the head, then deleted there (1 more test)"
-                                 : "found in place " + place +
-                                       " and moved to the head, then deleted there (1 more test)";
+                                   : "found in place " + place +
+                                         " and moved to the head, then deleted there (1 more test)";
     }
     return access.place() == 1 ? "found at the head"
-                             : "found in place " + place + ", moved to the head";
+                               : "found in place " + place + ", moved to the head";
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+// The replies put together from their pieces.
+#include "table/reply.h"
+
+std::string reply_text(const Access& access, std::string_view item) {
+    const std::string tests = std::to_string(access.tests);
+    std::string text;
+    switch (access.outcome) {
+        case Access::found:
+        case Access::kept:
+            text.append(found_start).append(item).append(found_after_line).append(tests);
+            text.append(found_count_end);
+            break;
+        case Access::added:
+        case Access::no_room:
+            text.append(absent_start).append(tests).append(absent_count_end).append(item);
+            text.append(absent_end).append(will_add);
+            break;
+        case Access::deleted:
+            text.append(item).append(deleted_end);
+            break;
+        case Access::absent:
+            text.append(not_in_table_start).append(item).append(not_in_table_end);
+            break;
+    }
+    return text;
+}

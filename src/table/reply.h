@@ -1,0 +1,28 @@
+// The replies to a search, byte for byte: the dialogue prints them, the view shows them. The
+// dialogue copies the pieces into its output in place; reply_text puts them together.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "table/table.h"
+
+// "\n<line> found - it took <count> tests to find it.\n"
+inline constexpr std::string_view found_start = "\n";
+inline constexpr std::string_view found_after_line = " found - it took ";
+inline constexpr std::string_view found_count_end = " tests to find it.\n";
+
+// "\nIt took <count> tests to learn <line> was not in the table - will add.\n"
+inline constexpr std::string_view absent_start = "\nIt took ";
+inline constexpr std::string_view absent_count_end = " tests to learn ";
+inline constexpr std::string_view absent_end = " was not in the table";
+inline constexpr std::string_view will_add = " - will add.\n";
+
+// "<item> deleted.\n" and "\n<item> not in table."
+inline constexpr std::string_view deleted_end = " deleted.\n";
+inline constexpr std::string_view not_in_table_start = "\n";
+inline constexpr std::string_view not_in_table_end = " not in table.";
+
+// The reply to the search that `access` tells of, for `item` (the line without a leading "*"
+// for a delete), with its line breaks.
+std::string reply_text(const Access& access, std::string_view item);

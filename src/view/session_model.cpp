@@ -1,0 +1,119 @@
+// The view's session: each command runs as the dialogue runs it, through the table's operations,
+// and the figures follow from the record each operation returns, so nothing walks every chain.
+//
+// One difference from the dialogue, which ends when memory runs out: here a key that does not
+// fit is a result, and what was allocated for it is given back, so a learner who goes on loses
+// no memory.
+#include "view/session_model.h"
+
+#include "table/explanation.h"
+#include "table/figures.h"
+#include "table/heap.h"
+#include "table/probe.h"
+#include "table/reply.h"
+
+namespace {
+
+// The text without the line breaks the dialogue's replies begin or end with.
+std::string trimmed(std::string text) {
+    while (!text.empty() && text.front() == '\n') text.erase(text.begin());
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+void count_chain(Session_model& model, std::uint16_t bucket, int change) {
+    std::uint32_t& length = model.chain_length[bucket];
+    --model.chains_of_length[length];
+    model.place_sum -= places_of_chain(length);
+    length = static_cast<std::uint32_t>(static_cast<int>(length) + change);
+    if (length >= model.chains_of_length.size()) model.chains_of_length.resize(length + 1);
+    ++model.chains_of_length[length];
+    model.place_sum += places_of_chain(length);
+    model.keys = static_cast<std::uint32_t>(static_cast<int>(model.keys) + change);
+}
+
+// Runs one command on the table as it stands; returns what the screen tells of it.
+Step apply(Session_model& model, const std::string& command) {
+    Step step{};
+    step.command = command.substr(0, 79);
+    if (step.command[0] == '?') {
+        step.listing = true;
+        return step;
+    }
+    const bool deleting = step.command[0] == '*';
+    const std::string item = deleting ? step.command.substr(1) : step.command;
+    const near_ptr<Node> probe = probe_for(item);
+    const std::uint16_t bucket = hash_key(probe, model.table, model.hash);
+    const std::vector<std::string> before = chain_keys(model.table, bucket);
+    test_count = 0;
+    step.access = deleting
+                      ? find_and_delete(probe, model.table, model.hash)
+                      : try_find_or_enter(probe, model.table, model.hash, Partial_node::release);
+    const auto tests = static_cast<std::size_t>(step.access.tests);
+    step.compared.assign(before.begin(),
+                         before.begin() + static_cast<long>(std::min(tests, before.size())));
+    if (step.access.outcome == Access::added) count_chain(model, bucket, +1);
+    if (step.access.outcome == Access::deleted) count_chain(model, bucket, -1);
+    step.reply = trimmed(reply_text(step.access, item));
+    std::string explained =
+        explain_search(item.c_str(), model.table, before, step.access, deleting ? DELETE : ENTER);
+    step.explanation = trimmed(explained.substr(4));
+    return step;
+}
+
+}  // namespace
+
+void start_model(Session_model& model, std::uint16_t buckets, Hash hash) {
+    model.buckets = buckets;
+    model.hash = hash;
+    model.history.clear();
+    model.shown = 0;
+    show_step(model, 0);
+}
+
+void show_step(Session_model& model, std::size_t steps) {
+    reset_data_space();
+    model.table = make_table(model.buckets);
+    model.chain_length.assign(model.buckets, 0);
+    model.chains_of_length.assign(1, model.buckets);
+    model.keys = 0;
+    model.place_sum = 0;
+    model.last = Step{};
+    model.shown = std::min(steps, model.history.size());
+    for (std::size_t i = 0; i < model.shown; ++i) model.last = apply(model, model.history[i]);
+}
+
+void run_command(Session_model& model, const std::string& command) {
+    if (command.empty()) return;
+    model.history.resize(model.shown);
+    model.history.push_back(command.substr(0, 79));
+    model.last = apply(model, model.history.back());
+    model.shown = model.history.size();
+}
+
+bool step_back(Session_model& model) {
+    if (model.shown == 0) return false;
+    show_step(model, model.shown - 1);
+    return true;
+}
+
+bool step_forward(Session_model& model) {
+    if (model.shown < model.history.size()) {
+        model.last = apply(model, model.history[model.shown]);
+        ++model.shown;
+        return true;
+    }
+    if (model.queued.empty()) return false;
+    const std::string next = model.queued.front();
+    model.queued.erase(model.queued.begin());
+    run_command(model, next);
+    return true;
+}
+
+std::uint32_t empty_chains(const Session_model& model) { return model.chains_of_length[0]; }
+
+std::uint32_t longest_chain(const Session_model& model) {
+    std::size_t longest = model.chains_of_length.size() - 1;
+    while (longest > 0 && model.chains_of_length[longest] == 0) --longest;
+    return static_cast<std::uint32_t>(longest);
+}

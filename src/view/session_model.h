@@ -1,0 +1,62 @@
+// What the view shows, apart from how it is drawn: one table driven by the dialogue's commands
+// through the table's own operations, the history of those commands, and the figures of the
+// table kept up to date as each command runs.
+//
+// The table lives in the data space, which holds one table at a time, so the state after any
+// step is had by replaying the history from a fresh space: the table is deterministic, and a
+// replay is exact.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "table/table.h"
+
+// One command as it ran, and what the screen tells of it.
+struct Step {
+    std::string command;                // as typed (79 bytes at most)
+    bool listing;                       // "?": nothing searched
+    Access access;                      // the search, unless listing
+    std::vector<std::string> compared;  // the keys the search compared, in order
+    std::string reply;                  // the dialogue's reply, line breaks trimmed
+    std::string explanation;            // the --explain line, without its "  # " and line break
+};
+
+struct Session_model {
+    std::uint16_t buckets = 0;
+    Hash hash = Hash::sum;
+    near_ptr<Table> table;
+    std::vector<std::string> history;  // the commands run, oldest first
+    std::size_t shown = 0;             // the table stands after the first `shown` of them
+    std::vector<std::string> queued;   // commands of a lesson file not yet run, next first
+    Step last{};                       // the command that made the table what it is (shown > 0)
+    // Figures kept up to date as commands run: the length of every chain, how many chains have
+    // each length, the keys, and the sum over keys of their place (the tests to find each once).
+    std::vector<std::uint32_t> chain_length;
+    std::vector<std::uint32_t> chains_of_length;
+    std::uint32_t keys = 0;
+    std::uint64_t place_sum = 0;
+};
+
+// The largest table the data space holds.
+inline constexpr std::uint16_t most_view_buckets = 30607;
+
+// A fresh table of `buckets` (1 to most_view_buckets) chosen by `hash`, with no history.
+void start_model(Session_model& model, std::uint16_t buckets, Hash hash);
+
+// Runs `command` after the step shown: any later history is dropped first, as an editor's undo
+// drops what was undone once something new is typed. An empty command does nothing.
+void run_command(Session_model& model, const std::string& command);
+
+// One step back or forward through the history; forward past its end runs the next queued
+// command. False when there is nothing to step to.
+bool step_back(Session_model& model);
+bool step_forward(Session_model& model);
+
+// The table as it stood after the first `steps` commands of the history.
+void show_step(Session_model& model, std::size_t steps);
+
+// The figures of the table shown.
+std::uint32_t empty_chains(const Session_model& model);
+std::uint32_t longest_chain(const Session_model& model);
