@@ -136,8 +136,7 @@ Screen_line chain_line(const Session_model& model, std::uint16_t bucket, int wid
         b.add(text, style);
     }
     if (searched) {
-        const int gap = std::max(1, keys_room - static_cast<int>(b.line.text.size()) - 20);
-        b.add(std::string(static_cast<std::size_t>(std::min(gap, 2)), ' '));
+        b.add(" ");
         b.add(note, last.access.outcome == Access::no_room || last.access.outcome == Access::deleted
                         ? Style::gone
                         : Style::searched);

@@ -1,0 +1,255 @@
+// The view's model without a terminal: what a session of commands leaves on the screen's rows,
+// its figures and its heap bar, stepping through the history, and the same table as the
+// dialogue's after the same commands.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/capture.h"
+#include "table/figures.h"
+#include "table/heap.h"
+#include "table/table_check.h"
+#include "view/screen.h"
+#include "view/session_model.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+Session_model session(std::uint16_t buckets, const Strings& commands, Hash hash = Hash::sum) {
+    Session_model model;
+    start_model(model, buckets, hash);
+    for (const std::string& command : commands) run_command(model, command);
+    return model;
+}
+
+std::vector<Screen_line> screen_of(const Session_model& model, int width = 80, int height = 24) {
+    View_state state;
+    if (model.shown > 0 && !model.last.listing) {
+        bring_into_view(state, model, model.last.access.bucket, height);
+    }
+    return layout_screen(model, state, width, height);
+}
+
+// The screen row of bucket `bucket`, with the first bucket on the first chain row.
+const Screen_line& row_of(const std::vector<Screen_line>& screen, unsigned bucket) {
+    return screen.at(2 + bucket);
+}
+
+bool has_span(const Screen_line& line, const std::string& text, Style style) {
+    for (const Span& span : line.spans) {
+        if (span.style == style &&
+            line.text.substr(static_cast<std::size_t>(span.column),
+                             static_cast<std::size_t>(span.length)) == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The running figures agree with a walk of every chain.
+void expect_figures_match(const Session_model& model) {
+    const Table_figures walked = table_figures(model.table);
+    EXPECT_EQ(model.keys, walked.keys);
+    EXPECT_EQ(model.place_sum, walked.place_sum);
+    EXPECT_EQ(empty_chains(model), walked.empty);
+    EXPECT_EQ(longest_chain(model), walked.longest);
+    EXPECT_EQ(table_fault(model.table, model.hash), nullptr);
+}
+
+TEST(View_model, DogAndPearShareBucketFourAndAFindMovesDogToTheHead) {
+    const Session_model model = session(10, {"dog", "pear", "dog"});
+    const auto screen = screen_of(model);
+    EXPECT_EQ(row_of(screen, 4).text, " 4 | {dog} [pear]  <- 2 tests: found, moved to the head");
+    EXPECT_TRUE(has_span(row_of(screen, 4), "{dog}", Style::found));
+    EXPECT_TRUE(has_span(row_of(screen, 4), "[pear]", Style::compared));
+    EXPECT_EQ(row_of(screen, 3).text, " 3 |");
+    EXPECT_EQ(model.last.reply, "dog found - it took 2 tests to find it.");
+    EXPECT_EQ(model.last.explanation,
+              "[dog] byte sum 314, 314 mod 10 = bucket 4; compared with [pear] [dog] (2 tests): "
+              "found in place 2, moved to the head");
+    EXPECT_EQ(model.last.compared, (Strings{"pear", "dog"}));
+    EXPECT_EQ(screen[0].text.substr(0, 46), " hashchain   10 buckets  2 keys  load 0.20  by");
+    expect_figures_match(model);
+}
+
+TEST(View_model, OneBucketIsOneLongChain) {
+    const Session_model model = session(1, {"a", "b", "c", "d", "e", "a"});
+    EXPECT_EQ(model.last.access.tests, 5);
+    EXPECT_EQ(model.last.access.place(), 5);
+    const auto screen = screen_of(model);
+    EXPECT_EQ(row_of(screen, 0).text,
+              " 0 | {a} [e] [d] [c] [b]  <- 5 tests: found, moved to the head");
+    // Places 1..5 before the find: the mean of a hit is 3, the ideal 1 + 4/2 = 3.
+    const std::string figures = screen.at(2 + chain_rows(24) + 5).text;
+    EXPECT_EQ(figures.substr(0, 45), " hit tests mean 3.000, ideal 1+(n-1)/2m 3.000");
+    expect_figures_match(model);
+}
+
+TEST(View_model, DeleteInTheMiddleOfAChainClosesTheGap) {
+    const Session_model model = session(1, {"a", "b", "c", "*b"});
+    EXPECT_EQ(model.last.access.outcome, Access::deleted);
+    EXPECT_EQ(model.last.access.tests, 2);
+    EXPECT_EQ(model.last.reply, "b deleted.");
+    EXPECT_EQ(chain_keys(model.table, 0), (Strings{"c", "a"}));
+    EXPECT_EQ(row_of(screen_of(model), 0).text, " 0 | [c] a  <- 2 tests: deleted b");
+    EXPECT_EQ(model.keys, 2u);
+    expect_figures_match(model);
+
+    const Session_model absent = session(1, {"a", "*x"});
+    EXPECT_EQ(absent.last.reply, "x not in table.");
+    EXPECT_EQ(absent.last.access.outcome, Access::absent);
+}
+
+TEST(View_model, AKeyThatDoesNotFitIsAResultAndGivesItsMemoryBack) {
+    // 30,000 buckets leave 1,212 bytes: keys of 70 bytes take 6 + 74 each, so 15 fit.
+    Session_model model;
+    start_model(model, 30000, Hash::sum);
+    std::uint32_t free_before_failure = 0;
+    int added = 0;
+    for (int i = 0; i < 40 && model.last.access.outcome != Access::no_room; ++i) {
+        free_before_failure = free_bytes();
+        run_command(model, std::string(68, 'k') + std::to_string(10 + i));
+        added += model.last.access.outcome == Access::added;
+    }
+    ASSERT_EQ(model.last.access.outcome, Access::no_room);
+    EXPECT_EQ(added, 15);
+    EXPECT_EQ(free_bytes(), free_before_failure) << "the node whose copy did not fit is released";
+    EXPECT_EQ(model.keys, 15u);
+    const auto screen = screen_of(model);
+    const std::string notice = screen.at(2 + chain_rows(24) + 4).text;
+    EXPECT_EQ(notice.substr(0, 16), " Out of memory: ");
+    // The view goes on: a delete and a smaller key still work.
+    run_command(model, "*" + std::string(68, 'k') + "10");
+    EXPECT_EQ(model.last.access.outcome, Access::deleted);
+    run_command(model, "small");
+    EXPECT_EQ(model.last.access.outcome, Access::added);
+    expect_figures_match(model);
+}
+
+TEST(View_model, SteppingBackAcrossADeleteAndForwardAgain) {
+    Session_model model = session(10, {"dog", "pear", "*dog", "cat"});
+    ASSERT_TRUE(step_back(model));
+    ASSERT_TRUE(step_back(model));
+    EXPECT_EQ(model.shown, 2u);
+    EXPECT_EQ(chain_keys(model.table, 4), (Strings{"pear", "dog"}));
+    EXPECT_EQ(model.last.command, "pear");
+    expect_figures_match(model);
+    ASSERT_TRUE(step_forward(model));
+    EXPECT_EQ(chain_keys(model.table, 4), (Strings{"pear"}));
+    EXPECT_EQ(model.last.reply, "dog deleted.");
+    expect_figures_match(model);
+    // A new command while stepped back drops the later history.
+    run_command(model, "emu");
+    EXPECT_EQ(model.history, (Strings{"dog", "pear", "*dog", "emu"}));
+    EXPECT_FALSE(step_forward(model));
+    show_step(model, 0);
+    EXPECT_EQ(model.keys, 0u);
+    EXPECT_FALSE(step_back(model));
+}
+
+TEST(View_model, QueuedCommandsRunOneByOne) {
+    Session_model model = session(10, {});
+    model.queued = {"a", "b", "?"};
+    ASSERT_TRUE(step_forward(model));
+    EXPECT_EQ(model.history, (Strings{"a"}));
+    ASSERT_TRUE(step_forward(model));
+    ASSERT_TRUE(step_forward(model));
+    EXPECT_TRUE(model.last.listing);
+    EXPECT_FALSE(step_forward(model));
+    EXPECT_EQ(model.history.size(), 3u);
+}
+
+TEST(View_model, KeysWithControlAndHighBytesAreShownEscaped) {
+    EXPECT_EQ(shown_text("a\x01\xE9\\b"), "a\\x01\\xE9\\\\b");
+    const Session_model model = session(1, {"\x1B[2J", "\xE9t\xE9"});
+    const auto screen = screen_of(model);
+    EXPECT_EQ(row_of(screen, 0).text,
+              " 0 | +\\xE9t\\xE9 [\\x1B[2J]  <- 1 test: absent, added at the head");
+    for (const Screen_line& line : screen) {
+        for (const char c : line.text) {
+            EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "a byte the terminal would act on";
+        }
+    }
+}
+
+TEST(View_model, HeapBarShowsTheTableTheKeysAndTheHoles) {
+    // The largest table fills the heap with its bucket array.
+    EXPECT_EQ(heap_bar(session(30607, {}).table, 50), std::string(50, '='));
+    // In a fresh small table the heap is free but for its first cell.
+    EXPECT_EQ(heap_bar(session(1, {}).table, 50), ":" + std::string(49, '.'));
+    // Keys fill the heap from the bottom; deleting every other one leaves holes between them.
+    Strings commands;
+    for (int i = 0; i < 1200; ++i) commands.push_back("key" + std::to_string(1000 + i));
+    Session_model model = session(7, commands);
+    for (int i = 0; i < 1200; i += 2) run_command(model, "*key" + std::to_string(1000 + i));
+    const std::string bar = heap_bar(model.table, 50);
+    EXPECT_EQ(bar.size(), 50u);
+    EXPECT_NE(bar.find('+'), std::string::npos) << bar << ": cells of keys with holes";
+    EXPECT_EQ(bar.back(), '.') << bar << ": the top of the heap was never used";
+    expect_figures_match(model);
+}
+
+TEST(View_model, SmallTerminalIsToldSo) {
+    const auto screen = layout_screen(session(10, {}), View_state{}, 59, 16);
+    EXPECT_EQ(screen.at(0).text.substr(0, 35), "hashchain view needs a terminal of ");
+    EXPECT_EQ(layout_screen(session(10, {}), View_state{}, 60, 16).size(), 16u);
+}
+
+// Random commands through the dialogue and through the view's model leave the same chains, the
+// same heap blocks, and the same replies, up to the first out of memory.
+TEST(View_model, EqualsTheDialogueOnRandomSessions) {
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+        std::mt19937 random(seed);
+        const std::uint16_t buckets = static_cast<std::uint16_t>(1 + random() % 50);
+        Strings commands;
+        for (int i = 0; i < 400; ++i) {
+            std::string key = "k" + std::to_string(random() % 80);
+            if (random() % 10 == 0) key += "\xE9\x01";
+            const unsigned roll = random() % 10;
+            commands.push_back(roll < 6 ? key : roll < 9 ? "*" + key : "?");
+        }
+        std::string input = std::to_string(buckets) + "\n";
+        for (const std::string& command : commands) input += command + "\n";
+        const Session_result dialogue = run_session_on(input + "\n");
+        ASSERT_EQ(dialogue.status, 0);
+        const std::vector<Heap_block> dialogue_heap = heap_blocks();
+        const near_ptr<Table> dialogue_table(heap_start + 2);
+        std::vector<Strings> dialogue_chains;
+        for (std::uint16_t b = 0; b < buckets; ++b)
+            dialogue_chains.push_back(chain_keys(dialogue_table, b));
+
+        Session_model model;
+        start_model(model, buckets, Hash::sum);
+        std::string replies;
+        const std::string prompt =
+            "(? - Lists all data,  *item - Deletes item,  RETURN - quits)\nSupply an item:  ";
+        std::size_t at = dialogue.output.find(prompt) + prompt.size();
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            run_command(model, commands[i]);
+            const std::size_t next = dialogue.output.find(prompt, at);
+            const std::string said = dialogue.output.substr(at, next - at);
+            at = next + prompt.size();
+            if (model.last.listing) continue;
+            std::string trimmed = said;
+            while (!trimmed.empty() && trimmed.front() == '\n') trimmed.erase(trimmed.begin());
+            while (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
+            EXPECT_EQ(trimmed, model.last.reply) << "seed " << seed << ", command " << i;
+        }
+        for (std::uint16_t b = 0; b < buckets; ++b) {
+            EXPECT_EQ(chain_keys(model.table, b), dialogue_chains[b]) << "seed " << seed;
+        }
+        const std::vector<Heap_block> view_heap = heap_blocks();
+        ASSERT_EQ(view_heap.size(), dialogue_heap.size()) << "seed " << seed;
+        for (std::size_t i = 0; i < view_heap.size(); ++i) {
+            EXPECT_EQ(view_heap[i].header, dialogue_heap[i].header);
+            EXPECT_EQ(view_heap[i].size, dialogue_heap[i].size);
+            EXPECT_EQ(view_heap[i].in_use, dialogue_heap[i].in_use);
+        }
+        expect_figures_match(model);
+    }
+}
+
+}  // namespace
