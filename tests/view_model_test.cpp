@@ -194,7 +194,7 @@ TEST(View_model, HeapBarShowsTheTableTheKeysAndTheHoles) {
 
 TEST(View_model, SmallTerminalIsToldSo) {
     const auto screen = layout_screen(session(10, {}), View_state{}, 59, 16);
-    EXPECT_EQ(screen.at(0).text.substr(0, 35), "hashchain view needs a terminal of ");
+    EXPECT_EQ(screen.at(0).text, "hashchain view needs at least 60 x 16;");
     EXPECT_EQ(layout_screen(session(10, {}), View_state{}, 60, 16).size(), 16u);
 }
 

@@ -251,6 +251,7 @@ std::vector<Screen_line> help_screen(int width) {
         "  Up/Down      scroll the chains a row; PgUp/PgDn a screen",
         "  F2           quiz: predict the tests of each search before it runs",
         "  Ctrl-S       save the history as a command file",
+        "  Backspace, Delete, Left/Right, Home/End, Ctrl-U: edit the typed line",
         "  Esc, Ctrl-D on an empty line, Ctrl-C: quit",
         "",
         " On the searched chain: {key} found and moved to the head, +key added,",
@@ -337,10 +338,11 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
                                        int width, int height) {
     std::vector<Screen_line> screen;
     if (width < smallest_width || height < smallest_height) {
-        screen.push_back(whole("hashchain view needs a terminal of at least 60 x 16;", width));
-        screen.push_back(whole("this one is " + std::to_string(width) + " x " +
-                                   std::to_string(height) + ". Make it larger, or Esc to quit.",
-                               width));
+        screen.push_back(whole("hashchain view needs at least 60 x 16;", width));
+        screen.push_back(whole(
+            "this terminal is " + std::to_string(width) + " x " + std::to_string(height) + ".",
+            width));
+        screen.push_back(whole("Make it larger, or Esc to quit.", width));
         return screen;
     }
     if (state.mode == View_state::help) return help_screen(width);

@@ -346,6 +346,10 @@ struct View {
             case 4:  // Ctrl-D
                 if (empty) done = true;
                 return;
+            case 21:  // Ctrl-U
+                state.input.clear();
+                state.cursor = 0;
+                return;
             case 19:  // Ctrl-S
                 if (state.mode == View_state::commands) {
                     state.mode = View_state::naming_file;

@@ -1,0 +1,249 @@
+// The view in a real terminal: the program started in a tmux pane, keys sent with send-keys and
+// the screen read with capture-pane, waiting for what must appear.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/child_process.h"
+
+namespace {
+
+std::string output_of(const std::string& command) {
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return text;
+    char block[4096];
+    for (std::size_t got; (got = fread(block, 1, sizeof block, pipe)) > 0;) text.append(block, got);
+    pclose(pipe);
+    return text;
+}
+
+std::string quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// One tmux server of its own and one pane, 80 x 24, running `command` under sh; after it ends the
+// pane says "EXITED <status>" and the terminal's modes.
+class Pane {
+  public:
+    explicit Pane(const std::string& command)
+        : server_("hashchain-test-" + std::to_string(getpid()) + "-" + std::to_string(++made_)) {
+        tmux("new-session -d -s view -x 80 -y 24 " +
+             quoted(command + "; echo EXITED $?; stty -a; sleep 600"));
+    }
+    ~Pane() { tmux("kill-server"); }
+
+    std::string tmux(const std::string& arguments) const {
+        return output_of("tmux -L " + server_ + " " + arguments + " 2>&1");
+    }
+    void keys(const std::string& keys) const { tmux("send-keys -t view " + keys); }
+    void type(const std::string& text) const { tmux("send-keys -t view -l " + quoted(text)); }
+    std::string screen() const { return tmux("capture-pane -p -t view"); }
+
+    // Waits until `text` is on the screen; the screen as it was last seen.
+    bool wait_for(const std::string& text, std::string* seen = nullptr) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        std::string now;
+        while (std::chrono::steady_clock::now() < deadline) {
+            now = screen();
+            if (now.find(text) != std::string::npos) {
+                if (seen) *seen = now;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (seen) *seen = now;
+        return false;
+    }
+
+    // The process running in the pane under its shell.
+    std::string program_pid() const {
+        const std::string shell = tmux("list-panes -t view -F '#{pane_pid}'");
+        return output_of("pgrep -P " + shell.substr(0, shell.find('\n')));
+    }
+
+  private:
+    std::string server_;
+    static inline int made_ = 0;
+};
+
+class View_terminal : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (output_of("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    }
+};
+
+const std::string program = HASHCHAIN_PROGRAM;
+
+TEST_F(View_terminal, TypedCommandsShowTheRepliesAndTheMarkedSearch) {
+    const Pane pane(program + " view --buckets 10");
+    ASSERT_TRUE(pane.wait_for("item>"));
+    for (const char* key : {"dog", "pear", "dog"}) {
+        pane.type(key);
+        pane.keys("Enter");
+    }
+    std::string seen;
+    ASSERT_TRUE(pane.wait_for("dog found - it took 2 tests to find it.", &seen)) << seen;
+    EXPECT_NE(seen.find(" 4 | {dog} [pear]  <- 2 tests: found, moved to the head"),
+              std::string::npos)
+        << seen;
+    EXPECT_NE(seen.find("compared with [pear] [dog] (2"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("step 3 of 3 (live)"), std::string::npos) << seen;
+
+    pane.keys("Left");
+    ASSERT_TRUE(pane.wait_for("step 2 of 3 (back)", &seen)) << seen;
+    EXPECT_NE(seen.find(" 4 | +pear [dog]"), std::string::npos) << seen;
+    pane.keys("Home");
+    ASSERT_TRUE(pane.wait_for("step 0 of 3", &seen)) << seen;
+    pane.keys("Right");
+    pane.keys("Right");
+    pane.keys("Right");
+    ASSERT_TRUE(pane.wait_for("step 3 of 3 (live)", &seen)) << seen;
+    EXPECT_NE(seen.find(" 4 | {dog} [pear]"), std::string::npos) << seen;
+
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
+    EXPECT_EQ(pane.tmux("display -p -t view '#{alternate_on}'"), "0\n");
+    EXPECT_NE(seen.find(" icanon"), std::string::npos) << "the terminal's modes are back";
+    EXPECT_EQ(seen.find("-echo "), std::string::npos) << seen;
+}
+
+TEST_F(View_terminal, QuizKeepsScore) {
+    const Pane pane(program + " view --buckets 10 --quiz");
+    ASSERT_TRUE(pane.wait_for("item>"));
+    pane.type("dog");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("how many tests will dog take?"));
+    pane.type("0");
+    pane.keys("Enter");
+    std::string seen;
+    ASSERT_TRUE(pane.wait_for("Right: it took 0 tests.   Score 1 of 1", &seen)) << seen;
+    pane.type("pear");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("how many tests will pear take?"));
+    pane.type("5");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("Not quite: you said 5, and it took 1 test.   Score 1 of 2", &seen))
+        << seen;
+    pane.keys("F2");
+    ASSERT_TRUE(pane.wait_for("Quiz off."));
+    pane.type("dog");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("dog found - it took 2 tests", &seen)) << seen;
+    pane.keys("C-d");
+    ASSERT_TRUE(pane.wait_for("EXITED 0"));
+}
+
+TEST_F(View_terminal, SavedHistoryReplaysInTheDialogueAndTheView) {
+    char folder[] = "/tmp/hashchain-view-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/lesson.txt";
+    {
+        const Pane pane(program + " view --buckets 10");
+        ASSERT_TRUE(pane.wait_for("item>"));
+        for (const char* command : {"dog", "pear", "dog", "*pear"}) {
+            pane.type(command);
+            pane.keys("Enter");
+        }
+        ASSERT_TRUE(pane.wait_for("pear deleted."));
+        pane.keys("C-s");
+        ASSERT_TRUE(pane.wait_for("save the history to:"));
+        pane.keys("C-u");
+        pane.type(file);
+        pane.keys("Enter");
+        std::string seen;
+        ASSERT_TRUE(pane.wait_for("Saved 4 commands", &seen)) << seen;
+        pane.keys("Escape");
+        ASSERT_TRUE(pane.wait_for("EXITED 0"));
+    }
+    std::ifstream saved(file);
+    const std::string text((std::istreambuf_iterator<char>(saved)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "dog\npear\ndog\n*pear\n");
+    const Run_result dialogue = run_program("10\n" + text + "\n");
+    EXPECT_EQ(dialogue.status, 0);
+    EXPECT_NE(dialogue.out.find("dog found - it took 2 tests to find it.\n"), std::string::npos);
+    EXPECT_NE(dialogue.out.find("pear deleted.\n"), std::string::npos);
+
+    // The view queues the file's commands; Enter on an empty line runs the next.
+    const Pane lesson(program + " view --buckets 10 " + file);
+    ASSERT_TRUE(lesson.wait_for("step 0 of 0 (live), 4 queued"));
+    for (int i = 0; i < 3; ++i) lesson.keys("Enter");
+    std::string seen;
+    ASSERT_TRUE(lesson.wait_for("dog found - it took 2 tests", &seen)) << seen;
+    EXPECT_NE(seen.find("step 3 of 3 (live), 1 queued"), std::string::npos) << seen;
+    lesson.keys("Escape");
+    ASSERT_TRUE(lesson.wait_for("EXITED 0"));
+    std::remove(file.c_str());
+    rmdir(folder);
+}
+
+TEST_F(View_terminal, ResizingRedrawsAtTheNewSize) {
+    const Pane pane(program + " view --buckets 100");
+    ASSERT_TRUE(pane.wait_for("item>"));
+    pane.tmux("resize-window -t view -x 50 -y 14");
+    std::string seen;
+    ASSERT_TRUE(pane.wait_for("needs at least 60 x 16;", &seen)) << seen;
+    EXPECT_NE(seen.find("this terminal is 50 x 14."), std::string::npos) << seen;
+    pane.tmux("resize-window -t view -x 100 -y 30");
+    ASSERT_TRUE(pane.wait_for("item>", &seen)) << seen;
+    // 30 rows leave 16 for chains: buckets 0 to 15.
+    EXPECT_NE(seen.find("15 |"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("16 |"), std::string::npos) << seen;
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_for("EXITED 0"));
+}
+
+TEST_F(View_terminal, TerminationRestoresTheTerminal) {
+    const Pane pane(program + " view --buckets 10");
+    ASSERT_TRUE(pane.wait_for("item>"));
+    const std::string pid = pane.program_pid();
+    ASSERT_FALSE(pid.empty());
+    output_of("kill -TERM " + pid);
+    std::string seen;
+    ASSERT_TRUE(pane.wait_for("EXITED 143", &seen)) << seen;
+    EXPECT_EQ(pane.tmux("display -p -t view '#{alternate_on}'"), "0\n");
+    EXPECT_NE(seen.find(" icanon"), std::string::npos) << seen;
+}
+
+TEST_F(View_terminal, ATerminalThatCannotMoveTheCursorIsRefused) {
+    const Pane pane("TERM=dumb " + program + " view --buckets 10");
+    std::string seen;
+    ASSERT_TRUE(pane.wait_for("EXITED 2", &seen)) << seen;
+    EXPECT_NE(seen.find("hashchain: view needs a terminal that can move the cursor, not 'dumb'"),
+              std::string::npos)
+        << seen;
+}
+
+TEST(View_refused, WithoutATerminal) {
+    const Run_result run = run_with_args({"view", "--buckets", "10"}, "dog\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "hashchain: view needs a terminal on standard input and output; the dialogue "
+              "(hashchain, or hashchain --explain) works anywhere\n");
+}
+
+TEST(View_refused, BadOptionsAndAnUnreadableLesson) {
+    const Run_result buckets = run_with_args({"view", "--buckets", "0"});
+    EXPECT_EQ(buckets.status, 2);
+    EXPECT_NE(buckets.err.find("--buckets takes one bucket count from 1 to 30607, not '0'"),
+              std::string::npos)
+        << buckets.err;
+    const Run_result hash = run_with_args({"view", "--hash=md5"});
+    EXPECT_EQ(hash.status, 2);
+    EXPECT_NE(hash.err.find("--hash takes sum or fnv1a"), std::string::npos);
+    const Run_result two = run_with_args({"view", "a", "b"});
+    EXPECT_EQ(two.status, 2);
+    EXPECT_NE(two.err.find("unexpected argument 'b'"), std::string::npos);
+}
+
+}  // namespace
