@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,20 +135,30 @@ std::vector<std::string> listed_chain(const std::string& listing, unsigned bucke
     return keys;
 }
 
-int matched_number(const std::string& text, const std::regex& pattern) {
-    std::smatch match;
-    if (!std::regex_search(text, match, pattern)) return -1;
-    return std::stoi(match[1]);
+// The number right after the first `before` in `text`, or -1.
+int number_after(const std::string& text, const std::string& before) {
+    const std::size_t at = text.find(before);
+    if (at == std::string::npos) return -1;
+    const std::size_t start = at + before.size();
+    const std::size_t end = text.find_first_not_of("0123456789", start);
+    if (end == start) return -1;
+    return std::stoi(text.substr(start, end - start));
+}
+
+// The number right before the first `after` in `text`, or -1.
+int number_before(const std::string& text, const std::string& after) {
+    const std::size_t end = text.find(after);
+    if (end == std::string::npos) return -1;
+    std::size_t start = end;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1]))) --start;
+    if (start == end) return -1;
+    return std::stoi(text.substr(start, end - start));
 }
 
 // The explanation's counts must be the search's own: with every command preceded by a listing,
 // each "(N tests)" is the count of the reply beside it and the chain length or the key's place
 // in the listing, and the place it names is that place.
 TEST(Explain, CountsAndPlacesAreTheSearchsOwn) {
-    const std::regex bucket_named(" = bucket (\\d+);");
-    const std::regex tests_named("\\((\\d+) tests?\\): ");
-    const std::regex place_named("found in place (\\d+)");
-    const std::regex reply_count("it took (\\d+) tests|It took (\\d+) tests");
     for (const unsigned seed : {11u, 12u, 13u}) {
         std::mt19937 random(seed);
         const unsigned size = 1 + random() % 12;
@@ -177,25 +187,24 @@ TEST(Explain, CountsAndPlacesAreTheSearchsOwn) {
             const bool deleting = commands[i][0] == '*';
             const std::string key = deleting ? commands[i].substr(1) : commands[i];
 
-            const int bucket = matched_number(reply, bucket_named);
+            const int bucket = number_after(reply, " = bucket ");
             ASSERT_GE(bucket, 0) << what;
             const std::vector<std::string> chain = listed_chain(listing, bucket);
             const auto found = std::find(chain.begin(), chain.end(), key);
             const int place =
                 found == chain.end() ? 0 : static_cast<int>(found - chain.begin()) + 1;
 
-            const int tests = reply.find("no key compared") != std::string::npos
-                                  ? 0
-                                  : matched_number(reply, tests_named);
+            const int tests =
+                reply.find("no key compared") != std::string::npos
+                    ? 0
+                    : std::max(number_before(reply, " tests): "), number_before(reply, " test): "));
             EXPECT_EQ(tests, place == 0 ? static_cast<int>(chain.size()) : place) << what;
             const int named_place = reply.find("found at the head") != std::string::npos
                                         ? 1
-                                        : std::max(matched_number(reply, place_named), 0);
+                                        : std::max(number_after(reply, "found in place "), 0);
             EXPECT_EQ(named_place, place) << what;
             if (!deleting) {
-                std::smatch match;
-                ASSERT_TRUE(std::regex_search(reply, match, reply_count)) << what;
-                EXPECT_EQ(std::stoi(match[1].matched ? match[1] : match[2]), tests) << what;
+                EXPECT_EQ(number_after(reply, "t took "), tests) << what;
             }
         }
     }

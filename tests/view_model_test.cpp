@@ -177,15 +177,15 @@ TEST(View_model, KeysWithControlAndHighBytesAreShownEscaped) {
 
 TEST(View_model, HeapBarShowsTheTableTheKeysAndTheHoles) {
     // The largest table fills the heap with its bucket array.
-    EXPECT_EQ(heap_bar(session(30607, {}).table, 50), std::string(50, '='));
+    EXPECT_EQ(heap_bar(session(30607, {}), 50), std::string(50, '='));
     // In a fresh small table the heap is free but for its first cell.
-    EXPECT_EQ(heap_bar(session(1, {}).table, 50), ":" + std::string(49, '.'));
+    EXPECT_EQ(heap_bar(session(1, {}), 50), ":" + std::string(49, '.'));
     // Keys fill the heap from the bottom; deleting every other one leaves holes between them.
     Strings commands;
     for (int i = 0; i < 1200; ++i) commands.push_back("key" + std::to_string(1000 + i));
     Session_model model = session(7, commands);
     for (int i = 0; i < 1200; i += 2) run_command(model, "*key" + std::to_string(1000 + i));
-    const std::string bar = heap_bar(model.table, 50);
+    const std::string bar = heap_bar(model, 50);
     EXPECT_EQ(bar.size(), 50u);
     EXPECT_NE(bar.find('+'), std::string::npos) << bar << ": cells of keys with holes";
     EXPECT_EQ(bar.back(), '.') << bar << ": the top of the heap was never used";

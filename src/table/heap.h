@@ -40,5 +40,18 @@ struct Heap_block {
 // Every block, in address order.
 std::vector<Heap_block> heap_blocks();
 
+// Calls visit(header, whole size, in use) for each block from the bottom of the heap, without
+// gathering them; stops early at a damaged header.
+template <typename Visit>
+void for_each_heap_block(Visit visit) {
+    for (std::uint32_t header = heap_start; header < space_size;) {
+        const std::uint16_t word = read_word(header);
+        const auto size = static_cast<std::uint16_t>(word & ~1u);
+        if (size < 2) return;
+        visit(header, size, (word & 1u) != 0);
+        header += size;
+    }
+}
+
 // The size of the largest free block, header included; 0 when none is free.
 std::uint16_t largest_free_block();

@@ -194,18 +194,12 @@ struct Heap_figures {
     std::uint32_t free = 0;
 };
 
-Heap_figures heap_figures(near_ptr<Table> table) {
+Heap_figures heap_figures(const Session_model& model) {
     Heap_figures figures;
-    const std::uint16_t table_block = table.at - 2;
-    const std::uint16_t buckets_block = load_table(table).buckets.at - 2;
-    for (const Heap_block& block : heap_blocks()) {
-        if (!block.in_use) {
-            figures.free += block.size;
-        } else if (block.header == table_block || block.header == buckets_block) {
-            figures.table += block.size;
-        } else {
-            figures.used += block.size;
-        }
+    for (std::size_t i = 0; i < model.heap_free.size(); ++i) {
+        figures.table += model.heap_table[i];
+        figures.used += model.heap_used[i];
+        figures.free += model.heap_free[i];
     }
     return figures;
 }
@@ -293,42 +287,31 @@ std::string shown_text(const std::string& key) {
     return text;
 }
 
-std::string heap_bar(near_ptr<Table> table, int cells) {
-    const std::uint16_t table_block = table.at - 2;
-    const std::uint16_t buckets_block = load_table(table).buckets.at - 2;
-    constexpr std::uint32_t heap_bytes = space_size - heap_start;
-    std::vector<std::uint32_t> tabled(static_cast<std::size_t>(cells));
-    std::vector<std::uint32_t> used(static_cast<std::size_t>(cells));
-    std::vector<std::uint32_t> free(static_cast<std::size_t>(cells));
-    for (const Heap_block& block : heap_blocks()) {
-        std::vector<std::uint32_t>& kind =
-            !block.in_use                                                    ? free
-            : (block.header == table_block || block.header == buckets_block) ? tabled
-                                                                             : used;
-        // Each byte of the block to the cell it falls in, a cell's span at a time.
-        std::uint32_t at = block.header - heap_start;
-        const std::uint32_t end = at + block.size;
-        while (at < end) {
-            const std::uint32_t cell = at * static_cast<std::uint32_t>(cells) / heap_bytes;
-            const std::uint32_t cell_end =
-                ((cell + 1) * heap_bytes + static_cast<std::uint32_t>(cells) - 1) /
-                static_cast<std::uint32_t>(cells);
-            const std::uint32_t stop = std::min(end, std::max(cell_end, at + 1));
-            kind[cell] += stop - at;
-            at = stop;
-        }
-    }
+std::string heap_bar(const Session_model& model, int cells) {
+    const std::size_t slices = model.heap_free.size();
     std::string bar;
-    for (std::size_t i = 0; i < tabled.size(); ++i) {
-        const std::uint32_t all = tabled[i] + used[i] + free[i];
-        if (tabled[i] * 2 >= all && tabled[i] > 0) {
+    for (std::size_t cell = 0; cell < static_cast<std::size_t>(cells); ++cell) {
+        // The slices whose start falls in this cell; at least one.
+        const std::size_t first = cell * slices / static_cast<std::size_t>(cells);
+        const std::size_t last =
+            std::max(first + 1, (cell + 1) * slices / static_cast<std::size_t>(cells));
+        std::uint32_t tabled = 0;
+        std::uint32_t used = 0;
+        std::uint32_t free = 0;
+        for (std::size_t i = first; i < last && i < slices; ++i) {
+            tabled += model.heap_table[i];
+            used += model.heap_used[i];
+            free += model.heap_free[i];
+        }
+        const std::uint32_t all = tabled + used + free;
+        if (tabled > 0 && tabled * 2 >= all) {
             bar += '=';
-        } else if (free[i] == 0) {
+        } else if (free == 0) {
             bar += '#';
-        } else if (used[i] + tabled[i] == 0) {
+        } else if (used + tabled == 0) {
             bar += '.';
         } else {
-            bar += (used[i] + tabled[i]) * 2 > all ? '+' : ':';
+            bar += (used + tabled) * 2 > all ? '+' : ':';
         }
     }
     return bar;
@@ -399,12 +382,12 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
         screen.push_back(notice);
         screen.push_back(figures_line(model, width));
         screen.push_back(strip_line(model, width));
-        const Heap_figures heap = heap_figures(model.table);
+        const Heap_figures heap = heap_figures(model);
         Line_builder bar{{}, width};
         bar.add(" heap |");
         const std::string figures = "| " + std::to_string(heap.free) + " of 61222 B free";
         const int cells = std::max(1, bar.room() - static_cast<int>(figures.size()));
-        const std::string cells_text = heap_bar(model.table, cells);
+        const std::string cells_text = heap_bar(model, cells);
         for (std::size_t i = 0; i < cells_text.size();) {
             std::size_t j = i;
             while (j < cells_text.size() && cells_text[j] == cells_text[i]) ++j;
@@ -417,8 +400,8 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
         screen.push_back(bar.line);
         screen.push_back(whole("      = table " + std::to_string(heap.table) +
                                    " B   # nodes and key copies " + std::to_string(heap.used) +
-                                   " B   largest free block " +
-                                   std::to_string(largest_free_block()) + " B",
+                                   " B   largest free block " + std::to_string(model.largest_free) +
+                                   " B",
                                width));
     }
     screen.push_back(rule(width));

@@ -72,4 +72,4 @@ std::string shown_text(const std::string& key);
 
 // The heap as `cells` characters in address order: '=' the table and its bucket array, '#' a
 // cell all in use by nodes and key copies, '+' mostly, ':' partly, '.' free.
-std::string heap_bar(near_ptr<Table> table, int cells);
+std::string heap_bar(const Session_model& model, int cells);

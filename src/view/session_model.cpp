@@ -61,6 +61,32 @@ Step apply(Session_model& model, const std::string& command) {
     return step;
 }
 
+// One walk of the heap's blocks, each byte counted in the slice it falls in.
+void take_heap(Session_model& model) {
+    constexpr std::uint32_t heap_bytes = space_size - heap_start;
+    constexpr std::size_t slices = (heap_bytes + heap_slice - 1) / heap_slice;
+    model.heap_table.assign(slices, 0);
+    model.heap_used.assign(slices, 0);
+    model.heap_free.assign(slices, 0);
+    const std::uint16_t table_block = model.table.at - 2;
+    const std::uint16_t buckets_block = load_table(model.table).buckets.at - 2;
+    for_each_heap_block([&](std::uint32_t header, std::uint16_t size, bool in_use) {
+        std::uint16_t* kind = !in_use ? model.heap_free.data()
+                              : header == table_block || header == buckets_block
+                                  ? model.heap_table.data()
+                                  : model.heap_used.data();
+        std::uint32_t at = header - heap_start;
+        const std::uint32_t end = at + size;
+        while (at < end) {
+            const std::uint32_t slice = at / heap_slice;
+            const std::uint32_t stop = std::min(end, (slice + 1) * heap_slice);
+            kind[slice] = static_cast<std::uint16_t>(kind[slice] + stop - at);
+            at = stop;
+        }
+    });
+    model.largest_free = largest_free_block();
+}
+
 }  // namespace
 
 void start_model(Session_model& model, std::uint16_t buckets, Hash hash) {
@@ -81,6 +107,7 @@ void show_step(Session_model& model, std::size_t steps) {
     model.last = Step{};
     model.shown = std::min(steps, model.history.size());
     for (std::size_t i = 0; i < model.shown; ++i) model.last = apply(model, model.history[i]);
+    take_heap(model);
 }
 
 void run_command(Session_model& model, const std::string& command) {
@@ -89,6 +116,7 @@ void run_command(Session_model& model, const std::string& command) {
     model.history.push_back(command.substr(0, 79));
     model.last = apply(model, model.history.back());
     model.shown = model.history.size();
+    take_heap(model);
 }
 
 bool step_back(Session_model& model) {
@@ -101,6 +129,7 @@ bool step_forward(Session_model& model) {
     if (model.shown < model.history.size()) {
         model.last = apply(model, model.history[model.shown]);
         ++model.shown;
+        take_heap(model);
         return true;
     }
     if (model.queued.empty()) return false;

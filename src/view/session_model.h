@@ -37,7 +37,16 @@ struct Session_model {
     std::vector<std::uint32_t> chains_of_length;
     std::uint32_t keys = 0;
     std::uint64_t place_sum = 0;
+    // The heap in slices of heap_slice bytes, as it stands after the step shown: per slice the
+    // bytes of the table's own blocks, of nodes and key copies, and of free blocks. Taken in one
+    // walk of the heap's blocks per command, so that drawing the screen walks none.
+    std::vector<std::uint16_t> heap_table;
+    std::vector<std::uint16_t> heap_used;
+    std::vector<std::uint16_t> heap_free;
+    std::uint16_t largest_free = 0;
 };
+
+inline constexpr std::uint32_t heap_slice = 64;
 
 // The largest table the data space holds.
 inline constexpr std::uint16_t most_view_buckets = 30607;
