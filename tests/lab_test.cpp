@@ -221,7 +221,7 @@ TEST(Fnv1a, PlacesKeysByItsValueModuloTheSize) {
     const near_ptr<Table> table(heap_start + 2);
     EXPECT_EQ(table_fault(table, Hash::fnv1a), nullptr);
     EXPECT_EQ(chain_keys(table, 0xbf9cf968u % 1000), Words{"foobar"}) << "bucket 720";
-    EXPECT_EQ(chain_keys(table, byte_sum("foobar") % 1000), Words{})
+    EXPECT_EQ(chain_keys(table, 633), Words{})
         << "the anagrams share their byte sum's bucket 633, and FNV-1a keeps them out of it";
     EXPECT_EQ(chain_keys(table, fnv1a("raboof") % 1000), Words{"raboof"});
 }

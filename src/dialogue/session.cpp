@@ -14,12 +14,12 @@
 #include "console/complaint.h"
 #include "console/output.h"
 #include "console/program_end.h"
-#include "table/explanation.h"
 #include "dialogue/messages.h"
-#include "table/size_answer.h"
+#include "table/explanation.h"
 #include "table/heap.h"
-#include "table/reply.h"
 #include "table/probe.h"
+#include "table/reply.h"
+#include "table/size_answer.h"
 #include "table/table.h"
 
 namespace {
@@ -69,7 +69,7 @@ void enter_item(near_ptr<Table> table, std::size_t length, Explained* explained)
         commit(copy_text(out, will_add));
     }
     if (explained) {
-        explained->line = explain_search(line, table, explained->before, access, ENTER);
+        explained->line = explain_search(probe_at, table, explained->before, access, ENTER);
         put(explained->line);
     }
     if (access.outcome == Access::no_room) out_of_memory();
@@ -80,7 +80,7 @@ void delete_item(near_ptr<Table> table, near_ptr<char> item, std::size_t length,
     if (explained) explained->before = chain_keys(table, hash_key(probe_at, table));
     const Access access = find_and_delete(probe_at, table);
     if (explained) {
-        explained->line = explain_search(text_at(item), table, explained->before, access, DELETE);
+        explained->line = explain_search(probe_at, table, explained->before, access, DELETE);
     }
     char* out = reserve(reply_room);
     if (access.outcome == Access::deleted) {

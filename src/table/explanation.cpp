@@ -27,9 +27,11 @@ std::string outcome(const Access& access, std::int16_t command) {
 
 }  // namespace
 
-std::string explain_search(const char* key, near_ptr<Table> table,
+std::string explain_search(near_ptr<Node> probe, near_ptr<Table> table,
                            const std::vector<std::string>& chain_before, const Access& access,
                            std::int16_t command) {
+    // The key where the search read it, in the space: the byte sum reads it a word at a time.
+    const char* key = key_of(probe);
     const std::uint16_t sum = byte_sum(key);
     std::string text(line_start);
     text += bracketed(key) + "byte sum " + std::to_string(sum) + ", " + std::to_string(sum) +

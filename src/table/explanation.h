@@ -7,11 +7,11 @@
 
 #include "table/table.h"
 
-// What the search for `key` did, told from the search's own record: the key's byte sum, the
-// bucket it gave, the keys it was compared with, in order (the first `access.tests` keys of
+// What the search for the probe's key did, told from the search's own record: the key's byte sum,
+// the bucket it gave, the keys it was compared with, in order (the first `access.tests` keys of
 // `chain_before`, the chain as it stood before the search), and the outcome for `command` (ENTER
 // or DELETE). One line, its line break included.
-std::string explain_search(const char* key, near_ptr<Table> table,
+std::string explain_search(near_ptr<Node> probe, near_ptr<Table> table,
                            const std::vector<std::string>& chain_before, const Access& access,
                            std::int16_t command);
 

@@ -56,7 +56,7 @@ Step apply(Session_model& model, const std::string& command) {
     if (step.access.outcome == Access::deleted) count_chain(model, bucket, -1);
     step.reply = trimmed(reply_text(step.access, item));
     std::string explained =
-        explain_search(item.c_str(), model.table, before, step.access, deleting ? DELETE : ENTER);
+        explain_search(probe, model.table, before, step.access, deleting ? DELETE : ENTER);
     step.explanation = trimmed(explained.substr(4));
     return step;
 }
