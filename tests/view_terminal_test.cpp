@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "support/child_process.h"
 
@@ -202,16 +203,64 @@ TEST_F(View_terminal, ResizingRedrawsAtTheNewSize) {
     ASSERT_TRUE(pane.wait_for("EXITED 0"));
 }
 
-TEST_F(View_terminal, TerminationRestoresTheTerminal) {
+TEST_F(View_terminal, SignalsAndCtrlCRestoreTheTerminal) {
+    for (const auto& [signal, status] : {std::pair{"TERM", "143"}, std::pair{"HUP", "129"}}) {
+        const Pane pane(program + " view --buckets 10");
+        ASSERT_TRUE(pane.wait_for("item>"));
+        const std::string pid = pane.program_pid();
+        ASSERT_FALSE(pid.empty());
+        output_of("kill -" + std::string(signal) + " " + pid);
+        std::string seen;
+        ASSERT_TRUE(pane.wait_for("EXITED " + std::string(status), &seen)) << signal << seen;
+        EXPECT_EQ(pane.tmux("display -p -t view '#{alternate_on}'"), "0\n");
+        EXPECT_NE(seen.find(" icanon"), std::string::npos) << seen;
+    }
     const Pane pane(program + " view --buckets 10");
     ASSERT_TRUE(pane.wait_for("item>"));
-    const std::string pid = pane.program_pid();
-    ASSERT_FALSE(pid.empty());
-    output_of("kill -TERM " + pid);
+    pane.type("half typed");
+    pane.keys("C-c");
     std::string seen;
-    ASSERT_TRUE(pane.wait_for("EXITED 143", &seen)) << seen;
+    ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
     EXPECT_EQ(pane.tmux("display -p -t view '#{alternate_on}'"), "0\n");
-    EXPECT_NE(seen.find(" icanon"), std::string::npos) << seen;
+}
+
+TEST_F(View_terminal, AsksForTheBucketCountUntilItIsUsable) {
+    const Pane pane(program + " view");
+    ASSERT_TRUE(pane.wait_for("How big do you want the table to be?"));
+    pane.type("abc");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("Invalid table size"));
+    pane.type("40000");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("Out of memory: 40000 buckets do not fit"));
+    pane.type("65546");  // the low 16 bits: 10, as the dialogue reads it
+    pane.keys("Enter");
+    std::string seen;
+    ASSERT_TRUE(pane.wait_for("item>", &seen)) << seen;
+    EXPECT_NE(seen.find("10 buckets"), std::string::npos) << seen;
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_for("EXITED 0"));
+}
+
+TEST_F(View_terminal, NoColourWhenNoColorIsSet) {
+    // capture-pane -e keeps the escape sequences: colour shows as SGR 30 to 37.
+    const auto colours_seen = [](const std::string& command) {
+        const Pane pane(command);
+        EXPECT_TRUE(pane.wait_for("item>"));
+        pane.type("dog");
+        pane.keys("Enter");
+        EXPECT_TRUE(pane.wait_for("was not in the table"));
+        const std::string escaped = pane.tmux("capture-pane -e -p -t view");
+        bool colour = false;
+        for (const char* code :
+             {"[31m", "[32m", "[33m", "[36m", "[35m", ";31m", ";32m", ";33m", ";36m", ";35m"}) {
+            colour = colour || escaped.find(code) != std::string::npos;
+        }
+        pane.keys("Escape");
+        return colour;
+    };
+    EXPECT_TRUE(colours_seen(program + " view --buckets 10"));
+    EXPECT_FALSE(colours_seen("NO_COLOR=1 " + program + " view --buckets 10"));
 }
 
 TEST_F(View_terminal, ATerminalThatCannotMoveTheCursorIsRefused) {
@@ -241,6 +290,9 @@ TEST(View_refused, BadOptionsAndAnUnreadableLesson) {
     const Run_result hash = run_with_args({"view", "--hash=md5"});
     EXPECT_EQ(hash.status, 2);
     EXPECT_NE(hash.err.find("--hash takes sum or fnv1a"), std::string::npos);
+    const Run_result unreadable = run_with_args({"view", "/nonexistent/lesson.txt"});
+    EXPECT_EQ(unreadable.status, 2);
+    EXPECT_EQ(unreadable.err, "hashchain: /nonexistent/lesson.txt: No such file or directory\n");
     const Run_result two = run_with_args({"view", "a", "b"});
     EXPECT_EQ(two.status, 2);
     EXPECT_NE(two.err.find("unexpected argument 'b'"), std::string::npos);

@@ -8,8 +8,8 @@
 inline constexpr std::string_view program_name = "hashchain";
 
 void complain(std::string_view problem);
+void complain(std::string_view problem, int error);
 
 // `text` as it stands, at once and unbuffered: for a line that is rewritten in place (the lab's
 // progress), not for messages.
 void write_to_stderr(std::string_view text);
-void complain(std::string_view problem, int error);

@@ -44,19 +44,6 @@ double run_queries(near_ptr<Table> table, const std::vector<std::string>& querie
     return counted == 0 ? 0.0 : static_cast<double>(tests) / counted;
 }
 
-// The whole blocks of the stored keys: each node and its key copy.
-std::uint32_t stored_bytes(near_ptr<Table> table) {
-    const Table t = load_table(table);
-    std::uint32_t bytes = 0;
-    for (std::uint16_t bucket = 0; bucket < t.size; ++bucket) {
-        for_each_in_chain(t, bucket, [&](near_ptr<Node> node) {
-            bytes += block_bytes(near_cast<void>(node)) +
-                     block_bytes(near_cast<void>(load_node(node).key));
-        });
-    }
-    return bytes;
-}
-
 }  // namespace
 
 Row measure(const std::vector<std::string>& words, std::uint16_t buckets, Hash hash,
@@ -68,9 +55,12 @@ Row measure(const std::vector<std::string>& words, std::uint16_t buckets, Hash h
 
     const Table t = load_table(table);
     row.table_bytes = block_bytes(near_cast<void>(table)) + block_bytes(near_cast<void>(t.buckets));
-    row.stored_bytes = stored_bytes(table);
+    // The whole blocks of the stored keys, each node and its key copy, taken on the same walk.
+    Table_figures figures = table_figures(table, [&](near_ptr<Node> node) {
+        row.stored_bytes +=
+            block_bytes(near_cast<void>(node)) + block_bytes(near_cast<void>(load_node(node).key));
+    });
     row.free_bytes = free_bytes();
-    Table_figures figures = table_figures(table);
     row.stored = figures.keys;
     row.longest = figures.longest;
     row.empty = figures.empty;

@@ -1,7 +1,9 @@
-// Parsing the command line by hand: the first argument picks the job; `lab` takes options,
-// written `--name VALUE` or `--name=VALUE`, in any order around its one word file.
+// Parsing the command line by hand: the first argument picks the job; `lab` and `view` take
+// options, written `--name VALUE` or `--name=VALUE`, in any order around their one file.
 #include "program/command_line.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -28,19 +30,28 @@ bool parse_hash(std::string_view value, Hash& hash) {
     return true;
 }
 
-Command parse_lab(const std::vector<std::string_view>& args) {
-    Command command;
-    command.job = Command::Job::lab;
-    Lab_options& lab = command.lab;
-    bool buckets_given = false;
-    bool words_given = false;
+// One argument after the job's name: an operand, or an option and its value when it takes one.
+struct Argument {
+    bool operand;
+    std::string_view name;  // the operand itself, or the option's name
+    std::optional<std::string_view> value;
+};
+
+// Splits the arguments of `job`: after "--" everything is an operand, and so is "-"; an option in
+// `valued` takes a value as --name=VALUE or --name VALUE, one in `flags` takes none. False, with
+// the problem said, for an unknown option or a value missing or given where none is taken.
+bool split_arguments(const std::vector<std::string_view>& args, std::string_view job,
+                     std::initializer_list<std::string_view> flags,
+                     std::initializer_list<std::string_view> valued, std::vector<Argument>& split,
+                     std::string& problem) {
+    const auto among = [](std::string_view name, std::initializer_list<std::string_view> names) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
     bool options_ended = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (options_ended || arg == "-" || arg.substr(0, 1) != "-") {
-            if (words_given) return refused("unexpected argument '" + std::string(arg) + "'");
-            lab.words = arg;
-            words_given = true;
+            split.push_back({true, arg, {}});
             continue;
         }
         if (arg == "--") {
@@ -48,38 +59,64 @@ Command parse_lab(const std::vector<std::string_view>& args) {
             continue;
         }
         const std::size_t equals = arg.find('=');
-        const std::string_view name = arg.substr(0, equals);
-        std::optional<std::string_view> value;
-        if (equals != std::string_view::npos) value = arg.substr(equals + 1);
+        Argument option{false, arg.substr(0, equals), {}};
+        if (equals != std::string_view::npos) option.value = arg.substr(equals + 1);
+        if (among(option.name, flags)) {
+            if (option.value) {
+                problem = std::string(option.name) + " takes no value";
+                return false;
+            }
+        } else if (among(option.name, valued)) {
+            if (!option.value) {
+                if (i + 1 == args.size()) {
+                    problem = std::string(option.name) + " needs a value";
+                    return false;
+                }
+                option.value = args[++i];
+            }
+        } else {
+            problem = "unknown option '" + std::string(option.name) + "' for " + std::string(job);
+            return false;
+        }
+        split.push_back(option);
+    }
+    return true;
+}
 
-        if (name == "--csv") {
-            if (value) return refused("--csv takes no value");
+Command parse_lab(const std::vector<std::string_view>& args) {
+    Command command;
+    command.job = Command::Job::lab;
+    Lab_options& lab = command.lab;
+    std::vector<Argument> split;
+    std::string problem;
+    if (!split_arguments(args, "lab", {"--csv"}, {"--buckets", "--hash", "--queries", "--svg"},
+                         split, problem)) {
+        return refused(problem);
+    }
+    bool buckets_given = false;
+    bool words_given = false;
+    for (const Argument& arg : split) {
+        if (arg.operand) {
+            if (words_given) return refused("unexpected argument '" + std::string(arg.name) + "'");
+            lab.words = arg.name;
+            words_given = true;
+        } else if (arg.name == "--csv") {
             lab.csv = true;
-            continue;
-        }
-        if (name != "--buckets" && name != "--hash" && name != "--queries" && name != "--svg") {
-            return refused("unknown option '" + std::string(name) + "' for lab");
-        }
-        if (!value) {
-            if (i + 1 == args.size()) return refused(std::string(name) + " needs a value");
-            value = args[++i];
-        }
-        if (name == "--buckets") {
-            std::string problem;
-            if (!parse_bucket_list(*value, lab.buckets, problem)) {
+        } else if (arg.name == "--buckets") {
+            if (!parse_bucket_list(*arg.value, lab.buckets, problem)) {
                 return refused("--buckets: " + problem);
             }
             buckets_given = true;
-        } else if (name == "--hash") {
-            if (!parse_hash(*value, lab.hash)) {
-                return refused("--hash takes sum or fnv1a, not '" + std::string(*value) + "'");
+        } else if (arg.name == "--hash") {
+            if (!parse_hash(*arg.value, lab.hash)) {
+                return refused("--hash takes sum or fnv1a, not '" + std::string(*arg.value) + "'");
             }
-        } else if (value->empty()) {
-            return refused(std::string(name) + " needs a file name");
-        } else if (name == "--queries") {
-            lab.queries = *value;
+        } else if (arg.value->empty()) {
+            return refused(std::string(arg.name) + " needs a file name");
+        } else if (arg.name == "--queries") {
+            lab.queries = *arg.value;
         } else {
-            lab.svg = *value;
+            lab.svg = *arg.value;
         }
     }
     if (!words_given) return refused("lab needs WORDS, the word file to read");
@@ -95,50 +132,34 @@ Command parse_view(const std::vector<std::string_view>& args) {
     Command command;
     command.job = Command::Job::view;
     View_options& view = command.view;
+    std::vector<Argument> split;
+    std::string problem;
+    if (!split_arguments(args, "view", {"--quiz"}, {"--buckets", "--hash"}, split, problem)) {
+        return refused(problem);
+    }
     bool file_given = false;
-    bool options_ended = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (options_ended || arg.substr(0, 1) != "-") {
-            if (file_given) return refused("unexpected argument '" + std::string(arg) + "'");
-            if (arg.empty()) return refused("FILE is an empty file name");
-            view.lesson = arg;
+    for (const Argument& arg : split) {
+        if (arg.operand) {
+            if (file_given) return refused("unexpected argument '" + std::string(arg.name) + "'");
+            if (arg.name.empty()) return refused("FILE is an empty file name");
+            // Standard input is the terminal the view reads its keys from.
+            if (arg.name == "-") return refused("FILE cannot be standard input");
+            view.lesson = arg.name;
             file_given = true;
-            continue;
-        }
-        if (arg == "--") {
-            options_ended = true;
-            continue;
-        }
-        const std::size_t equals = arg.find('=');
-        const std::string_view name = arg.substr(0, equals);
-        std::optional<std::string_view> value;
-        if (equals != std::string_view::npos) value = arg.substr(equals + 1);
-        if (name == "--quiz") {
-            if (value) return refused("--quiz takes no value");
+        } else if (arg.name == "--quiz") {
             view.quiz = true;
-            continue;
-        }
-        if (name != "--buckets" && name != "--hash") {
-            return refused("unknown option '" + std::string(name) + "' for view");
-        }
-        if (!value) {
-            if (i + 1 == args.size()) return refused(std::string(name) + " needs a value");
-            value = args[++i];
-        }
-        if (name == "--hash") {
-            if (!parse_hash(*value, view.hash)) {
-                return refused("--hash takes sum or fnv1a, not '" + std::string(*value) + "'");
+        } else if (arg.name == "--hash") {
+            if (!parse_hash(*arg.value, view.hash)) {
+                return refused("--hash takes sum or fnv1a, not '" + std::string(*arg.value) + "'");
             }
-            continue;
+        } else {
+            std::vector<std::uint16_t> counts;
+            if (!parse_bucket_list(*arg.value, counts, problem) || counts.size() != 1) {
+                return refused("--buckets takes one bucket count from 1 to 30607, not '" +
+                               std::string(*arg.value) + "'");
+            }
+            view.buckets = counts[0];
         }
-        std::vector<std::uint16_t> counts;
-        std::string problem;
-        if (!parse_bucket_list(*value, counts, problem) || counts.size() != 1) {
-            return refused("--buckets takes one bucket count from 1 to 30607, not '" +
-                           std::string(*value) + "'");
-        }
-        view.buckets = counts[0];
     }
     return command;
 }

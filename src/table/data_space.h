@@ -50,10 +50,10 @@ inline constexpr std::uint32_t space_padding = 8;
 // Page-aligned, so that clearing it can hand its pages back to the system (zero_storage).
 alignas(4096) extern std::uint8_t data_space[space_size + space_padding];
 
-// Sets `bytes` bytes at `start` (page-aligned) to zero. Whole pages are handed back to the
-// system, which gives them back zero when they are next touched: a page never touched costs
-// nothing, where writing zeros would map it. The rest is written.
-void zero_storage(void* start, std::size_t bytes);
+// Sets `bytes` bytes at `start` (page-aligned) to zero. With `hand_back`, whole pages are
+// handed back to the system, which gives them back zero when they are next touched: a page never
+// touched costs nothing, where writing zeros would map it. The rest is written.
+void zero_storage(void* start, std::size_t bytes, bool hand_back);
 
 // The space's byte order from the host's, and back.
 inline std::uint16_t low_byte_first(std::uint16_t value) {

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::string_view line_start = "  # ";
-
 std::string bracketed(const std::string& key) { return "[" + key + "] "; }
 
 std::string outcome(const Access& access, std::int16_t command) {
@@ -33,7 +31,7 @@ std::string explain_search(near_ptr<Node> probe, near_ptr<Table> table,
     // The key where the search read it, in the space: the byte sum reads it a word at a time.
     const char* key = key_of(probe);
     const std::uint16_t sum = byte_sum(key);
-    std::string text(line_start);
+    std::string text(explanation_start);
     text += bracketed(key) + "byte sum " + std::to_string(sum) + ", " + std::to_string(sum) +
             " mod " + std::to_string(load_table(table).size) + " = bucket " +
             std::to_string(access.bucket) + "; ";
@@ -53,9 +51,10 @@ std::string explain_search(near_ptr<Node> probe, near_ptr<Table> table,
 std::string explain_listing(near_ptr<Table> table) {
     const Table_figures figures = table_figures(table);
     const std::uint32_t keys = figures.keys;
-    return std::string(line_start) + std::to_string(keys) + (keys == 1 ? " key in " : " keys in ") +
-           std::to_string(figures.buckets) + (figures.buckets == 1 ? " bucket" : " buckets") +
-           ": load " + with_decimals(static_cast<double>(keys) / figures.buckets, 2) + ", " +
+    return std::string(explanation_start) + std::to_string(keys) +
+           (keys == 1 ? " key in " : " keys in ") + std::to_string(figures.buckets) +
+           (figures.buckets == 1 ? " bucket" : " buckets") + ": load " +
+           with_decimals(static_cast<double>(keys) / figures.buckets, 2) + ", " +
            std::to_string(figures.empty) + " empty, longest chain " +
            std::to_string(figures.longest) + "\n";
 }

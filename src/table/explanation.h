@@ -7,6 +7,9 @@
 
 #include "table/table.h"
 
+// What every explanation line begins with.
+inline constexpr std::string_view explanation_start = "  # ";
+
 // What the search for the probe's key did, told from the search's own record: the key's byte sum,
 // the bucket it gave, the keys it was compared with, in order (the first `access.tests` keys of
 // `chain_before`, the chain as it stood before the search), and the outcome for `command` (ENTER

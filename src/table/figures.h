@@ -20,11 +20,34 @@ struct Table_figures {
     std::vector<std::uint32_t> chain_lengths;
 };
 
-// One walk of every chain.
-Table_figures table_figures(near_ptr<Table> table);
-
 // The tests of a chain of `length` keys summed over the places of its keys.
 inline std::uint64_t places_of_chain(std::uint64_t length) { return length * (length + 1) / 2; }
+
+// One walk of every chain; `visit` is called with each node on the way, for a caller that
+// measures more of the same walk.
+template <typename Visit>
+Table_figures table_figures(near_ptr<Table> table, Visit visit) {
+    const Table t = load_table(table);
+    Table_figures figures{t.size, 0, 0, 0, 0, {}};
+    for (std::uint16_t bucket = 0; bucket < t.size; ++bucket) {
+        std::uint32_t length = 0;
+        for_each_in_chain(t, bucket, [&](near_ptr<Node> node) {
+            ++length;
+            visit(node);
+        });
+        if (length >= figures.chain_lengths.size()) figures.chain_lengths.resize(length + 1);
+        ++figures.chain_lengths[length];
+        figures.keys += length;
+        figures.place_sum += places_of_chain(length);
+        figures.longest = length > figures.longest ? length : figures.longest;
+    }
+    figures.empty = figures.chain_lengths[0];
+    return figures;
+}
+
+inline Table_figures table_figures(near_ptr<Table> table) {
+    return table_figures(table, [](near_ptr<Node>) {});
+}
 
 // Mean tests of a search for a stored key; meaningful only when keys > 0.
 inline double mean_hit_tests(std::uint64_t place_sum, std::uint32_t keys) {

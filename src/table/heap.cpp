@@ -75,8 +75,14 @@ std::uint32_t first_fit(std::uint32_t need) {
 }  // namespace
 
 void reset_data_space() {
-    zero_storage(data_space, sizeof data_space);
-    zero_storage(largest, sizeof largest);
+    // The first reset of a process hands the pages back, which costs nothing for pages never
+    // touched (a one-command run maps none it does not use) and clears whatever was written
+    // before. Later resets follow a run that has used the pages: writing zeros over them is
+    // cheaper than having them faulted in again (the lab resets once per bucket count).
+    static bool first = true;
+    zero_storage(data_space, sizeof data_space, first);
+    zero_storage(largest, sizeof largest, first);
+    first = false;
     make_free(heap_start, space_size - heap_start);
 }
 

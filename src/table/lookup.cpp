@@ -4,6 +4,8 @@
 // head without a second walk. Every node visited counts one test, in every operation. Each
 // operation is that walk followed by what it does with the place the walk stopped, and lookup is
 // the same operations chosen by an operation code.
+#include <type_traits>
+
 #include "table/heap.h"
 #include "table/table.h"
 
@@ -77,17 +79,21 @@ void remove_found(const Search& at) {
     release(near_cast<void>(at.node));
 }
 
-template <Hash hash>
-Access try_find_or_enter_by(near_ptr<Node> probe, near_ptr<Table> table, Partial_node partial) {
-    const Search at = search_chain<hash>(probe, table);
-    if (at.node) {
-        move_to_front(at);
-        return access(at, Access::found, at.node);
-    }
+// After a search that did not find the key: a new node at the head, or no_room with every
+// chain as it stood.
+Access add_absent(const Search& at, near_ptr<Node> probe, Partial_node partial) {
     const near_ptr<Node> node = try_make_node(probe, partial);
     if (!node) return access(at, Access::no_room, {});
     push_front(at.head, node);
     return access(at, Access::added, node);
+}
+
+template <Hash hash>
+Access try_find_or_enter_by(near_ptr<Node> probe, near_ptr<Table> table, Partial_node partial) {
+    const Search at = search_chain<hash>(probe, table);
+    if (!at.node) return add_absent(at, probe, partial);
+    move_to_front(at);
+    return access(at, Access::found, at.node);
 }
 
 template <Hash hash>
@@ -107,51 +113,44 @@ Access find_by(near_ptr<Node> probe, near_ptr<Table> table) {
 }
 
 template <Hash hash>
-Access enter_by(near_ptr<Node> probe, near_ptr<Table> table) {
-    const Search at = search_chain<hash>(probe, table);
-    if (at.node) return access(at, Access::kept, at.node);
-    const near_ptr<Node> node = make_node(probe);
-    push_front(at.head, node);
-    return access(at, Access::added, node);
-}
-
-template <Hash hash>
 Access try_enter_by(near_ptr<Node> probe, near_ptr<Table> table) {
     const Search at = search_chain<hash>(probe, table);
-    if (at.node) return access(at, Access::kept, at.node);
-    const near_ptr<Node> node = try_make_node(probe);
-    if (!node) return access(at, Access::no_room, {});
-    push_front(at.head, node);
-    return access(at, Access::added, node);
+    if (!at.node) return add_absent(at, probe, Partial_node::keep);
+    return access(at, Access::kept, at.node);
+}
+
+// Calls run with the hash as a compile-time constant, so that the byte sum's code has no test of
+// the hash in it.
+template <typename Run>
+Access by_hash(Hash hash, Run run) {
+    if (hash == Hash::sum) return run(std::integral_constant<Hash, Hash::sum>{});
+    return run(std::integral_constant<Hash, Hash::fnv1a>{});
 }
 
 }  // namespace
 
-// Each operation chosen by its hash: the byte sum's code has no test of the hash in it.
 Access try_find_or_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
                          Partial_node partial) {
-    if (hash == Hash::sum) return try_find_or_enter_by<Hash::sum>(probe, table, partial);
-    return try_find_or_enter_by<Hash::fnv1a>(probe, table, partial);
+    return by_hash(hash, [&](auto h) { return try_find_or_enter_by<h>(probe, table, partial); });
 }
 
 Access find_and_delete(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
-    if (hash == Hash::sum) return find_and_delete_by<Hash::sum>(probe, table);
-    return find_and_delete_by<Hash::fnv1a>(probe, table);
+    return by_hash(hash, [&](auto h) { return find_and_delete_by<h>(probe, table); });
 }
 
 Access find(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
-    if (hash == Hash::sum) return find_by<Hash::sum>(probe, table);
-    return find_by<Hash::fnv1a>(probe, table);
-}
-
-Access enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
-    if (hash == Hash::sum) return enter_by<Hash::sum>(probe, table);
-    return enter_by<Hash::fnv1a>(probe, table);
+    return by_hash(hash, [&](auto h) { return find_by<h>(probe, table); });
 }
 
 Access try_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
-    if (hash == Hash::sum) return try_enter_by<Hash::sum>(probe, table);
-    return try_enter_by<Hash::fnv1a>(probe, table);
+    return by_hash(hash, [&](auto h) { return try_enter_by<h>(probe, table); });
+}
+
+// make_node's rule: a key that does not fit ends the program.
+Access enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
+    const Access access = try_enter(probe, table, hash);
+    if (access.outcome == Access::no_room) out_of_memory();
+    return access;
 }
 
 near_ptr<Node> lookup(near_ptr<Node> probe, std::int16_t op, near_ptr<Table> table) {

@@ -270,6 +270,15 @@ void bring_into_view(View_state& state, const Session_model& model, std::uint16_
     state.first_row = std::min(top, model.buckets > rows ? model.buckets - rows : 0u);
 }
 
+int cursor_column(const View_state& state, int width, int height) {
+    if (width < smallest_width || height < smallest_height || state.mode == View_state::help) {
+        return -1;
+    }
+    const std::size_t column =
+        prompt_of(state).size() + shown_text(state.input.substr(0, state.cursor)).size();
+    return static_cast<int>(std::min(column, static_cast<std::size_t>(width - 1)));
+}
+
 std::string shown_text(const std::string& key) {
     std::string text;
     for (const char c : key) {

@@ -67,6 +67,10 @@ void bring_into_view(View_state& state, const Session_model& model, std::uint16_
 std::vector<Screen_line> layout_screen(const Session_model& model, const View_state& state,
                                        int width, int height);
 
+// Where the cursor stands on the input line (the screen's second row from the bottom), or -1
+// when the screen has no input line.
+int cursor_column(const View_state& state, int width, int height);
+
 // A key as it can be shown: bytes outside printable ASCII written as \xNN.
 std::string shown_text(const std::string& key);
 

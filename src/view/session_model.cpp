@@ -57,7 +57,7 @@ Step apply(Session_model& model, const std::string& command) {
     step.reply = trimmed(reply_text(step.access, item));
     std::string explained =
         explain_search(probe, model.table, before, step.access, deleting ? DELETE : ENTER);
-    step.explanation = trimmed(explained.substr(4));
+    step.explanation = trimmed(explained.substr(explanation_start.size()));
     return step;
 }
 

@@ -133,14 +133,14 @@ void draw(const std::vector<Screen_line>& screen, const Terminal& terminal, int 
         }
         mvaddstr(y, 0, line.text.c_str());
         for (const Span& span : line.spans) {
-            mvchgat(y, span.column, span.length,
-                    static_cast<attr_t>(attributes_of(span.style, terminal)) & ~A_COLOR,
-                    static_cast<short>(PAIR_NUMBER(attributes_of(span.style, terminal))), nullptr);
+            const int attributes = attributes_of(span.style, terminal);
+            mvchgat(y, span.column, span.length, static_cast<attr_t>(attributes) & ~A_COLOR,
+                    static_cast<short>(PAIR_NUMBER(attributes)), nullptr);
         }
     }
     const int input_row = static_cast<int>(screen.size()) - 2;
     if (input_row >= 0 && cursor_column >= 0) {
-        move(input_row, std::min(cursor_column, COLS - 1));
+        move(input_row, cursor_column);
         curs_set(1);
     } else {
         curs_set(0);
@@ -233,14 +233,10 @@ struct View {
         const bool right = end != text.c_str() && *end == '\0' && guess == took;
         if (right) ++state.right;
         state.notice_good = right;
-        state.notice = (right ? "Right: " : "Not quite: you said " + text + ", and it took ") +
-                       std::to_string(took) + (took == 1 ? " test" : " tests") + ".   Score " +
-                       std::to_string(state.right) + " of " + std::to_string(state.asked);
-        if (right) {
-            state.notice = "Right: it took " + std::to_string(took) +
-                           (took == 1 ? " test" : " tests") + ".   Score " +
-                           std::to_string(state.right) + " of " + std::to_string(state.asked);
-        }
+        state.notice =
+            (right ? "Right: it took " : "Not quite: you said " + text + ", and it took ") +
+            std::to_string(took) + (took == 1 ? " test" : " tests") + ".   Score " +
+            std::to_string(state.right) + " of " + std::to_string(state.asked);
     }
 
     void save(const std::string& name) {
@@ -389,17 +385,6 @@ struct View {
         const long top = std::clamp(static_cast<long>(state.first_row) + rows, 0L, most);
         state.first_row = static_cast<std::uint32_t>(top);
     }
-
-    int cursor_column() const {
-        if (state.mode == View_state::help) return -1;
-        std::string before = state.input.substr(0, state.cursor);
-        View_state shown = state;
-        shown.input = before;
-        // The prompt and the shown form of what comes before the cursor.
-        const std::vector<Screen_line> probe = layout_screen(model, shown, COLS, LINES);
-        if (probe.size() < 2) return -1;
-        return static_cast<int>(probe[probe.size() - 2].text.size());
-    }
 };
 
 void restore_terminal() {
@@ -410,12 +395,13 @@ void restore_terminal() {
 
 int run_view(const View_options& options) {
     std::setlocale(LC_ALL, "");
+    View view;
+    // As the lab does: a file that cannot be read is said before anything else.
+    if (!options.lesson.empty() && !read_lesson(options.lesson, view.model.queued)) return 2;
     if (const std::string problem = terminal_problem(); !problem.empty()) {
         complain(problem + std::string(cannot_start));
         return 2;
     }
-    View view;
-    if (!options.lesson.empty() && !read_lesson(options.lesson, view.model.queued)) return 2;
     view.model.hash = options.hash;
     view.state.quiz = options.quiz;
     if (options.buckets == 0) {
@@ -457,7 +443,7 @@ int run_view(const View_options& options) {
         while (!view.done && stop_signal == 0) {
             if (changed) {
                 draw(layout_screen(view.model, view.state, COLS, LINES), view.terminal,
-                     view.cursor_column());
+                     cursor_column(view.state, COLS, LINES));
             }
             wint_t key = 0;
             const int got = get_wch(&key);
