@@ -148,9 +148,13 @@ Screen_line chain_line(const Session_model& model, std::uint16_t bucket, int wid
 Screen_line strip_line(const Session_model& model, int width) {
     Line_builder b{{}, width};
     b.add(" chains |");
-    const int cells = std::max(1, b.room() - 1);
-    const std::uint32_t per_cell =
-        (model.buckets + static_cast<std::uint32_t>(cells) - 1) / static_cast<std::uint32_t>(cells);
+    const auto per_cell_for = [&](int cells) {
+        const auto count = static_cast<std::uint32_t>(std::max(1, cells));
+        return (model.buckets + count - 1) / count;
+    };
+    std::uint32_t per_cell = per_cell_for(b.room() - 1);
+    // With several buckets a cell, room is left to say how many.
+    if (per_cell > 1) per_cell = per_cell_for(b.room() - 1 - 12);
     std::string strip;
     for (std::uint32_t first = 0; first < model.buckets; first += per_cell) {
         std::uint32_t most = 0;
@@ -166,26 +170,32 @@ Screen_line strip_line(const Session_model& model, int width) {
     return b.line;
 }
 
+// The figures, with the ideal formulas named where the line has room for them.
 Screen_line figures_line(const Session_model& model, int width) {
-    Line_builder b{{}, width};
     const double m = model.buckets;
     const double n = model.keys;
-    std::string text = " hit tests ";
-    if (model.keys > 0) {
-        text += "mean " + with_decimals(mean_hit_tests(model.place_sum, model.keys), 3) +
-                ", ideal 1+(n-1)/2m " + with_decimals(hit_ideal(m, n), 3);
-    } else {
-        text += "-";
+    const std::string hit =
+        model.keys > 0 ? with_decimals(mean_hit_tests(model.place_sum, model.keys), 3) : "-";
+    const std::string hit_best = with_decimals(hit_ideal(m, n), 3);
+    const std::string empty = std::to_string(empty_chains(model));
+    const std::string empty_best = with_decimals(empty_ideal(m, n), 1);
+    const std::string longest = "longest " + std::to_string(longest_chain(model));
+    const std::string last =
+        model.shown > 0 && !model.last.listing
+            ? "   last " +
+                  plural(static_cast<std::uint32_t>(model.last.access.tests), "test", "tests")
+            : "";
+    const std::string named =
+        " hit tests " +
+        (model.keys > 0 ? "mean " + hit + ", ideal 1+(n-1)/2m " + hit_best : std::string("-")) +
+        "   empty " + empty + " (ideal " + empty_best + ")   " + longest;
+    const std::string compact = " hits " + hit + " (ideal " + hit_best + ")  empty " + empty +
+                                " (ideal " + empty_best + ")  " + longest;
+    // The last search's tests are also on its chain's row: they go first when room is short.
+    for (const std::string& line : {named + last, named, compact + last}) {
+        if (static_cast<int>(line.size()) <= width) return whole(line, width);
     }
-    text += "   empty " + std::to_string(empty_chains(model)) + " (ideal " +
-            with_decimals(empty_ideal(m, n), 1) + ")   longest " +
-            std::to_string(longest_chain(model));
-    if (model.shown > 0 && !model.last.listing) {
-        text += "   last " +
-                plural(static_cast<std::uint32_t>(model.last.access.tests), "test", "tests");
-    }
-    b.add(text);
-    return b.line;
+    return whole(compact, width);
 }
 
 struct Heap_figures {
