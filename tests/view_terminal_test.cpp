@@ -31,13 +31,13 @@ std::string quoted(const std::string& text) {
 }
 
 // One tmux server of its own and one pane, 80 x 24, running `command` under sh; after it ends the
-// pane says "EXITED <status>" and the terminal's modes.
+// pane says "EXITED <status>", then the terminal's modes, then "MODES SHOWN".
 class Pane {
   public:
     explicit Pane(const std::string& command)
         : server_("hashchain-test-" + std::to_string(getpid()) + "-" + std::to_string(++made_)) {
         tmux("new-session -d -s view -x 80 -y 24 " +
-             quoted(command + "; echo EXITED $?; stty -a; sleep 600"));
+             quoted(command + "; echo EXITED $?; stty -a; echo MODES SHOWN; sleep 600"));
     }
     ~Pane() { tmux("kill-server"); }
 
@@ -112,6 +112,7 @@ TEST_F(View_terminal, TypedCommandsShowTheRepliesAndTheMarkedSearch) {
 
     pane.keys("Escape");
     ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
+    ASSERT_TRUE(pane.wait_for("MODES SHOWN", &seen)) << seen;
     EXPECT_EQ(pane.tmux("display -p -t view '#{alternate_on}'"), "0\n");
     EXPECT_NE(seen.find(" icanon"), std::string::npos) << "the terminal's modes are back";
     EXPECT_EQ(seen.find("-echo "), std::string::npos) << seen;
@@ -212,6 +213,7 @@ TEST_F(View_terminal, SignalsAndCtrlCRestoreTheTerminal) {
         output_of("kill -" + std::string(signal) + " " + pid);
         std::string seen;
         ASSERT_TRUE(pane.wait_for("EXITED " + std::string(status), &seen)) << signal << seen;
+        ASSERT_TRUE(pane.wait_for("MODES SHOWN", &seen)) << seen;
         EXPECT_EQ(pane.tmux("display -p -t view '#{alternate_on}'"), "0\n");
         EXPECT_NE(seen.find(" icanon"), std::string::npos) << seen;
     }
