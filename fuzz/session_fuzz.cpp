@@ -1,5 +1,11 @@
 // Fuzz target: one input is a whole session, the size answer and the commands, any bytes at all.
 //
+// Two rules of the target's own shape what an input means:
+// - an input that begins with "!" runs the session with --explain, on the bytes after the "!";
+// - an input whose listings would print more bucket lines in all than one listing of the largest
+//   table (30,607) is not run: listing is linear and checked by the tests, and such inputs would
+//   take most of the fuzzer's time printing empty buckets.
+//
 // Each run starts from a fresh data space. Afterwards the run must have ended with status 0 or
 // 1, its output must end as a run can end (at the prompt, or with one of the two fatal messages),
 // and the heap, and the table when the run got that far, must pass the full check.
@@ -10,6 +16,7 @@
 #include <string_view>
 
 #include "support/capture.h"
+#include "table/size_answer.h"
 #include "table/heap_check.h"
 #include "table/table_check.h"
 
@@ -26,11 +33,27 @@ bool ends_with(const std::string& text, std::string_view end) {
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// An upper bound on the bucket lines the session's listings print: the size answered (its first
+// 79 bytes, as the line reader takes them) times the lines that begin with "?" (every listing is
+// such a line, though not every such line lists).
+std::uint64_t listed_buckets(std::string_view session) {
+    const std::string first_line(session.substr(0, session.find('\n')).substr(0, 79));
+    std::uint64_t listings = 0;
+    for (std::size_t at = session.find('\n'); at != std::string_view::npos;
+         at = session.find('\n', at + 1)) {
+        if (at + 1 < session.size() && session[at + 1] == '?') ++listings;
+    }
+    return listings * parse_size(first_line.c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto [status, output] =
-        run_session_on(std::string_view(reinterpret_cast<const char*>(data), size));
+    std::string_view session(reinterpret_cast<const char*>(data), size);
+    const bool explain = !session.empty() && session.front() == '!';
+    if (explain) session.remove_prefix(1);
+    if (listed_buckets(session) > 30607) return -1;  // not run, and not kept in the corpus
+    const auto [status, output] = run_session_on(session, explain);
     const near_ptr<Table> table(heap_start + 2);  // the first block of a fresh heap
 
     if (status == 0) {

@@ -10,6 +10,7 @@
 #include "support/case_printing.h"
 #include "table/heap.h"
 #include "table/heap_check.h"
+#include "table/heap_index.h"
 
 namespace {
 
@@ -131,10 +132,10 @@ TEST_F(Heap, BlocksInUseMapsPayloadsToTheirSizes) {
     const block_ptr a = allocate(5);
     const block_ptr b = allocate(7);
     release(a);
-    const std::vector<std::uint16_t> in_use = blocks_in_use();
-    EXPECT_EQ(in_use[a.at], 0);
-    EXPECT_EQ(in_use[b.at], 8);
-    EXPECT_EQ(in_use[b.at + 2], 0);
+    const Blocks_in_use in_use;
+    EXPECT_EQ(in_use.payload_size(a.at), 0);
+    EXPECT_EQ(in_use.payload_size(b.at), 8);
+    EXPECT_EQ(in_use.payload_size(b.at + 2), 0);
 }
 
 // First fit told the slow way: an address-ordered map of the free blocks, searched from the start.
@@ -224,6 +225,18 @@ TEST(Heap_walk, ReportsDamagedHeaps) {
          [](std::uint32_t a, std::uint32_t) { write_word(a - 2, read_word(a - 2) | 1); }},
         {"a block in use marked free",
          [](std::uint32_t, std::uint32_t b) { write_word(b - 2, read_word(b - 2) & ~1); }},
+        {"a block in use indexed as free",
+         [](std::uint32_t, std::uint32_t b) {
+             heap_index::leaf(heap_index::last_granule(b - 2, 12)) = 12;
+         }},
+        {"a free block dropped from the index",
+         [](std::uint32_t a, std::uint32_t) {
+             heap_index::leaf(heap_index::last_granule(a - 2, 12)) = 0;
+         }},
+        {"an inner maximum below its children's",
+         [](std::uint32_t, std::uint32_t) { heap_index::largest[0] = 2; }},
+        {"an inner maximum above its children's",
+         [](std::uint32_t, std::uint32_t) { heap_index::largest[1] += 2; }},
     };
     for (const Damage& damage : damages) {
         reset_data_space();

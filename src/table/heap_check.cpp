@@ -1,48 +1,82 @@
 // The heap's consistency check: a walk of every block, compared with the index of free blocks.
+//
+// The index the heap keeps is compared whole with one built afresh from the walk, which costs a
+// few microseconds; only when the two differ is the index read leaf by leaf to say what is wrong.
 #include "table/heap_check.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "table/heap_index.h"
 
 using namespace heap_index;
 
+namespace {
+
+// The index as the free blocks of the heap make it: each one's leaf, and the maxima above.
+void build_index(std::uint16_t* index) {
+    std::memset(index, 0, nodes * sizeof *index);
+    for_each_block([&](std::uint32_t header, std::uint16_t size, bool in_use) {
+        if (in_use) return;
+        std::uint32_t node = first_leaf + last_granule(header, size);
+        index[node] = size;
+        while (node != 0) {
+            node = (node - 1) / fan_out;
+            index[node] = std::max(index[node], size);
+        }
+    });
+}
+
+// What is wrong with an index that differs from the one the free blocks make.
+const char* index_fault() {
+    std::uint32_t free_blocks = 0;
+    const char* fault = nullptr;
+    for_each_block([&](std::uint32_t header, std::uint16_t size, bool in_use) {
+        const std::uint16_t indexed_size = leaf(last_granule(header, size));
+        if (in_use && indexed_size != 0 && fault == nullptr) {
+            fault = "a block in use is indexed as free";
+        }
+        if (!in_use && indexed_size != size && fault == nullptr) {
+            fault = "a free block is missing from the index";
+        }
+        free_blocks += in_use ? 0 : 1;
+    });
+    if (fault != nullptr) return fault;
+    const auto indexed = static_cast<std::uint32_t>(std::count_if(
+        largest + first_leaf, largest + nodes, [](std::uint16_t s) { return s != 0; }));
+    if (indexed != free_blocks) return "the index holds a free block that is not in the heap";
+    return "the index's maxima do not match its leaves";
+}
+
+}  // namespace
+
 const char* heap_fault() {
     bool previous_free = false;
-    std::uint32_t free_blocks = 0;
     std::uint32_t header = heap_start;
     while (header < space_size) {
         const std::uint16_t size = size_at(header);
         if (size < 2) return "a block header holds a size below 2";
         if (header + size > space_size) return "a block runs past the top of the space";
-        const std::uint16_t indexed_size = leaf(last_granule(header, size));
-        if (in_use_at(header)) {
-            if (indexed_size != 0) return "a block in use is indexed as free";
-            previous_free = false;
-        } else {
-            if (previous_free) return "two free blocks are adjacent";
-            if (indexed_size != size) return "a free block is missing from the index";
-            ++free_blocks;
-            previous_free = true;
-        }
+        const bool free = !in_use_at(header);
+        if (free && previous_free) return "two free blocks are adjacent";
+        previous_free = free;
         header += size;
     }
-    const auto indexed = static_cast<std::uint32_t>(std::count_if(
-        largest + first_leaf, largest + nodes, [](std::uint16_t s) { return s != 0; }));
-    if (indexed != free_blocks) return "the index holds a free block that is not in the heap";
-    for (std::uint32_t node = 0; node < first_leaf; ++node) {
-        const std::uint16_t* child = largest + first_child(node);
-        if (largest[node] != *std::max_element(child, child + fan_out)) {
-            return "the index's maxima do not match its leaves";
-        }
-    }
+    static std::uint16_t expected[nodes];
+    build_index(expected);
+    if (std::memcmp(expected, largest, sizeof expected) != 0) return index_fault();
     return nullptr;
 }
 
-std::vector<std::uint16_t> blocks_in_use() {
-    std::vector<std::uint16_t> payload_size(space_size, 0);
+Blocks_in_use::Blocks_in_use() {
     for_each_block([&](std::uint32_t header, std::uint16_t size, bool in_use) {
-        if (in_use && header + 2 < space_size) payload_size[header + 2] = size - 2;
+        if (in_use) blocks.push_back({header + 2, static_cast<std::uint16_t>(size - 2)});
     });
-    return payload_size;
+}
+
+std::uint16_t Blocks_in_use::payload_size(std::uint32_t at) const {
+    const auto block = std::lower_bound(
+        blocks.begin(), blocks.end(), at,
+        [](const Block& b, std::uint32_t offset) { return b.payload < offset; });
+    return block != blocks.end() && block->payload == at ? block->size : 0;
 }

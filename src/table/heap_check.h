@@ -11,6 +11,15 @@
 // blocks holds exactly the free blocks; otherwise what is wrong.
 const char* heap_fault();
 
-// For every offset of the space, the payload size of the block in use whose payload starts
-// there, and 0 everywhere else. Checks of the table's records use it.
-std::vector<std::uint16_t> blocks_in_use();
+// The blocks in use, by where their payloads start: checks of the table's records use it.
+struct Blocks_in_use {
+    struct Block {
+        std::uint32_t payload;  // the offset of the payload in the space
+        std::uint16_t size;     // the payload's size
+    };
+    std::vector<Block> blocks;  // in address order
+
+    Blocks_in_use();  // taken from the heap as it is now
+    // The payload size of the block in use whose payload starts at `at`; 0 when none does.
+    std::uint16_t payload_size(std::uint32_t at) const;
+};

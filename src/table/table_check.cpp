@@ -7,11 +7,11 @@
 
 const char* table_fault(near_ptr<Table> table, Hash hash) {
     if (const char* fault = heap_fault()) return fault;
-    const std::vector<std::uint16_t> in_use = blocks_in_use();
-    if (in_use[table.at] < table_bytes) return "the table record is not a block in use";
+    const Blocks_in_use blocks;
+    if (blocks.payload_size(table.at) < table_bytes) return "the table record is not a block in use";
     const Table t = load_table(table);
     if (t.size == 0) return "the table has no buckets";
-    if (in_use[t.buckets.at] < std::uint32_t{head_bytes} * t.size)
+    if (blocks.payload_size(t.buckets.at) < std::uint32_t{head_bytes} * t.size)
         return "the bucket array is not a block in use";
 
     // A chain longer than the heap can hold node blocks has a cycle.
@@ -21,11 +21,11 @@ const char* table_fault(near_ptr<Table> table, Hash hash) {
         for (near_ptr<Node> node = load_head(chain_head_at(t, bucket)); node;
              node = load_node(node).next) {
             if (++length > most_nodes) return "a chain runs in a cycle";
-            if (in_use[node.at] < node_bytes)
+            if (blocks.payload_size(node.at) < node_bytes)
                 return "a chain reaches a node that is not a block in use";
             const near_ptr<char> key = load_node(node).key;
-            if (in_use[key.at] == 0) return "a node's key is not a block in use";
-            if (std::memchr(text_at(key), '\0', in_use[key.at]) == nullptr) {
+            if (blocks.payload_size(key.at) == 0) return "a node's key is not a block in use";
+            if (std::memchr(text_at(key), '\0', blocks.payload_size(key.at)) == nullptr) {
                 return "a key runs past the end of its block";
             }
             if (hash_key(node, table, hash) != bucket) return "a node sits in the wrong chain";

@@ -21,5 +21,5 @@ struct Session_result {
     std::string output;
 };
 
-// A whole session on `input`, from a fresh data space.
-Session_result run_session_on(std::string_view input);
+// A whole session on `input`, from a fresh data space, with --explain when `explain`.
+Session_result run_session_on(std::string_view input, bool explain = false);
