@@ -1,54 +1,11 @@
 // The entry point: the command line picks the job. With no arguments, the dialogue on standard
 // input and output.
-
-#include <string>
-
-#include "console/complaint.h"
-#include "console/line_reader.h"
 #include "console/output.h"
-#include "dialogue/session.h"
-#include "lab/lab.h"
 #include "program/command_line.h"
-#include "view/view.h"
-
-namespace {
-
-// Prints `text` on standard output: 0, or 1 when it could not be written, which is then said.
-int print(std::string_view text) {
-    open_console(1);
-    put(text);
-    flush_console();
-    if (console.failed) {
-        report_output_failure();
-        return 1;
-    }
-    return 0;
-}
-
-}  // namespace
+#include "program/run_command.h"
 
 int main(int argc, char** argv) {
     const Command command = parse_command_line(argc, argv);
-    using Job = Command::Job;
-    switch (command.job) {
-        case Job::help:
-            return print(usage_text);
-        case Job::version:
-            return print(std::string(program_name) + " " HASHCHAIN_VERSION "\n");
-        case Job::bad_usage:
-            complain(command.problem + std::string(help_hint));
-            return 2;
-        case Job::lab:
-            open_console(1);
-            return run_lab(command.lab);
-        case Job::view:
-            return run_view(command.view);
-        case Job::dialogue:
-        case Job::explained_dialogue:
-            break;
-    }
-    static Input input;
-    open_input(input, 0);
     open_console(1);
-    return run_session(input, command.job == Job::explained_dialogue);
+    return run_command(command);
 }

@@ -1,0 +1,153 @@
+// Fuzz target: one input is a command line, its arguments separated by NUL bytes (the program's
+// name comes first, as the system passes it).
+//
+// Every command line must parse to one job. For the jobs that only print (--help, --version and
+// a bad command line) the job is run with standard output captured and standard error silenced,
+// and must end with its documented status: 0 with the help or the version printed, 2 for a bad
+// command line. The lab and the view, which would read and write the files an input names, are
+// not run: their options must be in range, and must read back the same when written out as a
+// command line again.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "program/command_line.h"
+#include "program/run_command.h"
+#include "support/capture.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "command_line_fuzz: %s\n", what);
+    std::abort();
+}
+
+Command parse(const std::vector<std::string>& args) {
+    std::vector<const char*> argv{"hashchain"};
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    return parse_command_line(static_cast<int>(argv.size()), argv.data());
+}
+
+std::string hash_name(Hash hash) { return hash == Hash::fnv1a ? "fnv1a" : "sum"; }
+
+std::string joined(const std::vector<std::uint16_t>& counts) {
+    std::string list;
+    for (const std::uint16_t count : counts) {
+        if (!list.empty()) list += ',';
+        list += std::to_string(count);
+    }
+    return list;
+}
+
+void check_lab(const Lab_options& lab) {
+    if (lab.words.empty()) fail("a lab without WORDS");
+    if (lab.buckets.empty()) fail("a lab with no bucket counts");
+    for (const std::uint16_t count : lab.buckets) {
+        if (count < 1 || count > 30607) fail("a bucket count out of range");
+    }
+    if (lab.words == "-" && lab.queries == "-") fail("standard input taken twice");
+
+    std::vector<std::string> again{"lab", "--buckets=" + joined(lab.buckets),
+                                   "--hash=" + hash_name(lab.hash)};
+    if (!lab.queries.empty()) again.push_back("--queries=" + lab.queries);
+    if (lab.csv) again.emplace_back("--csv");
+    if (!lab.svg.empty()) again.push_back("--svg=" + lab.svg);
+    again.emplace_back("--");
+    again.push_back(lab.words);
+    const Command reread = parse(again);
+    if (reread.job != Command::Job::lab) fail("a lab's options do not read back as a lab");
+    const Lab_options& r = reread.lab;
+    if (r.words != lab.words || r.queries != lab.queries || r.buckets != lab.buckets ||
+        r.hash != lab.hash || r.csv != lab.csv || r.svg != lab.svg) {
+        fail("a lab's options read back differently");
+    }
+}
+
+void check_view(const View_options& view) {
+    if (view.buckets > 30607) fail("a view's bucket count out of range");
+    if (view.lesson == "-") fail("a view reading its lesson from its own terminal");
+
+    std::vector<std::string> again{"view", "--hash=" + hash_name(view.hash)};
+    if (view.buckets != 0) again.push_back("--buckets=" + std::to_string(view.buckets));
+    if (view.quiz) again.emplace_back("--quiz");
+    if (!view.lesson.empty()) {
+        again.emplace_back("--");
+        again.push_back(view.lesson);
+    }
+    const Command reread = parse(again);
+    if (reread.job != Command::Job::view) fail("a view's options do not read back as a view");
+    const View_options& r = reread.view;
+    if (r.buckets != view.buckets || r.hash != view.hash || r.quiz != view.quiz ||
+        r.lesson != view.lesson) {
+        fail("a view's options read back differently");
+    }
+}
+
+// Runs a job that only prints, standard error sent to /dev/null meanwhile.
+Session_result run_printing(const Command& command) {
+    static const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int saved = ::dup(2);
+    ::dup2(null_fd, 2);
+    capture_console();
+    const int status = run_command(command);
+    std::string output = captured_output();
+    ::dup2(saved, 2);
+    ::close(saved);
+    return {status, std::move(output)};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> args;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (!bytes.empty()) {
+        for (std::size_t start = 0;;) {
+            const std::size_t end = bytes.find('\0', start);
+            args.emplace_back(bytes.substr(start, end - start));
+            if (end == std::string_view::npos) break;
+            start = end + 1;
+        }
+    }
+    const Command command = parse(args);
+
+    using Job = Command::Job;
+    switch (command.job) {
+        case Job::dialogue:
+            if (!args.empty()) fail("arguments taken as the plain dialogue");
+            break;
+        case Job::explained_dialogue:
+            if (args.size() != 1 || args[0] != "--explain") fail("a stray --explain");
+            break;
+        case Job::lab:
+            check_lab(command.lab);
+            break;
+        case Job::view:
+            check_view(command.view);
+            break;
+        case Job::help:
+        case Job::version: {
+            const auto [status, output] = run_printing(command);
+            if (status != 0) fail("help or version did not end with status 0");
+            const bool help = command.job == Job::help;
+            if (help ? output != usage_text : output.rfind("hashchain ", 0) != 0) {
+                fail("help or version printed something else");
+            }
+            break;
+        }
+        case Job::bad_usage: {
+            if (command.problem.empty()) fail("a bad command line with no problem named");
+            const auto [status, output] = run_printing(command);
+            if (status != 2) fail("a bad command line did not end with status 2");
+            if (!output.empty()) fail("a bad command line printed on standard output");
+            break;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,133 @@
+// Fuzz target: the lab's experiment and reports on any bytes as the word list and the queries.
+//
+// An input is a header of seven bytes, then the word list, then the queries:
+//   bytes 0-1  the first bucket count, little-endian, taken modulo 30,607 and plus one;
+//   bytes 2-3  a second bucket count modulo 30,608, none when that is 0;
+//   byte 4     bit 0: the FNV-1a hash instead of the byte sum; bit 1: run the queries;
+//   bytes 5-6  how many of the bytes after the header are the word list (the rest, the queries).
+// Both lists are read as the lab reads a file. Each row must hold what the table can hold
+// (stored no more than the distinct words, all of them when memory did not run out), its chain
+// lengths must add up to the buckets and the keys, its byte columns to the heap, its mean tests
+// must lie within its chains; the table left behind must pass the full check; and the table, the
+// CSV and the chart must be written whole.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lab/experiment.h"
+#include "lab/report.h"
+#include "lab/word_list.h"
+#include "support/capture.h"
+#include "table/table_check.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* what, std::uint16_t buckets) {
+    std::fprintf(stderr, "lab_fuzz: %s (at %u buckets)\n", what, static_cast<unsigned>(buckets));
+    std::abort();
+}
+
+// The keys of `bytes`, read through a file as the lab reads one.
+std::vector<std::string> words_of(std::string_view bytes) {
+    static const int fd = memfd_create("words", MFD_CLOEXEC);
+    std::vector<std::string> keys;
+    if (fd < 0 || ftruncate(fd, 0) != 0 ||
+        pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()) ||
+        lseek(fd, 0, SEEK_SET) != 0 || read_words(fd, keys) != 0) {
+        std::fprintf(stderr, "lab_fuzz: cannot read the words through an in-memory file\n");
+        std::abort();
+    }
+    return keys;
+}
+
+void check_row(const Row& row, const std::vector<std::string>& words,
+               const std::vector<std::string>* queries) {
+    const std::uint16_t m = row.buckets;
+    const std::size_t distinct = std::set<std::string>(words.begin(), words.end()).size();
+    if (row.words != words.size()) fail("words is not the list's length", m);
+    if (row.stored > distinct) fail("more keys stored than distinct words", m);
+    if (!row.out_of_memory && row.stored != distinct) fail("a distinct word not stored", m);
+
+    const std::vector<std::uint32_t>& lengths = row.chain_lengths;
+    if (lengths.size() != row.longest + 1u || (row.longest > 0 && lengths.back() == 0)) {
+        fail("the histogram does not end at the longest chain", m);
+    }
+    std::uint64_t buckets = 0;
+    std::uint64_t keys = 0;
+    for (std::size_t k = 0; k < lengths.size(); ++k) {
+        buckets += lengths[k];
+        keys += k * lengths[k];
+    }
+    if (buckets != m || keys != row.stored || lengths[0] != row.empty) {
+        fail("the chain lengths do not add up to the buckets and the keys", m);
+    }
+
+    const std::uint32_t heap = space_size - heap_start;
+    const std::uint32_t bytes = row.table_bytes + row.stored_bytes + row.free_bytes;
+    // A node whose key copy did not fit stays held: a block of 6 bytes, or a free block of 8
+    // taken whole.
+    const std::uint32_t held = heap - bytes;
+    if (bytes != heap && !(row.out_of_memory && (held == 2 + node_bytes || held == 4 + node_bytes))) {
+        fail("the byte columns do not add up to the heap", m);
+    }
+    if (row.stored > 0 && (row.hit_tests < 1 || row.hit_tests > (row.longest + 1) / 2.0)) {
+        fail("the mean tests lie outside the chains", m);
+    }
+    if (queries != nullptr) {
+        if (row.queries > queries->size()) fail("more queries counted than given", m);
+        if (row.mtf_tests < 0 || row.static_tests < 0) fail("negative tests for queries", m);
+    }
+}
+
+bool ends_with(const std::string& text, std::string_view end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 7) return -1;
+    const auto word16 = [&](std::size_t at) { return data[at] | (data[at + 1] << 8); };
+    std::vector<std::uint16_t> counts{static_cast<std::uint16_t>(word16(0) % most_buckets + 1)};
+    if (const int second = word16(2) % (most_buckets + 1); second != 0) {
+        counts.push_back(static_cast<std::uint16_t>(second));
+    }
+    const Hash hash = (data[4] & 1) != 0 ? Hash::fnv1a : Hash::sum;
+    const bool with_queries = (data[4] & 2) != 0;
+    const std::string_view rest(reinterpret_cast<const char*>(data) + 7, size - 7);
+    const std::size_t words_size = std::min<std::size_t>(word16(5), rest.size());
+    const std::vector<std::string> words = words_of(rest.substr(0, words_size));
+    const std::vector<std::string> queries = words_of(rest.substr(words_size));
+    const std::vector<std::string>* query_list = with_queries ? &queries : nullptr;
+
+    Sweep sweep{"words", hash == Hash::fnv1a ? "fnv1a" : "sum", with_queries, {}};
+    for (const std::uint16_t buckets : counts) {
+        sweep.rows.push_back(measure(words, buckets, hash, query_list));
+        check_row(sweep.rows.back(), words, query_list);
+        if (const char* fault = table_fault(near_ptr<Table>(heap_start + 2), hash)) {
+            fail(fault, buckets);
+        }
+    }
+
+    capture_console();
+    print_csv(sweep);
+    const std::string csv = captured_output();
+    if (static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')) != counts.size() + 1) {
+        fail("the CSV is not a header and a line per row", counts[0]);
+    }
+    capture_console();
+    print_table(sweep);
+    if (!ends_with(captured_output(), "\n")) fail("the table does not end its last line", counts[0]);
+    if (!ends_with(chart_svg(sweep), "</svg>\n")) fail("the chart is not written whole", counts[0]);
+    return 0;
+}
