@@ -76,7 +76,8 @@ void check_row(const Row& row, const std::vector<std::string>& words,
     // A node whose key copy did not fit stays held: a block of 6 bytes, or a free block of 8
     // taken whole.
     const std::uint32_t held = heap - bytes;
-    if (bytes != heap && !(row.out_of_memory && (held == 2 + node_bytes || held == 4 + node_bytes))) {
+    if (bytes != heap &&
+        !(row.out_of_memory && (held == 2 + node_bytes || held == 4 + node_bytes))) {
         fail("the byte columns do not add up to the heap", m);
     }
     if (row.stored > 0 && (row.hit_tests < 1 || row.hit_tests > (row.longest + 1) / 2.0)) {
@@ -127,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     capture_console();
     print_table(sweep);
-    if (!ends_with(captured_output(), "\n")) fail("the table does not end its last line", counts[0]);
+    if (!ends_with(captured_output(), "\n"))
+        fail("the table does not end its last line", counts[0]);
     if (!ends_with(chart_svg(sweep), "</svg>\n")) fail("the chart is not written whole", counts[0]);
     return 0;
 }

@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "support/capture.h"
-#include "table/size_answer.h"
 #include "table/heap_check.h"
+#include "table/size_answer.h"
 #include "table/table_check.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "lab/bucket_list.h"
 #include "lab/experiment.h"
+#include "lab/svg_text.h"
 #include "lab/word_list.h"
 #include "support/case_printing.h"
 #include "support/lab_model.h"
@@ -269,6 +270,26 @@ TEST(Default_sweep, RunsFromOneToTheLargestTableEvenlyOnALogScale) {
     EXPECT_EQ(sweep.back(), 30607);
     EXPECT_TRUE(std::is_sorted(sweep.begin(), sweep.end()));
     EXPECT_EQ(std::adjacent_find(sweep.begin(), sweep.end()), sweep.end()) << "each count once";
+}
+
+// What a chart may hold: markup escaped, UTF-8 kept only where it is well formed, since a
+// browser refuses the whole file over one bad byte.
+TEST(Svg_text, EscapesMarkupAndKeepsOnlyWellFormedUtf8) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"plain words.txt", "plain words.txt"},
+        {"a&b<c>\"d\"", "a&amp;b&lt;c&gt;&quot;d&quot;"},
+        {"tab\there\x01", "tab?here?"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+        {"\xff\xc3", "??"},                   // not a lead byte; a lead with nothing after
+        {"\xc0\xaf \xe0\x80\xaf", "?? ???"},  // overlong forms
+        {"\xed\xa0\x80", "???"},              // a surrogate
+        {"\xf4\x90\x80\x80", "????"},         // past U+10FFFF
+        {"\xe2\x82x", "??x"},                 // a sequence cut short
+    };
+    for (const auto& c : cases) EXPECT_EQ(svg_escaped(c.text), c.shown) << c.text;
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ Blocks_in_use::Blocks_in_use() {
 }
 
 std::uint16_t Blocks_in_use::payload_size(std::uint32_t at) const {
-    const auto block = std::lower_bound(
-        blocks.begin(), blocks.end(), at,
-        [](const Block& b, std::uint32_t offset) { return b.payload < offset; });
+    const auto block =
+        std::lower_bound(blocks.begin(), blocks.end(), at,
+                         [](const Block& b, std::uint32_t offset) { return b.payload < offset; });
     return block != blocks.end() && block->payload == at ? block->size : 0;
 }

@@ -8,7 +8,8 @@
 const char* table_fault(near_ptr<Table> table, Hash hash) {
     if (const char* fault = heap_fault()) return fault;
     const Blocks_in_use blocks;
-    if (blocks.payload_size(table.at) < table_bytes) return "the table record is not a block in use";
+    if (blocks.payload_size(table.at) < table_bytes)
+        return "the table record is not a block in use";
     const Table t = load_table(table);
     if (t.size == 0) return "the table has no buckets";
     if (blocks.payload_size(t.buckets.at) < std::uint32_t{head_bytes} * t.size)

@@ -43,8 +43,8 @@ void open_input_bytes(Input& input, std::string_view bytes) {
     // Through a file, so the reader takes the bytes in blocks into its own storage as it takes
     // a real input.
     static const int fd = memfd_create("input", MFD_CLOEXEC);
-    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, bytes.data(), bytes.size(), 0) !=
-                                                static_cast<ssize_t>(bytes.size()) ||
+    if (fd < 0 || ftruncate(fd, 0) != 0 ||
+        pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()) ||
         lseek(fd, 0, SEEK_SET) != 0) {
         throw std::runtime_error("cannot put the input in an in-memory file");
     }
