@@ -237,6 +237,13 @@ TEST(Heap_walk, ReportsDamagedHeaps) {
          [](std::uint32_t, std::uint32_t) { heap_index::largest[0] = 2; }},
         {"an inner maximum above its children's",
          [](std::uint32_t, std::uint32_t) { heap_index::largest[1] += 2; }},
+        {"the top block forgotten",
+         [](std::uint32_t, std::uint32_t) { heap_index::top = space_size; }},
+        {"the top block indexed as well",
+         [](std::uint32_t, std::uint32_t) {
+             heap_index::leaf(
+                 heap_index::last_granule(heap_index::top, space_size - heap_index::top)) = 2;
+         }},
     };
     for (const Damage& damage : damages) {
         reset_data_space();

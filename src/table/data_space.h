@@ -61,13 +61,14 @@ inline std::uint16_t low_byte_first(std::uint16_t value) {
     return static_cast<std::uint16_t>(value << 8 | value >> 8);
 }
 
-inline std::uint16_t read_word(std::uint32_t at) {
+// Offsets are taken full-width, so that an offset plus a field's place folds into the address.
+inline std::uint16_t read_word(std::size_t at) {
     std::uint16_t value;
     std::memcpy(&value, data_space + at, sizeof value);
     return low_byte_first(value);
 }
 
-inline void write_word(std::uint32_t at, std::uint16_t value) {
+inline void write_word(std::size_t at, std::uint16_t value) {
     value = low_byte_first(value);
     std::memcpy(data_space + at, &value, sizeof value);
 }

@@ -2,7 +2,9 @@
 //
 // The free blocks are indexed by a tree of maxima (heap_index.h), so the first fit in address
 // order is the leftmost leaf that is large enough, found in one descent from the root, and each
-// change to a free block costs one climb: one for an allocation, at most two for a release.
+// change to a free block costs one climb: one for an allocation, at most two for a release. The
+// free block at the top of the space stays outside the tree, so that a heap that grows upwards
+// (a table being filled) climbs no tree at all.
 #include "table/heap.h"
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 namespace heap_index {
 
 alignas(4096) std::uint16_t largest[nodes];
+std::uint32_t top = space_size;
 
 }  // namespace heap_index
 
@@ -83,14 +86,38 @@ void reset_data_space() {
     zero_storage(data_space, sizeof data_space, first);
     zero_storage(largest, sizeof largest, first);
     first = false;
-    make_free(heap_start, space_size - heap_start);
+    top = heap_start;
+    write_word(top, static_cast<std::uint16_t>(space_size - heap_start));
 }
+
+namespace {
+
+// A block of `need` bytes from the front of the top block, the rest staying the top block; or
+// the whole top block when the rest would be too small to be one.
+std::uint32_t take_from_top(std::uint32_t need) {
+    const std::uint32_t header = top;
+    const std::uint32_t size = space_size - header;
+    if (size - need >= smallest_split) {
+        write_word(header, static_cast<std::uint16_t>(need | in_use_bit));
+        top = header + need;
+        write_word(top, static_cast<std::uint16_t>(size - need));
+    } else {
+        write_word(header, static_cast<std::uint16_t>(size | in_use_bit));
+        top = space_size;
+    }
+    return header;
+}
+
+}  // namespace
 
 block_ptr allocate(std::uint32_t bytes) {
     if (bytes > 0xFFFF) return {};
     const std::uint32_t need = (2 + bytes + 1) & ~std::uint32_t{1};
     const std::uint32_t header = first_fit(need);
-    if (header == 0) return {};
+    if (header == 0) {
+        if (space_size - top < need) return {};
+        return block_ptr(static_cast<std::uint16_t>(take_from_top(need) + 2));
+    }
     const std::uint32_t size = size_at(header);
     if (size - need >= smallest_split) {
         // The remainder ends where the block ended: it keeps the block's leaf, made smaller.
@@ -117,8 +144,10 @@ void release(block_ptr block) {
     std::uint32_t header = block.at - 2u;
     std::uint32_t size = size_at(header);
 
-    // A free block after this one: the merged block ends where it ends, in its leaf.
+    // A free block after this one: the merged block ends where it ends, in its leaf, or is the
+    // top block.
     const std::uint32_t after = header + size;
+    const bool becomes_top = after == space_size || after == top;
     if (after < space_size && !in_use_at(after)) size += size_at(after);
     // A free block just before this one ends in the granule before this header.
     if (header > heap_start) {
@@ -129,7 +158,12 @@ void release(block_ptr block) {
             size += before_size;
         }
     }
-    make_free(header, size);
+    if (becomes_top) {
+        top = header;
+        write_word(header, static_cast<std::uint16_t>(size));
+    } else {
+        make_free(header, size);
+    }
 }
 
 std::uint16_t block_bytes(block_ptr block) { return size_at(block.at - 2u); }
@@ -150,5 +184,7 @@ std::vector<Heap_block> heap_blocks() {
     return blocks;
 }
 
-// The root of the index holds the largest of them all.
-std::uint16_t largest_free_block() { return largest[0]; }
+// The root of the index holds the largest of those below the top block.
+std::uint16_t largest_free_block() {
+    return std::max<std::uint16_t>(largest[0], static_cast<std::uint16_t>(space_size - top));
+}

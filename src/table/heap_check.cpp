@@ -13,11 +13,12 @@ using namespace heap_index;
 
 namespace {
 
-// The index as the free blocks of the heap make it: each one's leaf, and the maxima above.
+// The index as the free blocks of the heap make it: each one's leaf, and the maxima above; the
+// top block is not in it.
 void build_index(std::uint16_t* index) {
     std::memset(index, 0, nodes * sizeof *index);
     for_each_block([&](std::uint32_t header, std::uint16_t size, bool in_use) {
-        if (in_use) return;
+        if (in_use || header == top) return;
         std::uint32_t node = first_leaf + last_granule(header, size);
         index[node] = size;
         while (node != 0) {
@@ -36,6 +37,10 @@ const char* index_fault() {
         if (in_use && indexed_size != 0 && fault == nullptr) {
             fault = "a block in use is indexed as free";
         }
+        if (header == top) {
+            if (indexed_size != 0 && fault == nullptr) fault = "the top block is indexed";
+            return;
+        }
         if (!in_use && indexed_size != size && fault == nullptr) {
             fault = "a free block is missing from the index";
         }
@@ -53,6 +58,7 @@ const char* index_fault() {
 const char* heap_fault() {
     bool previous_free = false;
     std::uint32_t header = heap_start;
+    std::uint32_t last = heap_start;
     while (header < space_size) {
         const std::uint16_t size = size_at(header);
         if (size < 2) return "a block header holds a size below 2";
@@ -60,7 +66,11 @@ const char* heap_fault() {
         const bool free = !in_use_at(header);
         if (free && previous_free) return "two free blocks are adjacent";
         previous_free = free;
+        last = header;
         header += size;
+    }
+    if (top != (previous_free ? last : space_size)) {
+        return "the top block is not the free block at the top of the space";
     }
     static std::uint16_t expected[nodes];
     build_index(expected);

@@ -28,6 +28,13 @@ inline constexpr std::uint32_t nodes = first_leaf + leaves;
 
 alignas(4096) extern std::uint16_t largest[nodes];
 
+// The free block that ends at the top of the space, where a growing heap takes its blocks, is
+// kept outside the tree: `top` is its header, or space_size when the highest block is in use.
+// It is the last free block in address order, so first fit looks at it only when no block in
+// the tree is large enough, and taking from its front or merging a block below into it touches
+// no leaf.
+extern std::uint32_t top;
+
 inline std::uint32_t granule_of(std::uint32_t at) { return (at - heap_start) / 2; }
 
 // The granule that a block of `size` bytes from `header` ends in.

@@ -34,16 +34,20 @@ template <Hash hash>
     at.bucket = bucket_of(key, t.size, hash);
     at.head = chain_head_at(t, at.bucket);
     // Counted in a full-width local and added once: the walk then touches nothing but the nodes.
+    // The offsets are full-width too, so that a node costs its loads and compares and no
+    // widening of 16-bit values.
     std::uint32_t tests = 0;
-    near_ptr<Node> prev;
-    near_ptr<Node> node = load_head(at.head);
-    for (; node; node = next_of(node)) {
+    std::size_t prev = 0;
+    std::size_t node = read_word(at.head.at);
+    while (node != 0) {
         ++tests;
-        if (same_text(key, key_of(node))) break;
+        const char* candidate = reinterpret_cast<const char*>(data_space) + read_word(node);
+        if (same_text(key, candidate)) break;
         prev = node;
+        node = read_word(node + node_next_field);
     }
-    at.prev = prev;
-    at.node = node;
+    at.prev = near_ptr<Node>(static_cast<std::uint16_t>(prev));
+    at.node = near_ptr<Node>(static_cast<std::uint16_t>(node));
     at.tests = static_cast<std::int16_t>(tests);
     test_count = static_cast<std::int16_t>(test_count + at.tests);
     return at;
