@@ -44,9 +44,9 @@ constexpr near_ptr<To> near_cast(near_ptr<From> pointer) {
     return near_ptr<To>(pointer.at);
 }
 
-// Spare bytes past the top, so that a 2-byte word read at the last offset, and the 8 bytes at a
-// time that texts are read in (text_words.h), stay inside the array.
-inline constexpr std::uint32_t space_padding = 8;
+// Spare bytes past the top, so that a 2-byte word read at the last offset, and the 8 or 16 bytes
+// at a time that texts are read in (text_words.h), stay inside the array.
+inline constexpr std::uint32_t space_padding = 16;
 // Page-aligned, so that clearing it can hand its pages back to the system (zero_storage).
 alignas(4096) extern std::uint8_t data_space[space_size + space_padding];
 

@@ -8,7 +8,12 @@
 #include "table/heap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "table/heap_index.h"
 
@@ -25,12 +30,23 @@ namespace {
 
 constexpr std::uint32_t smallest_split = 4;  // a remainder this large stays a free block
 
-// The largest of the children of `node`.
+// The largest of the children of `node`. Eight 16-bit values are one 128-bit vector, reduced in
+// three steps; the signed maximum serves for sizes once their top bits are flipped.
 std::uint16_t largest_child(std::uint32_t node) {
     const std::uint16_t* child = largest + first_child(node);
+#if defined(__SSE2__)
+    static_assert(fan_out == 8);
+    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+    __m128i most = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(child)), flip);
+    most = _mm_max_epi16(most, _mm_srli_si128(most, 8));
+    most = _mm_max_epi16(most, _mm_srli_si128(most, 4));
+    most = _mm_max_epi16(most, _mm_srli_si128(most, 2));
+    return static_cast<std::uint16_t>(_mm_cvtsi128_si32(most) ^ 0x8000);
+#else
     std::uint16_t most = child[0];
     for (std::uint32_t i = 1; i < fan_out; ++i) most = std::max(most, child[i]);
     return most;
+#endif
 }
 
 // Sets the leaf of `granule` (0: no free block ends there) and mends the maxima above it. A
@@ -68,10 +84,26 @@ void make_free(std::uint32_t header, std::uint32_t size) {
 std::uint32_t first_fit(std::uint32_t need) {
     if (largest[0] < need) return 0;
     std::uint32_t node = 0;
+#if defined(__SSE2__)
+    // The eight children compared with `need` at once (as signed values once their top bits
+    // are flipped); the first that is large enough is the lowest bit of the mask.
+    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i below = _mm_set1_epi16(static_cast<short>((need - 1) ^ 0x8000));
+    while (node < first_leaf) {
+        node = first_child(node);
+        const __m128i children =
+            _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(largest + node)), flip);
+        const auto fits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi16(children, below)));
+        node += static_cast<std::uint32_t>(std::countr_zero(fits)) /
+                2;  // a child fits: its parent says so
+    }
+#else
     while (node < first_leaf) {
         node = first_child(node);
         while (largest[node] < need) ++node;  // a child this large exists: its parent says so
     }
+#endif
     return heap_start + 2 * (node - first_leaf + 1) - largest[node];
 }
 

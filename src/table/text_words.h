@@ -8,6 +8,10 @@
 #include <bit>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "console/byte_scan.h"
 
 // Whether two NUL-terminated texts are the same. Most keys in a chain differ from the probe in
@@ -37,6 +41,29 @@ inline bool same_text(const char* a, const char* b) {
 // each byte; the flipped bytes are summed a word at a time, in pairs and then across.
 inline std::uint16_t byte_sum(const char* text) {
     using namespace byte_scan;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the bytes before the NUL kept, flipped, and summed in two halves
+    // by one sum of absolute differences from zero.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i place = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    std::uint32_t sum = 0;
+    for (;; text += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+        const auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
+        __m128i flipped = _mm_xor_si128(bytes, _mm_set1_epi8(static_cast<char>(0x80)));
+        unsigned count = 16;
+        if (ends != 0) {
+            count = static_cast<unsigned>(std::countr_zero(ends));
+            flipped = _mm_and_si128(flipped,
+                                    _mm_cmplt_epi8(place, _mm_set1_epi8(static_cast<char>(count))));
+        }
+        const __m128i halves = _mm_sad_epu8(flipped, zero);
+        sum +=
+            static_cast<std::uint32_t>(_mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4)) -
+            128 * count;
+        if (ends != 0) return static_cast<std::uint16_t>(sum);
+    }
+#else
     if constexpr (in_words) {
         std::uint64_t sum = 0;
         for (;; text += 8) {
@@ -60,4 +87,5 @@ inline std::uint16_t byte_sum(const char* text) {
         sum = static_cast<std::uint16_t>(sum + static_cast<signed char>(*text));
     }
     return sum;
+#endif
 }
