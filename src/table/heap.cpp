@@ -30,23 +30,14 @@ namespace {
 
 constexpr std::uint32_t smallest_split = 4;  // a remainder this large stays a free block
 
-// The largest of the children of `node`. Eight 16-bit values are one 128-bit vector, reduced in
-// three steps; the signed maximum serves for sizes once their top bits are flipped.
+// The largest of the children of `node`. A loop of 16-bit reads, not one 128-bit read: it runs
+// just after a child was written, and a wide read of a narrow write waits for it to reach the
+// cache (measured: the lab's sweep and the throughput workload took longer that way).
 std::uint16_t largest_child(std::uint32_t node) {
     const std::uint16_t* child = largest + first_child(node);
-#if defined(__SSE2__)
-    static_assert(fan_out == 8);
-    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
-    __m128i most = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(child)), flip);
-    most = _mm_max_epi16(most, _mm_srli_si128(most, 8));
-    most = _mm_max_epi16(most, _mm_srli_si128(most, 4));
-    most = _mm_max_epi16(most, _mm_srli_si128(most, 2));
-    return static_cast<std::uint16_t>(_mm_cvtsi128_si32(most) ^ 0x8000);
-#else
     std::uint16_t most = child[0];
     for (std::uint32_t i = 1; i < fan_out; ++i) most = std::max(most, child[i]);
     return most;
-#endif
 }
 
 // Sets the leaf of `granule` (0: no free block ends there) and mends the maxima above it. A
@@ -89,14 +80,15 @@ std::uint32_t first_fit(std::uint32_t need) {
     // are flipped); the first that is large enough is the lowest bit of the mask.
     const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
     const __m128i below = _mm_set1_epi16(static_cast<short>((need - 1) ^ 0x8000));
-    while (node < first_leaf) {
+    // The tree's depth is fixed, so the descent unrolls.
+    for (std::uint32_t level = 0; level < depth; ++level) {
         node = first_child(node);
         const __m128i children =
             _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(largest + node)), flip);
+        // A child fits, as its parent says, so the mask has a lowest bit.
         const auto fits =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi16(children, below)));
-        node += static_cast<std::uint32_t>(std::countr_zero(fits)) /
-                2;  // a child fits: its parent says so
+        node += static_cast<std::uint32_t>(std::countr_zero(fits)) / 2;
     }
 #else
     while (node < first_leaf) {

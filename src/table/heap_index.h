@@ -19,8 +19,10 @@ namespace heap_index {
 inline constexpr std::uint16_t in_use_bit = 1;
 inline constexpr std::uint32_t granules = (space_size - heap_start) / 2;
 inline constexpr std::uint32_t fan_out = 8;
-inline constexpr std::uint32_t leaves = 32768;  // 8^5, the first power of 8 not below granules
-static_assert(leaves >= granules);
+inline constexpr std::uint32_t depth = 5;
+inline constexpr std::uint32_t leaves = 32768;  // 8^depth, the first power of 8 not below granules
+static_assert(leaves >= granules && leaves / fan_out < granules);
+static_assert(leaves == fan_out * fan_out * fan_out * fan_out * fan_out);
 // Node 0 is the root and the children of node i are 8i + 1 to 8i + 8, level by level, so the
 // inner nodes come first (1 + 8 + 64 + 512 + 4096 of them) and then the leaves.
 inline constexpr std::uint32_t first_leaf = (leaves - 1) / (fan_out - 1);
