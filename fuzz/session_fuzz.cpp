@@ -1,7 +1,10 @@
 // Fuzz target: one input is a whole session, the size answer and the commands, any bytes at all.
 //
 // Two rules of the target's own shape what an input means:
-// - an input that begins with "!" runs the session with --explain, on the bytes after the "!";
+// - an input that begins with "!" runs the session with --explain, on the bytes after the "!",
+//   when they are no more than 1,024: an explanation names every key its search compared, so a
+//   long explained session costs the square of its length, and at 1,024 bytes chains already
+//   reach a few hundred keys;
 // - an input whose listings would print more bucket lines in all than one listing of the largest
 //   table (30,607) is not run: listing is linear and checked by the tests, and such inputs would
 //   take most of the fuzzer's time printing empty buckets.
@@ -52,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view session(reinterpret_cast<const char*>(data), size);
     const bool explain = !session.empty() && session.front() == '!';
     if (explain) session.remove_prefix(1);
+    if (explain && session.size() > 1024) return -1;  // not run, and not kept in the corpus
     if (listed_buckets(session) > 30607) return -1;  // not run, and not kept in the corpus
     const auto [status, output] = run_session_on(session, explain);
     const near_ptr<Table> table(heap_start + 2);  // the first block of a fresh heap
