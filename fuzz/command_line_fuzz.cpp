@@ -34,7 +34,7 @@ Command parse(const std::vector<std::string>& args) {
     return parse_command_line(static_cast<int>(argv.size()), argv.data());
 }
 
-std::string hash_name(Hash hash) { return hash == Hash::fnv1a ? "fnv1a" : "sum"; }
+std::string name_of(Hash hash) { return hash == Hash::fnv1a ? "fnv1a" : "sum"; }
 
 std::string joined(const std::vector<std::uint16_t>& counts) {
     std::string list;
@@ -54,7 +54,7 @@ void check_lab(const Lab_options& lab) {
     if (lab.words == "-" && lab.queries == "-") fail("standard input taken twice");
 
     std::vector<std::string> again{"lab", "--buckets=" + joined(lab.buckets),
-                                   "--hash=" + hash_name(lab.hash)};
+                                   "--hash=" + hashes(lab.hashes)};
     if (!lab.queries.empty()) again.push_back("--queries=" + lab.queries);
     if (lab.csv) again.emplace_back("--csv");
     if (!lab.svg.empty()) again.push_back("--svg=" + lab.svg);
@@ -73,7 +73,7 @@ void check_view(const View_options& view) {
     if (view.buckets > 30607) fail("a view's bucket count out of range");
     if (view.lesson == "-") fail("a view reading its lesson from its own terminal");
 
-    std::vector<std::string> again{"view", "--hash=" + hash_name(view.hash)};
+    std::vector<std::string> again{"view", "--hash=" + name_of(view.hash)};
     if (view.buckets != 0) again.push_back("--buckets=" + std::to_string(view.buckets));
     if (view.quiz) again.emplace_back("--quiz");
     if (!view.lesson.empty()) {

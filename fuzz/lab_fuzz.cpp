@@ -111,9 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> queries = words_of(rest.substr(words_size));
     const std::vector<std::string>* query_list = with_queries ? &queries : nullptr;
 
-    Sweep sweep{"words", hash == Hash::fnv1a ? "fnv1a" : "sum", with_queries, {}};
+    const Experiment experiment = make_experiment(words, query_list, nullptr, 0);
+    Sweep sweep{"words", {hash}, with_queries, "", 0, {}};
     for (const std::uint16_t buckets : counts) {
-        sweep.rows.push_back(measure(words, buckets, hash, query_list));
+        sweep.rows.push_back(measure(experiment, buckets, hash));
         check_row(sweep.rows.back(), words, query_list);
         if (const char* fault = table_fault(near_ptr<Table>(heap_start + 2), hash)) {
             fail(fault, buckets);
@@ -127,9 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("the CSV is not a header and a line per row", counts[0]);
     }
     capture_console();
-    print_table(sweep);
+    print_table(sweep, false);
     if (!ends_with(captured_output(), "\n"))
         fail("the table does not end its last line", counts[0]);
-    if (!ends_with(chart_svg(sweep), "</svg>\n")) fail("the chart is not written whole", counts[0]);
+    if (!ends_with(chart_svg(sweep, Plot::tests), "</svg>\n")) fail("the chart is not written whole", counts[0]);
     return 0;
 }

@@ -35,8 +35,10 @@ Words read_from(const std::string& bytes) {
     return keys;
 }
 
-Row measured(const Words& words, std::uint16_t buckets, bool fnv, const Words* queries = nullptr) {
-    return measure(words, buckets, fnv ? Hash::fnv1a : Hash::sum, queries);
+Row measured(const Words& words, std::uint16_t buckets, bool fnv, const Words* queries = nullptr,
+             const Words* misses = nullptr, std::uint32_t key_limit = 0) {
+    return measure(make_experiment(words, queries, misses, key_limit), buckets,
+                   fnv ? Hash::fnv1a : Hash::sum);
 }
 
 void expect_same(const Row& row, const Model_row& model) {

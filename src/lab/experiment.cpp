@@ -7,6 +7,11 @@
 // not the program, and leaves the heap as the dialogue's would be at that point.
 #include "lab/experiment.h"
 
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "table/figures.h"
 #include "table/heap.h"
 #include "table/probe.h"
@@ -14,17 +19,24 @@
 namespace {
 
 // A fresh data space and a table of `buckets` holding the words entered in order, up to the
-// first that does not fit. Returns the table; `stopped` tells whether a word did not fit.
-near_ptr<Table> fill(const std::vector<std::string>& words, std::uint16_t buckets, Hash hash,
-                     bool& stopped) {
+// first that does not fit, or until `key_limit` distinct keys are stored. Returns the table;
+// `entered` is how many words were entered, `stopped` whether a word did not fit.
+near_ptr<Table> fill(const Experiment& experiment, std::uint16_t buckets, Hash hash,
+                     std::uint32_t& entered, bool& stopped) {
     reset_data_space();
     const near_ptr<Table> table = make_table(buckets);
     stopped = false;
-    for (const std::string& word : words) {
-        if (try_enter(probe_for(word), table, hash).outcome == Access::no_room) {
+    entered = 0;
+    std::uint32_t keys = 0;
+    for (const std::string& word : *experiment.words) {
+        if (experiment.key_limit != 0 && keys == experiment.key_limit) break;
+        const Access access = try_enter(probe_for(word), table, hash);
+        if (access.outcome == Access::no_room) {
             stopped = true;
             break;
         }
+        ++entered;
+        keys += access.outcome == Access::added ? 1 : 0;
     }
     return table;
 }
@@ -44,14 +56,70 @@ double run_queries(near_ptr<Table> table, const std::vector<std::string>& querie
     return counted == 0 ? 0.0 : static_cast<double>(tests) / counted;
 }
 
+// The misses of a table whose fill entered the first `entered` words: each absent candidate is
+// searched for as the table searches, in its bucket's chain, which a miss walks to the end
+// without changing it.
+void measure_misses(const Experiment& experiment, near_ptr<Table> table, Hash hash,
+                    std::uint32_t entered, Row& row) {
+    std::uint64_t tests = 0;
+    for (const Miss_candidate& candidate : experiment.miss_candidates) {
+        if (candidate.first_in_words < entered) continue;  // stored
+        tests += static_cast<std::uint64_t>(find(probe_for(candidate.key), table, hash).tests);
+        ++row.misses;
+    }
+    if (row.misses > 0) {
+        row.miss_tests = static_cast<double>(tests) / row.misses;
+        row.miss_ideal = miss_ideal(row.buckets, row.stored);
+    }
+}
+
+void keep_largest_chains(near_ptr<Table> table, std::uint32_t count, Row& row) {
+    if (count == 0) return;
+    const Table t = load_table(table);
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> by_length;  // (length, bucket)
+    for (std::uint16_t bucket = 0; bucket < t.size; ++bucket) {
+        std::uint32_t length = 0;
+        for_each_in_chain(t, bucket, [&](near_ptr<Node>) { ++length; });
+        if (length > 1) by_length.emplace_back(length, bucket);
+    }
+    std::stable_sort(by_length.begin(), by_length.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    if (by_length.size() > count) by_length.resize(count);
+    for (const auto& [length, bucket] : by_length) {
+        row.largest_chains.push_back({bucket, chain_keys(table, bucket)});
+    }
+}
+
 }  // namespace
 
-Row measure(const std::vector<std::string>& words, std::uint16_t buckets, Hash hash,
-            const std::vector<std::string>* queries) {
+Experiment make_experiment(const std::vector<std::string>& words,
+                           const std::vector<std::string>* queries,
+                           const std::vector<std::string>* misses, std::uint32_t key_limit) {
+    Experiment experiment{&words, queries, {}, key_limit};
+    std::unordered_map<std::string_view, std::uint32_t> first;
+    for (std::uint32_t i = 0; i < words.size(); ++i) first.emplace(words[i], i);
+    if (misses == nullptr) {
+        for (std::uint32_t i = 0; i < words.size(); ++i) {
+            if (first.at(words[i]) == i) experiment.miss_candidates.push_back({words[i], i});
+        }
+        return experiment;
+    }
+    std::unordered_set<std::string_view> seen;
+    for (const std::string& key : *misses) {
+        if (!seen.insert(key).second) continue;
+        const auto at = first.find(key);
+        experiment.miss_candidates.push_back({key, at == first.end() ? no_place : at->second});
+    }
+    return experiment;
+}
+
+Row measure(const Experiment& experiment, std::uint16_t buckets, Hash hash) {
     Row row{};
     row.buckets = buckets;
-    row.words = static_cast<std::uint32_t>(words.size());
-    const near_ptr<Table> table = fill(words, buckets, hash, row.out_of_memory);
+    row.hash = hash;
+    row.words = static_cast<std::uint32_t>(experiment.words->size());
+    std::uint32_t entered;
+    const near_ptr<Table> table = fill(experiment, buckets, hash, entered, row.out_of_memory);
 
     const Table t = load_table(table);
     row.table_bytes = block_bytes(near_cast<void>(table)) + block_bytes(near_cast<void>(t.buckets));
@@ -72,15 +140,17 @@ Row measure(const std::vector<std::string>& words, std::uint16_t buckets, Hash h
         row.hit_ideal = hit_ideal(buckets, row.stored);
         row.quality = row.hit_tests / row.hit_ideal;
     }
+    keep_largest_chains(table, experiment.chains_kept, row);
+    // Misses change nothing, so the same table then serves the first run of the queries.
+    measure_misses(experiment, table, hash, entered, row);
 
-    if (queries != nullptr) {
+    if (experiment.queries != nullptr) {
         row.has_queries = true;
-        // The figures above are taken, so the first fill can serve the first run.
-        row.mtf_tests = run_queries(table, *queries, hash, true, row.queries);
+        row.mtf_tests = run_queries(table, *experiment.queries, hash, true, row.queries);
         bool stopped;
         std::uint32_t counted;
-        row.static_tests =
-            run_queries(fill(words, buckets, hash, stopped), *queries, hash, false, counted);
+        row.static_tests = run_queries(fill(experiment, buckets, hash, entered, stopped),
+                                       *experiment.queries, hash, false, counted);
     }
     return row;
 }

@@ -31,18 +31,55 @@ struct Row {
     std::uint32_t free_bytes;
     // chain_lengths[k]: the buckets holding k keys, for k from 0 to longest.
     std::vector<std::uint32_t> chain_lengths;
+    // Unsuccessful searches: the distinct absent keys, and the mean tests of a search for one,
+    // which compares it with every node of its bucket's chain, beside stored / buckets, what
+    // uniform hashing gives. Both means are meaningful only when misses > 0.
+    std::uint32_t misses;
+    double miss_tests;
+    double miss_ideal;
     // With queries: the queries counted, and the mean tests per query the dialogue would report
     // with move-to-front (FIND, then ENTER when absent) and without it (ENTER alone).
     bool has_queries;
     std::uint32_t queries;
     double mtf_tests;
     double static_tests;
+    Hash hash;  // the hash that chose the buckets
+    // When the experiment keeps them: the longest chains of two keys or more, longest first
+    // (ties by bucket), each with its keys head first.
+    struct Chain {
+        std::uint16_t bucket;
+        std::vector<std::string> keys;
+    };
+    std::vector<Chain> largest_chains;
 };
 
+// A key that an unsuccessful search may look for, and the place of its first appearance in the
+// word list (no_place when it is not there): it is absent from a table whose fill stopped
+// before that place.
+struct Miss_candidate {
+    std::string key;
+    std::uint32_t first_in_words;
+};
+inline constexpr std::uint32_t no_place = 0xFFFFFFFF;
+
+// What every row of a sweep is measured with.
+struct Experiment {
+    const std::vector<std::string>* words;
+    const std::vector<std::string>* queries;  // null: no queries
+    std::vector<Miss_candidate> miss_candidates;
+    std::uint32_t key_limit;  // the fill stops once this many distinct keys are stored; 0: never
+    std::uint32_t chains_kept = 0;  // how many of the longest chains each row keeps the keys of
+};
+
+// The experiment over `words`; the candidates for misses are the distinct keys of `misses`, or,
+// when it is null, of `words` (those the fill did not reach).
+Experiment make_experiment(const std::vector<std::string>& words,
+                           const std::vector<std::string>* queries,
+                           const std::vector<std::string>* misses, std::uint32_t key_limit);
+
 // Runs the experiment for `buckets` (1 to 30,607) on a fresh data space, the table's buckets
-// chosen by `hash`, with `queries` when not null.
-Row measure(const std::vector<std::string>& words, std::uint16_t buckets, Hash hash,
-            const std::vector<std::string>* queries);
+// chosen by `hash`.
+Row measure(const Experiment& experiment, std::uint16_t buckets, Hash hash);
 
 // The largest table the data space holds: its bucket array fills the whole heap.
 inline constexpr std::uint16_t most_buckets = 30607;

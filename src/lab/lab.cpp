@@ -1,14 +1,18 @@
 // The lab's run: read the word lists, measure every bucket count of the sweep, report.
 #include "lab/lab.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "console/complaint.h"
 #include "console/output.h"
+#include "lab/anagrams.h"
 #include "lab/experiment.h"
 #include "lab/report.h"
 #include "lab/word_list.h"
@@ -58,13 +62,20 @@ struct Progress {
     }
 };
 
+std::uint32_t distinct_count(const std::vector<std::string>& words) {
+    return static_cast<std::uint32_t>(
+        std::unordered_set<std::string_view>(words.begin(), words.end()).size());
+}
+
 }  // namespace
 
 int run_lab(const Lab_options& options) {
     std::vector<std::string> words;
     std::vector<std::string> queries;
+    std::vector<std::string> misses;
     if (!load_words(options.words, words)) return 2;
     if (!options.queries.empty() && !load_words(options.queries, queries)) return 2;
+    if (!options.misses.empty() && !load_words(options.misses, misses)) return 2;
     // The chart's file is opened before the work, so a bad path costs no waiting.
     int chart = -1;
     if (!options.svg.empty()) {
@@ -75,19 +86,35 @@ int run_lab(const Lab_options& options) {
         }
     }
 
-    Sweep sweep{
-        options.words, options.hash == Hash::fnv1a ? "fnv1a" : "sum", !options.queries.empty(), {}};
-    Progress progress;
-    for (const std::uint16_t buckets : options.buckets) {
-        sweep.rows.push_back(
-            measure(words, buckets, options.hash, options.queries.empty() ? nullptr : &queries));
-        progress.at(sweep.rows.size(), options.buckets.size());
+    Experiment experiment =
+        make_experiment(words, options.queries.empty() ? nullptr : &queries,
+                        options.misses.empty() ? nullptr : &misses, options.keys);
+    Sweep sweep{options.words, options.hashes, !options.queries.empty(), options.misses,
+                options.keys,  {}};
+    // A single bucket count is looked at closely: its longest chains, and the anagrams behind
+    // the byte sum's collisions.
+    if (options.buckets.size() == 1) {
+        experiment.chains_kept = 5;
+        sweep.distinct_words = distinct_count(words);
+        sweep.anagram_keys = keys_with_an_anagram(words);
     }
-    progress.done(options.buckets.size());
+    Progress progress;
+    const std::size_t total = options.buckets.size() * options.hashes.size();
+    for (const Hash hash : options.hashes) {
+        for (const std::uint16_t buckets : options.buckets) {
+            sweep.rows.push_back(measure(experiment, buckets, hash));
+            progress.at(sweep.rows.size(), total);
+        }
+    }
+    progress.done(total);
+    if (sweep.has_queries && std::none_of(sweep.rows.begin(), sweep.rows.end(),
+                                          [](const Row& row) { return row.queries > 0; })) {
+        complain("no query was counted: every table ran out of memory before its first query");
+    }
 
     int status = 0;
     if (chart >= 0) {
-        if (!write_file(chart, chart_svg(sweep)) || ::close(chart) != 0) {
+        if (!write_file(chart, chart_svg(sweep, options.plot)) || ::close(chart) != 0) {
             complain(options.svg, errno);
             status = 2;
         }
@@ -95,7 +122,7 @@ int run_lab(const Lab_options& options) {
     if (options.csv) {
         print_csv(sweep);
     } else {
-        print_table(sweep);
+        print_table(sweep, options.wide);
     }
     flush_console();
     if (console.failed) {

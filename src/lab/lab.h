@@ -7,13 +7,20 @@
 
 #include "table/table.h"
 
+// What the chart draws against the bucket count.
+enum class Plot { tests, quality, misses };
+
 struct Lab_options {
     std::string words;                   // the word file, "-" for standard input
     std::string queries;                 // the query file, empty for none
+    std::string misses;                  // the file of keys to miss, empty: the unstored words
     std::vector<std::uint16_t> buckets;  // the sweep, in order
-    Hash hash = Hash::sum;
+    std::vector<Hash> hashes{Hash::sum};  // each hash's sweep, in order
+    std::uint32_t keys = 0;               // stop each fill at this many distinct keys; 0: never
     bool csv = false;
-    std::string svg;  // the chart's file, empty for none
+    bool wide = false;  // the text table in one piece, every column
+    std::string svg;    // the chart's file, empty for none
+    Plot plot = Plot::tests;
 };
 
 // Runs the sweep and writes its reports: the table or CSV to standard output, the chart to its

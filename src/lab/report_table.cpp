@@ -1,20 +1,23 @@
-// The sweep as an aligned table for a person, and, for a single bucket count, the histogram of
-// chain lengths drawn as bars beside what an ideal hash would give.
+// The sweep as aligned tables for a person, each within 80 columns unless asked for wide: the
+// fill and its chains, then the searches, then the queries; and, for a single bucket count, the
+// histogram of chain lengths beside an ideal hash's and the keys of the longest chains.
 #include <algorithm>
 #include <cmath>
 
 #include "console/number_text.h"
 #include "console/output.h"
+#include "console/shown_text.h"
+#include "lab/anagrams.h"
 #include "lab/report.h"
+#include "table/figures.h"
 
 namespace {
 
 constexpr std::string_view ideal_note =
-    "(ideal) beside empty: buckets x (1 - 1/buckets)^stored, the buckets an ideal hash leaves "
-    "empty;\n"
-    "(ideal) beside hit tests: 1 + (stored - 1) / (2 x buckets), the mean tests of a successful "
-    "search\n"
-    "under uniform hashing with new keys at the head. quality = hit tests / (ideal); 1 is ideal.\n";
+    "m is the bucket count, n the keys stored. Each (ideal) is what uniform hashing\n"
+    "gives: empty buckets m(1 - 1/m)^n; hit tests 1 + (n - 1)/2m, a successful search\n"
+    "with new keys at the head; miss tests n/m, the whole chain a miss compares with.\n"
+    "quality = hit tests / (ideal); 1 is ideal, more is worse.\n";
 constexpr std::string_view out_of_memory_note =
     "* the fill ran out of memory: the keys after it were not stored.\n";
 
@@ -47,42 +50,126 @@ void print_aligned(const std::vector<Cells>& lines) {
     }
 }
 
-// Buckets an ideal hash would give k keys: m e^-a a^k / k!, with a the load.
-double ideal_buckets(double m, double load, std::uint32_t k) {
-    if (load == 0) return k == 0 ? m : 0;
-    return m * std::exp(-load + k * std::log(load) - std::lgamma(k + 1.0));
+// One column of the tables: its heading and its cell for a row.
+struct Column {
+    const char* heading;
+    std::string (*cell)(const Row&);
+};
+
+std::string decimals(double value, bool meaningful, int places) {
+    return meaningful ? with_decimals(value, places) : "-";
 }
 
+const Column buckets_column{"buckets", [](const Row& r) { return std::to_string(r.buckets); }};
+const Column words_column{"words", [](const Row& r) { return std::to_string(r.words); }};
+const Column fill_columns[] = {
+    {"stored", [](const Row& r) { return std::to_string(r.stored) + (r.out_of_memory ? "*" : " "); }},
+    {"load", [](const Row& r) { return with_decimals(r.load, 2); }},
+    {"empty", [](const Row& r) { return std::to_string(r.empty); }},
+    {"(ideal)", [](const Row& r) { return with_decimals(r.empty_expected, 1); }},
+    {"longest", [](const Row& r) { return std::to_string(r.longest); }},
+};
+const Column byte_columns[] = {
+    {"table B", [](const Row& r) { return std::to_string(r.table_bytes); }},
+    {"stored B", [](const Row& r) { return std::to_string(r.stored_bytes); }},
+    {"free B", [](const Row& r) { return std::to_string(r.free_bytes); }},
+};
+const Column search_columns[] = {
+    {"hit tests", [](const Row& r) { return decimals(r.hit_tests, r.stored > 0, 3); }},
+    {"(ideal)", [](const Row& r) { return decimals(r.hit_ideal, r.stored > 0, 3); }},
+    {"quality", [](const Row& r) { return decimals(r.quality, r.stored > 0, 3); }},
+    {"misses", [](const Row& r) { return std::to_string(r.misses); }},
+    {"miss tests", [](const Row& r) { return decimals(r.miss_tests, r.misses > 0, 3); }},
+    {"(ideal)", [](const Row& r) { return decimals(r.miss_ideal, r.misses > 0, 3); }},
+};
+const Column query_columns[] = {
+    {"queries", [](const Row& r) { return std::to_string(r.queries); }},
+    {"mtf tests", [](const Row& r) { return decimals(r.mtf_tests, r.queries > 0, 3); }},
+    {"static tests", [](const Row& r) { return decimals(r.static_tests, r.queries > 0, 3); }},
+};
+
+// The rows of one hash as a table of `columns`, the bucket count first.
+void print_columns(const std::vector<const Row*>& rows, const std::vector<Column>& columns) {
+    std::vector<Cells> lines(1);
+    for (const Column& column : columns) lines[0].push_back(column.heading);
+    for (const Row* row : rows) {
+        Cells cells;
+        for (const Column& column : columns) cells.push_back(column.cell(*row));
+        lines.push_back(cells);
+    }
+    // The stored column carries a mark or a blank after each count; its heading lines up too.
+    for (std::string& heading : lines[0]) {
+        if (heading == "stored") heading += " ";
+    }
+    print_aligned(lines);
+}
+
+template <std::size_t n>
+void append(std::vector<Column>& columns, const Column (&more)[n]) {
+    columns.insert(columns.end(), more, more + n);
+}
+
+// The histogram of chain lengths: each length on a row, or, when they spread over more than 24
+// rows, ranges of lengths; lengths with no bucket and no ideal to speak of are left out, and
+// where they were, a row says so. Bars are scaled so that the longest is 50 characters and a
+// bar of 20 buckets or fewer is no more than that share of 50 cells; a count above zero always
+// shows at least one '#'.
 void print_histogram(const Row& row) {
-    constexpr double shown = 0.05;  // ideal counts below this are left out with the empty rows
+    constexpr double shown = 0.05;  // ideal counts below this are taken as none
     struct Bar {
-        std::uint32_t length;
+        std::uint32_t from, to;  // the lengths it counts
         std::uint32_t buckets;
         double ideal;
     };
-    std::vector<Bar> bars;
+    std::vector<Bar> lengths;
     for (std::uint32_t k = 0;; ++k) {
         const std::uint32_t buckets = k < row.chain_lengths.size() ? row.chain_lengths[k] : 0;
-        const double ideal = ideal_buckets(row.buckets, row.load, k);
+        const double ideal = chain_length_ideal(row.buckets, row.stored, k);
         if (k > row.longest && k > row.load && ideal < shown) break;
-        if (buckets > 0 || ideal >= shown) bars.push_back({k, buckets, ideal});
+        lengths.push_back({k, k, buckets, ideal});
     }
-    double most = 1;
+    // Ranges of equal width from 0 when the lengths would need too many rows.
+    const std::uint32_t span = static_cast<std::uint32_t>(lengths.size());
+    const std::uint32_t width = span > 24 ? (span + 19) / 20 : 1;
+    std::vector<Bar> bars;
+    for (const Bar& one : lengths) {
+        if (bars.empty() || one.from / width != bars.back().from / width) {
+            bars.push_back({one.from / width * width, one.from, 0, 0});
+        }
+        bars.back().to = one.from;
+        bars.back().buckets += one.buckets;
+        bars.back().ideal += one.ideal;
+    }
+    double most = 20;
     for (const Bar& bar : bars) most = std::max({most, double(bar.buckets), bar.ideal});
     constexpr int bar_width = 50;
 
-    put("\nChain lengths: # is the measured count, | where an ideal hash would reach.\n");
+    put("\nChain lengths: # the buckets measured, | where an ideal hash would reach.\n");
     std::vector<Cells> lines{{"length", "buckets", "(ideal)"}};
     std::vector<std::string> drawn{""};
+    bool skipped = false;
     for (const Bar& bar : bars) {
-        const auto filled = static_cast<std::size_t>(std::lround(bar.buckets / most * bar_width));
-        const auto mark = static_cast<std::size_t>(std::lround(bar.ideal / most * bar_width));
+        if (bar.buckets == 0 && bar.ideal < shown) {
+            skipped = true;
+            continue;
+        }
+        if (skipped) {
+            lines.push_back({"...", "", ""});
+            drawn.emplace_back();
+            skipped = false;
+        }
+        auto filled = static_cast<std::size_t>(std::lround(bar.buckets / most * bar_width));
+        if (bar.buckets > 0) filled = std::max<std::size_t>(filled, 1);
+        auto mark = static_cast<std::size_t>(std::lround(bar.ideal / most * bar_width));
+        if (filled == 1 && mark == 0) mark = 1;  // beside a bar of one cell, not over it
         std::string text(std::max(filled, mark + 1), ' ');
         std::fill(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(filled), '#');
         text[mark] = '|';
         drawn.push_back(text);
-        lines.push_back(
-            {std::to_string(bar.length), std::to_string(bar.buckets), with_decimals(bar.ideal, 1)});
+        const std::string label = bar.from == bar.to ? std::to_string(bar.from)
+                                                     : std::to_string(bar.from) + "-" +
+                                                           std::to_string(bar.to);
+        lines.push_back({label, std::to_string(bar.buckets), with_decimals(bar.ideal, 1)});
     }
     const std::vector<std::string> texts = aligned(lines);
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -95,48 +182,127 @@ void print_histogram(const Row& row) {
     }
 }
 
+// `pieces` on lines of at most 80 columns, each begun with `indent`, no more than `most_lines` of
+// them: what does not fit is counted on the last.
+void print_wrapped(const std::vector<std::string>& pieces, std::string_view indent,
+                   std::size_t most_lines) {
+    std::vector<std::string> lines{std::string(indent)};
+    std::size_t placed = 0;
+    for (; placed < pieces.size(); ++placed) {
+        const std::string& piece = pieces[placed];
+        std::string& line = lines.back();
+        if (line.size() > indent.size() && line.size() + 1 + piece.size() > 80) {
+            if (lines.size() == most_lines) break;
+            lines.emplace_back(indent);
+        }
+        std::string& last = lines.back();
+        if (last.size() > indent.size()) last += ' ';
+        last += piece;
+    }
+    if (placed < pieces.size()) {
+        const std::string more = " ... " + std::to_string(pieces.size() - placed) + " more";
+        std::string& last = lines.back();
+        while (last.size() + more.size() > 80 && last.rfind(' ') > indent.size()) {
+            last.erase(last.rfind(' '));
+            --placed;
+        }
+        last += " ... " + std::to_string(pieces.size() - placed) + " more";
+    }
+    for (const std::string& line : lines) {
+        put(line);
+        put("\n");
+    }
+}
+
+// The longest chains: their anagrams first, each group in braces, then the other keys, head
+// first: why the byte sum collides, in the words themselves.
+void print_collisions(const Sweep& sweep, const Row& row) {
+    if (row.largest_chains.empty()) return;
+    put("\nThe longest chains; {braces} hold keys that are anagrams of each other:\n");
+    for (const Row::Chain& chain : row.largest_chains) {
+        std::vector<std::string> pieces{"bucket " + std::to_string(chain.bucket) + ", " +
+                                        std::to_string(chain.keys.size()) + " keys:"};
+        std::vector<std::string> others;
+        for (const std::vector<std::string>& group : anagram_groups(chain.keys)) {
+            if (group.size() == 1) {
+                others.push_back(shown_text(group[0]));
+                continue;
+            }
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                std::string piece = shown_text(group[i]);
+                if (i == 0) piece = "{" + piece;
+                if (i + 1 == group.size()) piece += "}";
+                pieces.push_back(piece);
+            }
+        }
+        pieces.insert(pieces.end(), others.begin(), others.end());
+        print_wrapped(pieces, "  ", 3);
+    }
+    put(std::to_string(sweep.anagram_keys) + " of the " + std::to_string(sweep.distinct_words) +
+        " distinct words have an anagram among them, which the\n"
+        "byte sum puts in the same bucket.\n");
+}
+
 }  // namespace
 
-void print_table(const Sweep& sweep) {
+void print_table(const Sweep& sweep, bool wide) {
     const std::uint32_t words = sweep.rows.empty() ? 0 : sweep.rows[0].words;
-    put(std::to_string(words) + " keys from " + sweep.words_name + ", hash " + sweep.hash_name +
-        "\n\n");
-    Cells headings{"buckets",   "stored",  "load",    "empty",   "(ideal)",  "longest",
-                   "hit tests", "(ideal)", "quality", "table B", "stored B", "free B"};
-    if (sweep.has_queries) {
-        for (const char* heading : {"queries", "mtf tests", "static tests"}) {
-            headings.push_back(heading);
-        }
+    std::string hashes;
+    for (const Hash hash : sweep.hashes) {
+        hashes += (hashes.empty() ? "" : " and ") + std::string(hash_name(hash));
     }
-    std::vector<Cells> lines{headings};
+    put(std::to_string(words) + " keys from " + shown_text(sweep.words_name) + ", hash " + hashes +
+        "\n");
+    if (sweep.key_limit != 0) {
+        put("Each fill stops once " + std::to_string(sweep.key_limit) +
+            " distinct keys are stored.\n");
+    }
+    put(sweep.misses_name.empty()
+            ? "misses: the distinct words the fill did not store.\n"
+            : "misses: the distinct keys of " + shown_text(sweep.misses_name) +
+                  " that are not stored.\n");
+
     bool any_out_of_memory = false;
-    for (const Row& row : sweep.rows) {
-        const bool any = row.stored > 0;
-        any_out_of_memory = any_out_of_memory || row.out_of_memory;
-        Cells cells{std::to_string(row.buckets),
-                    std::to_string(row.stored) + (row.out_of_memory ? "*" : " "),
-                    with_decimals(row.load, 3),
-                    std::to_string(row.empty),
-                    with_decimals(row.empty_expected, 1),
-                    std::to_string(row.longest),
-                    any ? with_decimals(row.hit_tests, 3) : "-",
-                    any ? with_decimals(row.hit_ideal, 3) : "-",
-                    any ? with_decimals(row.quality, 3) : "-",
-                    std::to_string(row.table_bytes),
-                    std::to_string(row.stored_bytes),
-                    std::to_string(row.free_bytes)};
-        if (sweep.has_queries) {
-            cells.push_back(std::to_string(row.queries));
-            cells.push_back(row.queries > 0 ? with_decimals(row.mtf_tests, 3) : "-");
-            cells.push_back(row.queries > 0 ? with_decimals(row.static_tests, 3) : "-");
+    for (const Hash hash : sweep.hashes) {
+        std::vector<const Row*> rows;
+        for (const Row& row : sweep.rows) {
+            if (row.hash != hash) continue;
+            rows.push_back(&row);
+            any_out_of_memory = any_out_of_memory || row.out_of_memory;
         }
-        lines.push_back(cells);
+        if (sweep.hashes.size() > 1) put("\nHash " + std::string(hash_name(hash)) + ":\n");
+        std::vector<Column> fill{buckets_column};
+        append(fill, fill_columns);
+        append(fill, byte_columns);
+        std::vector<Column> searches{buckets_column};
+        append(searches, search_columns);
+        std::vector<Column> queries{buckets_column};
+        append(queries, query_columns);
+        if (wide) {
+            fill.insert(fill.begin() + 1, words_column);
+            fill.insert(fill.end(), searches.begin() + 1, searches.end());
+            if (sweep.has_queries) fill.insert(fill.end(), queries.begin() + 1, queries.end());
+            put("\n");
+            print_columns(rows, fill);
+        } else {
+            put("\n");
+            print_columns(rows, fill);
+            put("\n");
+            print_columns(rows, searches);
+            if (sweep.has_queries) {
+                put("\n");
+                print_columns(rows, queries);
+            }
+        }
     }
-    // The stored column carries a mark or a blank after each count; the heading lines up too.
-    lines[0][1] += " ";
-    print_aligned(lines);
     put("\n");
     put(ideal_note);
     if (any_out_of_memory) put(out_of_memory_note);
-    if (sweep.rows.size() == 1) print_histogram(sweep.rows[0]);
+    if (sweep.rows.size() == sweep.hashes.size()) {
+        for (const Row& row : sweep.rows) {
+            if (sweep.hashes.size() > 1) put("\nHash " + std::string(hash_name(row.hash)) + ":\n");
+            print_histogram(row);
+            print_collisions(sweep, row);
+        }
+    }
 }

@@ -83,13 +83,55 @@ bool split_arguments(const std::vector<std::string_view>& args, std::string_view
     return true;
 }
 
+// "--hash sum,fnv1a": each hash once, in the order given.
+bool parse_hash_list(std::string_view list, std::vector<Hash>& hashes) {
+    hashes.clear();
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = list.find(',', start);
+        Hash hash;
+        if (!parse_hash(list.substr(start, comma - start), hash)) return false;
+        if (std::find(hashes.begin(), hashes.end(), hash) != hashes.end()) return false;
+        hashes.push_back(hash);
+        if (comma == std::string_view::npos) return true;
+        start = comma + 1;
+    }
+}
+
+// A count of keys: decimal digits only, from 1 to 1,000,000,000.
+bool parse_key_count(std::string_view text, std::uint32_t& count) {
+    if (text.empty() || text.size() > 10) return false;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (value < 1 || value > 1000000000) return false;
+    count = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+bool parse_plot(std::string_view value, Plot& plot) {
+    if (value == "tests") {
+        plot = Plot::tests;
+    } else if (value == "quality") {
+        plot = Plot::quality;
+    } else if (value == "misses") {
+        plot = Plot::misses;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 Command parse_lab(const std::vector<std::string_view>& args) {
     Command command;
     command.job = Command::Job::lab;
     Lab_options& lab = command.lab;
     std::vector<Argument> split;
     std::string problem;
-    if (!split_arguments(args, "lab", {"--csv"}, {"--buckets", "--hash", "--queries", "--svg"},
+    if (!split_arguments(args, "lab", {"--csv", "--wide"},
+                         {"--buckets", "--hash", "--queries", "--misses", "--keys", "--svg",
+                          "--plot"},
                          split, problem)) {
         return refused(problem);
     }
@@ -102,27 +144,43 @@ Command parse_lab(const std::vector<std::string_view>& args) {
             words_given = true;
         } else if (arg.name == "--csv") {
             lab.csv = true;
+        } else if (arg.name == "--wide") {
+            lab.wide = true;
+        } else if (arg.name == "--keys") {
+            if (!parse_key_count(*arg.value, lab.keys)) {
+                return refused("--keys takes a count from 1 to 1000000000, not '" +
+                               std::string(*arg.value) + "'");
+            }
+        } else if (arg.name == "--plot") {
+            if (!parse_plot(*arg.value, lab.plot)) {
+                return refused("--plot takes tests, quality or misses, not '" +
+                               std::string(*arg.value) + "'");
+            }
         } else if (arg.name == "--buckets") {
             if (!parse_bucket_list(*arg.value, lab.buckets, problem)) {
                 return refused("--buckets: " + problem);
             }
             buckets_given = true;
         } else if (arg.name == "--hash") {
-            if (!parse_hash(*arg.value, lab.hash)) {
-                return refused("--hash takes sum or fnv1a, not '" + std::string(*arg.value) + "'");
+            if (!parse_hash_list(*arg.value, lab.hashes)) {
+                return refused("--hash takes sum, fnv1a or both separated by a comma, not '" +
+                               std::string(*arg.value) + "'");
             }
         } else if (arg.value->empty()) {
             return refused(std::string(arg.name) + " needs a file name");
         } else if (arg.name == "--queries") {
             lab.queries = *arg.value;
+        } else if (arg.name == "--misses") {
+            lab.misses = *arg.value;
         } else {
             lab.svg = *arg.value;
         }
     }
     if (!words_given) return refused("lab needs WORDS, the word file to read");
     if (lab.words.empty()) return refused("WORDS is an empty file name");
-    if (lab.words == "-" && lab.queries == "-") {
-        return refused("standard input can give the words or the queries, not both");
+    const int from_standard_input = (lab.words == "-") + (lab.queries == "-") + (lab.misses == "-");
+    if (from_standard_input > 1) {
+        return refused("standard input can give only one of the words, the queries and the misses");
     }
     if (!buckets_given) lab.buckets = default_sweep();
     return command;

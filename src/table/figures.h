@@ -62,3 +62,16 @@ inline double empty_ideal(double buckets, double keys) {
 inline double hit_ideal(double buckets, double keys) {
     return 1.0 + (keys - 1.0) / (2.0 * buckets);
 }
+
+// The mean tests of a search for an absent key under uniform hashing: the mean chain length,
+// n/m, as a miss compares the key with every node of its bucket's chain.
+inline double miss_ideal(double buckets, double keys) { return keys / buckets; }
+
+// The buckets that uniform hashing leaves holding `k` of `keys` keys: the binomial count
+// m C(n,k) (1/m)^k (1 - 1/m)^(n-k), whose k = 0 is empty_ideal.
+inline double chain_length_ideal(double buckets, double keys, std::uint32_t k) {
+    if (k > keys) return 0;
+    if (buckets == 1) return k == keys ? 1 : 0;
+    const double log_choose = std::lgamma(keys + 1) - std::lgamma(k + 1.0) - std::lgamma(keys - k + 1);
+    return buckets * std::exp(log_choose - k * std::log(buckets) + (keys - k) * std::log1p(-1 / buckets));
+}

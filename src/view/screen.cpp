@@ -289,23 +289,6 @@ int cursor_column(const View_state& state, int width, int height) {
     return static_cast<int>(std::min(column, static_cast<std::size_t>(width - 1)));
 }
 
-std::string shown_text(const std::string& key) {
-    std::string text;
-    for (const char c : key) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && c != '\\') {
-            text += c;
-        } else if (c == '\\') {
-            text += "\\\\";
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            text += escaped;
-        }
-    }
-    return text;
-}
-
 std::string heap_bar(const Session_model& model, int cells) {
     const std::size_t slices = model.heap_free.size();
     std::string bar;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/shown_text.h"
 #include "view/session_model.h"
 
 enum class Style : std::uint8_t {
@@ -70,9 +71,6 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
 // Where the cursor stands on the input line (the screen's second row from the bottom), or -1
 // when the screen has no input line.
 int cursor_column(const View_state& state, int width, int height);
-
-// A key as it can be shown: bytes outside printable ASCII written as \xNN.
-std::string shown_text(const std::string& key);
 
 // The heap as `cells` characters in address order: '=' the table and its bucket array, '#' a
 // cell all in use by nodes and key copies, '+' mostly, ':' partly, '.' free.
