@@ -131,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     print_table(sweep, false);
     if (!ends_with(captured_output(), "\n"))
         fail("the table does not end its last line", counts[0]);
-    if (!ends_with(chart_svg(sweep, Plot::tests), "</svg>\n")) fail("the chart is not written whole", counts[0]);
+    if (!ends_with(chart_svg(sweep, Plot::tests), "</svg>\n"))
+        fail("the chart is not written whole", counts[0]);
     return 0;
 }

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool explain = !session.empty() && session.front() == '!';
     if (explain) session.remove_prefix(1);
     if (explain && session.size() > 1024) return -1;  // not run, and not kept in the corpus
-    if (listed_buckets(session) > 30607) return -1;  // not run, and not kept in the corpus
+    if (listed_buckets(session) > 30607) return -1;   // not run, and not kept in the corpus
     const auto [status, output] = run_session_on(session, explain);
     const near_ptr<Table> table(heap_start + 2);  // the first block of a fresh heap
 

@@ -88,12 +88,27 @@ INSTANTIATE_TEST_SUITE_P(
                    "--buckets: bucket count 30608 is outside 1 to 30607"},
         Usage_case{{"lab", "--buckets", "9..3", "w"}, "--buckets: the range 9..3 runs backwards"},
         Usage_case{{"lab", "--buckets", "1,x", "w"}, "--buckets: 'x' is not a bucket count"},
-        Usage_case{{"lab", "--hash", "md5", "w"}, "--hash takes sum or fnv1a, not 'md5'"},
+        Usage_case{{"lab", "--hash", "md5", "w"},
+                   "--hash takes sum, fnv1a or both separated by a comma, not 'md5'"},
+        Usage_case{{"lab", "--hash", "sum,sum", "w"},
+                   "--hash takes sum, fnv1a or both separated by a comma, not 'sum,sum'"},
+        Usage_case{{"lab", "--hash", "sum,", "w"},
+                   "--hash takes sum, fnv1a or both separated by a comma, not 'sum,'"},
+        Usage_case{{"lab", "--keys", "0", "w"},
+                   "--keys takes a count from 1 to 1000000000, not '0'"},
+        Usage_case{{"lab", "--keys=12x", "w"},
+                   "--keys takes a count from 1 to 1000000000, not '12x'"},
+        Usage_case{{"lab", "--plot", "bars", "w"},
+                   "--plot takes tests, quality or misses, not 'bars'"},
+        Usage_case{{"lab", "--wide=1", "w"}, "--wide takes no value"},
+        Usage_case{{"lab", "--misses=", "w"}, "--misses needs a file name"},
         Usage_case{{"lab", "--csv=yes", "w"}, "--csv takes no value"},
         Usage_case{{"lab", "--svg=", "w"}, "--svg needs a file name"},
         Usage_case{{"lab", "--frobnicate", "w"}, "unknown option '--frobnicate' for lab"},
         Usage_case{{"lab", "--queries", "-", "-"},
-                   "standard input can give the words or the queries, not both"}));
+                   "standard input can give only one of the words, the queries and the misses"},
+        Usage_case{{"lab", "--queries", "-", "--misses", "-", "w"},
+                   "standard input can give only one of the words, the queries and the misses"}));
 
 TEST(Command_line, FilesThatCannotBeReadAreNamed) {
     const Run_result missing = run_with_args({"lab", "/no/such/words"});
@@ -134,10 +149,12 @@ struct Csv_case {
     Args options;
     bool fnv;
     bool queries;
+    bool misses_file;  // --misses with the queries' file
+    std::uint32_t key_limit;
 };
 
 void PrintTo(const Csv_case& c, std::ostream* os) {
-    case_printing::print_fields(os, c.options, c.fnv, c.queries);
+    case_printing::print_fields(os, c.options, c.fnv, c.queries, c.misses_file, c.key_limit);
 }
 
 class Lab_csv : public ::testing::TestWithParam<Csv_case> {};
@@ -152,7 +169,7 @@ TEST_P(Lab_csv, EveryFieldMatchesTheModel) {
     const Table table = csv_of(run.out);
     std::string header =
         "buckets,words,stored,out_of_memory,load,empty,empty_expected,longest,hit_tests,"
-        "hit_ideal,quality,table_bytes,stored_bytes,free_bytes";
+        "hit_ideal,quality,table_bytes,stored_bytes,free_bytes,misses,miss_tests,miss_ideal";
     if (c.queries) header += ",queries,mtf_tests,static_tests";
     ASSERT_EQ(table.size(), 11u) << "the header and ten rows";
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')), header);
@@ -161,9 +178,10 @@ TEST_P(Lab_csv, EveryFieldMatchesTheModel) {
     const auto queries = model_words(file_bytes(data + "/queries.txt"));
     for (std::size_t i = 1; i < table.size(); ++i) {
         const auto& f = table[i];
-        ASSERT_EQ(f.size(), c.queries ? 17u : 14u);
+        ASSERT_EQ(f.size(), c.queries ? 20u : 17u);
         const auto m = static_cast<std::uint32_t>(std::stoul(f[0]));
-        const Model_row row = model_measure(words, m, c.fnv, c.queries ? &queries : nullptr);
+        const Model_row row = model_measure(words, m, c.fnv, c.queries ? &queries : nullptr,
+                                            c.misses_file ? &queries : nullptr, c.key_limit);
         EXPECT_EQ(f[1], std::to_string(row.words));
         EXPECT_EQ(f[2], std::to_string(row.stored));
         EXPECT_EQ(f[3], row.out_of_memory ? "1" : "0");
@@ -181,20 +199,51 @@ TEST_P(Lab_csv, EveryFieldMatchesTheModel) {
         EXPECT_EQ(f[11], std::to_string(row.table_bytes));
         EXPECT_EQ(f[12], std::to_string(row.stored_bytes));
         EXPECT_EQ(f[13], std::to_string(row.free_bytes));
+        EXPECT_EQ(f[14], std::to_string(row.misses));
+        if (row.miss_tests) {
+            EXPECT_DOUBLE_EQ(number(f[15]), *row.miss_tests);
+            EXPECT_DOUBLE_EQ(number(f[16]), *row.miss_ideal);
+        } else {
+            EXPECT_EQ(f[15] + f[16], "") << "empty fields when nothing is missed";
+        }
         if (c.queries) {
-            EXPECT_EQ(f[14], std::to_string(row.queries));
-            EXPECT_DOUBLE_EQ(number(f[15]), row.mtf_tests);
-            EXPECT_DOUBLE_EQ(number(f[16]), row.static_tests);
+            EXPECT_EQ(f[17], std::to_string(row.queries));
+            EXPECT_DOUBLE_EQ(number(f[18]), row.mtf_tests);
+            EXPECT_DOUBLE_EQ(number(f[19]), row.static_tests);
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Lab_csv,
-    ::testing::Values(Csv_case{{}, false, false}, Csv_case{{"--hash", "fnv1a"}, true, false},
-                      Csv_case{{"--queries", data + "/queries.txt"}, false, true},
-                      Csv_case{
-                          {"--hash=fnv1a", "--queries=" + data + "/queries.txt"}, true, true}));
+    ::testing::Values(
+        Csv_case{{}, false, false, false, 0}, Csv_case{{"--hash", "fnv1a"}, true, false, false, 0},
+        Csv_case{{"--queries", data + "/queries.txt"}, false, true, false, 0},
+        Csv_case{{"--hash=fnv1a", "--queries=" + data + "/queries.txt"}, true, true, false, 0},
+        Csv_case{{"--misses", data + "/queries.txt", "--keys", "200"}, false, false, true, 200}));
+
+// With two hashes: a first column naming the hash, and the rows of each hash in the sweep's
+// order, the same as each hash's own sweep.
+TEST(Lab, TwoHashesGiveOneSweepEachWithAHashColumn) {
+    const std::string words = data + "/words.txt";
+    const Run_result both =
+        run_with_args({"lab", "--csv", "--buckets", "10,7,1000", "--hash", "fnv1a,sum", words});
+    ASSERT_EQ(both.status, 0) << both.err;
+    const Table table = csv_of(both.out);
+    ASSERT_EQ(table.size(), 7u);
+    EXPECT_EQ(table[0][0], "hash");
+    EXPECT_EQ(table[0][1], "buckets");
+    for (const auto& [hash, first] : {std::pair{"fnv1a", 1}, std::pair{"sum", 4}}) {
+        const Table alone = csv_of(
+            run_with_args({"lab", "--csv", "--buckets", "10,7,1000", "--hash", hash, words}).out);
+        for (int i = 0; i < 3; ++i) {
+            std::vector<std::string> row = table[first + i];
+            EXPECT_EQ(row[0], hash);
+            row.erase(row.begin());
+            EXPECT_EQ(row, alone[1 + i]) << hash << " row " << i;
+        }
+    }
+}
 
 TEST(Lab, ReadsTheWordsFromStandardInput) {
     const Run_result run =
@@ -209,24 +258,66 @@ TEST(Lab, ReadsTheWordsFromStandardInput) {
 
 TEST(Lab, TheTableForAPersonShowsTheFiguresAndTheHistogram) {
     const Run_result run =
-        run_with_args({"lab", "--buckets", "10", "-"}, "dog\npear\napple\ncat\n");
+        run_with_args({"lab", "--buckets", "10", "-"}, "dog\npear\napple\ncat\ngod\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string expected_start =
-        "4 keys from -, hash sum\n"
+        "5 keys from -, hash sum\n"
+        "misses: the distinct words the fill did not store.\n"
         "\n"
-        "buckets  stored    load  empty  (ideal)  longest  hit tests  (ideal)  quality  table B  "
-        "stored B  free B\n"
-        "     10       4   0.400      7      6.6        2      1.250    1.150    1.087       28  "
-        "      52   61142\n";
+        "buckets  stored   load  empty  (ideal)  longest  table B  stored B  free B\n"
+        "     10       5   0.50      7      5.9        3       28        64   61130\n"
+        "\n"
+        "buckets  hit tests  (ideal)  quality  misses  miss tests  (ideal)\n"
+        "     10      1.600    1.200    1.333       0           -        -\n";
     EXPECT_EQ(run.out.substr(0, expected_start.size()), expected_start);
-    EXPECT_NE(run.out.find("(ideal) beside hit tests: 1 + (stored - 1) / (2 x buckets)"),
-              std::string::npos);
-    // Poisson with load 0.4: 10 e^-0.4 = 6.7 empty, 2.7 of one key, 0.5 of two.
-    EXPECT_NE(run.out.find("     0        7      6.7  ####"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("     1        2      2.7  ####"), std::string::npos);
-    EXPECT_NE(run.out.find("     2        1      0.5  ####"), std::string::npos);
+    EXPECT_NE(run.out.find("hit tests 1 + (n - 1)/2m"), std::string::npos);
+    // The binomial counts for 5 keys in 10 buckets: 10 x 0.9^5 = 5.9 empty, 10 x 5 x 0.1 x
+    // 0.9^4 = 3.3 of one key, 0.7 of two, 0.1 of three.
+    EXPECT_NE(run.out.find("     0        7      5.9  ####"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("     1        2      3.3  ####"), std::string::npos);
+    EXPECT_NE(run.out.find("     2        0      0.7    |\n"), std::string::npos);
+    // A bar of 20 buckets or fewer is that share of 50 cells: one bucket is three cells, not the
+    // whole width, and the ideal's mark does not hide it.
+    EXPECT_NE(run.out.find("     3        1      0.1  |##\n"), std::string::npos);
+    // god and dog share bucket 4 with pear, and are anagrams of each other.
+    EXPECT_NE(run.out.find("  bucket 4, 3 keys: {god dog} pear\n"), std::string::npos);
+    EXPECT_NE(run.out.find("2 of the 5 distinct words have an anagram"), std::string::npos);
     const Run_result two = run_with_args({"lab", "--buckets", "10,11", "-"}, "dog\n");
     EXPECT_EQ(two.out.find("Chain lengths"), std::string::npos) << "only for one bucket count";
+}
+
+// One chain of 413 keys: the histogram groups lengths into ranges and marks where lengths with
+// neither a bucket nor an ideal count were left out.
+TEST(Lab, ALongChainIsShownAsRangesOfLengths) {
+    const Run_result run = run_with_args({"lab", "--buckets", "1", data + "/words.txt"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string histogram = run.out.substr(run.out.find("Chain lengths"));
+    EXPECT_NE(histogram.find("\n    ...\n"), std::string::npos) << histogram;
+    EXPECT_NE(histogram.find("\n399-413        1      1.0  ###|\n"), std::string::npos)
+        << histogram;
+}
+
+// Every line of the text report, queries included, fits an 80-column terminal unless --wide.
+TEST(Lab, TheTextReportFitsEightyColumns) {
+    const Args base{"lab", "--queries", data + "/queries.txt", "--hash", "sum,fnv1a"};
+    for (const Args& extra : {Args{}, Args{"--buckets", "7"}, Args{"--buckets", "1"}}) {
+        Args args = base;
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(data + "/words.txt");
+        const Run_result run = run_with_args(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::size_t widest = 0;
+        for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos;
+             at = end + 1) {
+            widest = std::max(widest, end - at);
+        }
+        EXPECT_LE(widest, 80u) << run.out;
+    }
+    Args wide = base;
+    wide.insert(wide.end(), {"--wide", data + "/words.txt"});
+    const Run_result run = run_with_args(wide);
+    EXPECT_NE(run.out.find("buckets  words  stored"), std::string::npos) << "one table";
+    EXPECT_NE(run.out.find("static tests\n"), std::string::npos) << "its last column";
 }
 
 TEST(Lab, TheChartIsAnSvgDocumentNamingTheFileAndTheHash) {
@@ -254,6 +345,59 @@ TEST(Lab, TheChartIsAnSvgDocumentNamingTheFileAndTheHash) {
     std::remove(chart.c_str());
     std::remove(words.c_str());
     rmdir(dir.c_str());
+}
+
+// What each chart must show so that it cannot be misread: the text it must hold, and must not.
+TEST(Lab, ChartsShowWhatTheyRestOn) {
+    const std::string words = data + "/words.txt";
+    const std::string queries = data + "/queries.txt";
+    const struct {
+        Args options;
+        std::vector<std::string> holds;
+        std::vector<std::string> lacks;
+    } cases[] = {
+        // Memory runs out above about 30,000 buckets: shaded, and the keys stored drawn below.
+        {{"--buckets", "100,1000,30000,30590,30600"},
+         {"fill=\"#f4d6d6\"", "keys stored", "shaded: the fill ran out of memory"},
+         {}},
+        // Nothing runs out of memory: nothing is shaded.
+        {{"--buckets", "10,100,1000"}, {"keys stored"}, {"#f4d6d6", "hollow"}},
+        // Points on fewer than ten keys are hollow and stand alone.
+        {{"--buckets", "1000,30590,30600"}, {"fill=\"white\" stroke=\"#1f5fa8\""}, {}},
+        {{"--hash", "sum,fnv1a", "--buckets", "10,100"},
+         {"sum: measured", "fnv1a: measured", "hashes sum and fnv1a"},
+         {}},
+        {{"--plot", "quality", "--buckets", "10,100"}, {"measured / ideal", "ideal: 1"}, {}},
+        {{"--plot", "misses", "--keys", "100", "--buckets", "10,100"},
+         {"mean tests per miss", "ideal: n / m", "at most 100 stored"},
+         {}},
+        {{"--queries", queries, "--buckets", "10,100"}, {"queries, move-to-front"}, {}},
+        // One bucket count: the chain lengths beside the binomial counts.
+        {{"--buckets", "10"},
+         {"Chain lengths:", "binomial", "keys in the chain"},
+         {"polyline fill=\"none\" stroke=\"#1f5fa8\""}},
+        {{"--buckets", "30607"}, {"nothing stored"}, {"keys in the chain"}},
+    };
+    char dir_template[] = "/tmp/hashchain-charts-XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    const std::string chart = std::string(dir_template) + "/chart.svg";
+    for (const auto& c : cases) {
+        Args args{"lab", "--svg", chart};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(words);
+        const Run_result run = run_with_args(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string svg = file_bytes(chart);
+        EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+        for (const std::string& text : c.holds) {
+            EXPECT_NE(svg.find(text), std::string::npos) << c.options[1] << ": " << text;
+        }
+        for (const std::string& text : c.lacks) {
+            EXPECT_EQ(svg.find(text), std::string::npos) << c.options[1] << ": " << text;
+        }
+    }
+    std::remove(chart.c_str());
+    rmdir(dir_template);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "lab/bucket_list.h"
 #include "lab/experiment.h"
+#include "lab/report.h"
 #include "lab/svg_text.h"
 #include "lab/word_list.h"
 #include "support/case_printing.h"
@@ -59,6 +60,11 @@ void expect_same(const Row& row, const Model_row& model) {
     EXPECT_EQ(row.stored_bytes, model.stored_bytes);
     EXPECT_EQ(row.free_bytes, model.free_bytes);
     EXPECT_EQ(row.chain_lengths, model.chain_lengths);
+    EXPECT_EQ(row.misses, model.misses);
+    if (model.miss_tests) {
+        EXPECT_DOUBLE_EQ(row.miss_tests, *model.miss_tests);
+        EXPECT_DOUBLE_EQ(row.miss_ideal, *model.miss_ideal);
+    }
 }
 
 TEST(Lab_row, SmallCaseWorkedByHand) {
@@ -136,10 +142,12 @@ struct Sweep_case {
     std::uint16_t buckets;
     bool fnv;
     bool queries;
+    bool misses_file;  // the queries' keys as the misses, instead of the unstored words
+    std::uint32_t key_limit;
 };
 
 void PrintTo(const Sweep_case& c, std::ostream* os) {
-    case_printing::print_fields(os, c.buckets, c.fnv, c.queries);
+    case_printing::print_fields(os, c.buckets, c.fnv, c.queries, c.misses_file, c.key_limit);
 }
 
 class Lab_against_model : public ::testing::TestWithParam<Sweep_case> {};
@@ -148,8 +156,11 @@ TEST_P(Lab_against_model, EveryColumnMatches) {
     const Sweep_case c = GetParam();
     const Words words = model_words(file_bytes(data + "/words.txt"));
     const Words queries = model_words(file_bytes(data + "/queries.txt"));
-    const Row row = measured(words, c.buckets, c.fnv, c.queries ? &queries : nullptr);
-    const Model_row model = model_measure(words, c.buckets, c.fnv, c.queries ? &queries : nullptr);
+    const Words* query_list = c.queries ? &queries : nullptr;
+    const Words* miss_list = c.misses_file ? &queries : nullptr;
+    const Row row = measured(words, c.buckets, c.fnv, query_list, miss_list, c.key_limit);
+    const Model_row model =
+        model_measure(words, c.buckets, c.fnv, query_list, miss_list, c.key_limit);
     expect_same(row, model);
     if (c.queries) {
         EXPECT_EQ(row.queries, model.queries);
@@ -165,7 +176,11 @@ std::vector<Sweep_case> sweep_cases() {
     std::vector<Sweep_case> cases;
     for (const std::uint16_t m : {1, 2, 7, 10, 97, 256, 1000, 4001, 15000, 30000, 30604, 30607}) {
         for (const bool fnv : {false, true}) {
-            for (const bool queries : {false, true}) cases.push_back({m, fnv, queries});
+            for (const bool queries : {false, true}) cases.push_back({m, fnv, queries, false, 0});
+            // Misses from a file of their own; a fill held at 100 keys, before memory runs out
+            // in the small tables, and after it in the large ones.
+            cases.push_back({m, fnv, false, true, 0});
+            cases.push_back({m, fnv, true, false, 100});
         }
     }
     return cases;
@@ -292,6 +307,37 @@ TEST(Svg_text, EscapesMarkupAndKeepsOnlyWellFormedUtf8) {
         {"\xe2\x82x", "??x"},                 // a sequence cut short
     };
     for (const auto& c : cases) EXPECT_EQ(svg_escaped(c.text), c.shown) << c.text;
+}
+
+// A series is broken where a row has no figure, and a point on few keys stands alone, hollow:
+// rows of 50 keys at 10 and 15 buckets, none at 20, 50 again at 40 and 80, and 3 at 160.
+TEST(Chart, ASeriesHasGapsAndFewKeysGiveHollowPoints) {
+    Sweep sweep{"words", {Hash::sum}, false, "", 0, {}};
+    for (const auto& [m, stored] : {std::pair{80, 50}, std::pair{10, 50}, std::pair{20, 0},
+                                    std::pair{160, 3}, std::pair{40, 50}, std::pair{15, 50}}) {
+        Row row{};
+        row.buckets = static_cast<std::uint16_t>(m);
+        row.words = 50;
+        row.stored = static_cast<std::uint32_t>(stored);
+        row.hash = Hash::sum;
+        if (stored > 0) {
+            row.hit_ideal = 1 + (stored - 1) / (2.0 * m);
+            row.hit_tests = row.hit_ideal * 1.25;
+            row.quality = 1.25;
+        }
+        sweep.rows.push_back(row);
+    }
+    const std::string svg = chart_svg(sweep, Plot::tests);
+    const auto count = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = svg.find(text); at != std::string::npos; at = svg.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<polyline fill=\"none\" stroke=\"#1f5fa8\""), 2u)
+        << "10 to 15, and 40 to 80, the measured series broken at 20";
+    EXPECT_EQ(count("fill=\"white\" stroke=\"#1f5fa8\""), 1u) << "160, on 3 keys";
+    EXPECT_EQ(count("<polyline fill=\"none\" stroke=\"#444444\""), 2u) << "the ideal too";
 }
 
 }  // namespace

@@ -148,12 +148,14 @@ std::string grid(const Panel& panel, bool x_labels) {
 struct Series {
     std::string name;
     const char* colour;
-    const char* dashes;           // stroke-dasharray, or "" for a solid line
+    const char* dashes;  // stroke-dasharray, or "" for a solid line
     Hash hash;
     std::uint32_t Row::*counted;  // the row has the figure when this is above 0
     double (*value)(const Row&);
 
-    bool has(const Row& row) const { return row.hash == hash && row.*counted > 0 && value(row) > 0; }
+    bool has(const Row& row) const {
+        return row.hash == hash && row.*counted > 0 && value(row) > 0;
+    }
     bool solid(const Row& row) const { return row.*counted >= few; }
     std::string dash_attribute() const {
         return *dashes != '\0' ? std::string(" stroke-dasharray=\"") + dashes + "\"" : "";
@@ -185,8 +187,8 @@ std::vector<Series> series_of(const Sweep& sweep, Plot plot) {
                 if (sweep.has_queries) {
                     series.push_back({of + "queries, move-to-front", colour_of(i, false), "", hash,
                                       &Row::queries, [](const Row& r) { return r.mtf_tests; }});
-                    series.push_back({of + "queries, no move-to-front", colour_of(i, false),
-                                      "2 3", hash, &Row::queries,
+                    series.push_back({of + "queries, no move-to-front", colour_of(i, false), "2 3",
+                                      hash, &Row::queries,
                                       [](const Row& r) { return r.static_tests; }});
                 }
                 break;
@@ -266,8 +268,8 @@ std::string memory_shading(const std::vector<Row>& rows, Hash hash, const Axis& 
         const double from = std::max(left, i == 0 ? at[i] - 4 : (at[i - 1] + at[i]) / 2);
         const double to =
             std::min(width - right, j + 1 == at.size() ? at[j] + 4 : (at[j] + at[j + 1]) / 2);
-        for (const auto& [panel_top, panel_bottom] : {std::pair{top, upper_bottom},
-                                                      std::pair{lower_top, bottom}}) {
+        for (const auto& [panel_top, panel_bottom] :
+             {std::pair{top, upper_bottom}, std::pair{lower_top, bottom}}) {
             svg += "<rect x=\"" + px(from) + "\" y=\"" + px(panel_top) + "\" width=\"" +
                    px(std::max(to - from, 1.0)) + "\" height=\"" + px(panel_bottom - panel_top) +
                    "\" fill=\"#f4d6d6\"/>\n";
@@ -288,11 +290,10 @@ std::string legend(const std::vector<Legend_entry>& entries) {
     std::string svg;
     for (const Legend_entry& entry : entries) {
         std::string swatch = entry.swatch;
-        for (const auto& [mark, value] : {std::pair{std::string("@X"), px(x)},
-                                          std::pair{std::string("@Y"), px(y)},
-                                          std::pair{std::string("@R"), px(x + 30)},
-                                          std::pair{std::string("@M"), px(x + 15)},
-                                          std::pair{std::string("@T"), px(y - 6)}}) {
+        for (const auto& [mark, value] :
+             {std::pair{std::string("@X"), px(x)}, std::pair{std::string("@Y"), px(y)},
+              std::pair{std::string("@R"), px(x + 30)}, std::pair{std::string("@M"), px(x + 15)},
+              std::pair{std::string("@T"), px(y - 6)}}) {
             for (std::size_t at = swatch.find(mark); at != std::string::npos;
                  at = swatch.find(mark)) {
                 swatch.replace(at, mark.size(), value);
@@ -311,8 +312,8 @@ std::string header(const std::string& title, const std::string& subtitle) {
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + shortest(width) + " " +
            shortest(height) + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    svg += text(width / 2, 28, "middle", svg_escaped(title),
-                " font-size=\"17\" font-weight=\"bold\"");
+    svg +=
+        text(width / 2, 28, "middle", svg_escaped(title), " font-size=\"17\" font-weight=\"bold\"");
     svg += text(width / 2, 48, "middle", svg_escaped(subtitle), " fill=\"#555\"");
     return svg;
 }
@@ -328,10 +329,10 @@ std::string hashes_text(const Sweep& sweep) {
 // One bucket count: for each hash, its chain lengths as bars beside the binomial counts.
 std::string histogram_chart(const Sweep& sweep) {
     const Row& first = sweep.rows[0];
-    std::string svg = header("Chain lengths: " + sweep.words_name + ", " + hashes_text(sweep),
-                             std::to_string(first.stored) + " keys stored in " +
-                                 std::to_string(first.buckets) + " buckets" +
-                                 (first.out_of_memory ? " (the fill ran out of memory)" : ""));
+    std::string svg =
+        header("Chain lengths: " + sweep.words_name + ", " + hashes_text(sweep),
+               std::to_string(first.stored) + " keys stored in " + std::to_string(first.buckets) +
+                   " buckets" + (first.out_of_memory ? " (the fill ran out of memory)" : ""));
     if (first.stored == 0) {
         svg += text(width / 2, (top + bottom) / 2, "middle",
                     "nothing stored: the table left no room for a key", " font-size=\"16\"");
@@ -373,11 +374,10 @@ std::string histogram_chart(const Sweep& sweep) {
                    "\" width=\"" + px(std::max(slot, 1.0)) + "\" height=\"" +
                    px(y.at(0) - y.at(row.chain_lengths[k])) + "\" fill=\"" + colour + "\"/>\n";
         }
-        entries.push_back(
-            {(sweep.rows.size() > 1 ? std::string(hash_name(row.hash)) + ": " : "") +
-                 "buckets measured",
-             "<rect x=\"@X\" y=\"@T\" width=\"30\" height=\"12\" fill=\"" + std::string(colour) +
-                 "\"/>\n"});
+        entries.push_back({(sweep.rows.size() > 1 ? std::string(hash_name(row.hash)) + ": " : "") +
+                               "buckets measured",
+                           "<rect x=\"@X\" y=\"@T\" width=\"30\" height=\"12\" fill=\"" +
+                               std::string(colour) + "\"/>\n"});
     }
     std::string points;
     for (std::uint32_t k = 0; k <= last; ++k) {
@@ -385,8 +385,10 @@ std::string histogram_chart(const Sweep& sweep) {
         svg += "<circle cx=\"" + px(x.at(k)) + "\" cy=\"" + px(y.at(ideal(first, k))) +
                "\" r=\"2.5\" fill=\"#444444\"/>\n";
     }
-    svg += "<polyline fill=\"none\" stroke=\"#444444\" stroke-width=\"1.5\" "
-           "stroke-dasharray=\"6 4\" points=\"" + points + "\"/>\n";
+    svg +=
+        "<polyline fill=\"none\" stroke=\"#444444\" stroke-width=\"1.5\" "
+        "stroke-dasharray=\"6 4\" points=\"" +
+        points + "\"/>\n";
     entries.push_back({"ideal hash: binomial counts",
                        "<line x1=\"@X\" y1=\"@Y\" x2=\"@R\" y2=\"@Y\" stroke=\"#444444\" "
                        "stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n"
@@ -434,7 +436,7 @@ std::string chart_svg(const Sweep& sweep, Plot plot) {
     if (plot == Plot::quality) values.push_back(1);
     const Axis x{x_low, x_high, left, width - right, true};
     const Panel upper{x, decades(values, upper_bottom, top),
-                      plot == Plot::quality ? "measured / ideal (logarithmic)"
+                      plot == Plot::quality  ? "measured / ideal (logarithmic)"
                       : plot == Plot::misses ? "mean tests per miss (logarithmic)"
                                              : "mean tests (logarithmic)"};
     const Panel lower{x, {0, most_stored * 1.1, bottom, lower_top, false}, "keys stored"};
@@ -465,27 +467,38 @@ std::string chart_svg(const Sweep& sweep, Plot plot) {
                                        s.dash_attribute() + "/>\n"});
     }
     if (plot == Plot::quality) {
-        entries.push_back({"ideal: 1", "<line x1=\"@X\" y1=\"@Y\" x2=\"@R\" y2=\"@Y\" "
-                                       "stroke=\"#444444\" stroke-dasharray=\"6 4\"/>\n"});
+        entries.push_back({"ideal: 1",
+                           "<line x1=\"@X\" y1=\"@Y\" x2=\"@R\" y2=\"@Y\" "
+                           "stroke=\"#444444\" stroke-dasharray=\"6 4\"/>\n"});
     }
     // The lower panel: the keys stored, the same for every hash.
     std::string points;
     for (const Row& row : rows) {
         if (row.hash != shaded) continue;
-        points += (points.empty() ? "" : " ") + px(x.at(row.buckets)) + "," +
-                  px(lower.y.at(row.stored));
+        points +=
+            (points.empty() ? "" : " ") + px(x.at(row.buckets)) + "," + px(lower.y.at(row.stored));
     }
     svg += "<polyline fill=\"none\" stroke=\"#333333\" stroke-width=\"2\" points=\"" + points +
            "\"/>\n";
     entries.push_back({"keys stored (lower panel)",
                        "<line x1=\"@X\" y1=\"@Y\" x2=\"@R\" y2=\"@Y\" stroke=\"#333333\" "
                        "stroke-width=\"2\"/>\n"});
-    entries.push_back({"hollow: fewer than 10 keys or searches",
-                       "<circle cx=\"@M\" cy=\"@Y\" r=\"3.5\" fill=\"white\" stroke=\"#1f5fa8\" "
-                       "stroke-width=\"1.5\"/>\n"});
-    entries.push_back({"shaded: the fill ran out of memory,",
-                       "<rect x=\"@X\" y=\"@T\" width=\"30\" height=\"12\" fill=\"#f4d6d6\"/>\n"});
-    entries.push_back({"so fewer keys were stored", ""});
+    // The marks that need saying, only where the chart has them.
+    const bool any_hollow = std::any_of(rows.begin(), rows.end(), [&](const Row& row) {
+        return std::any_of(series.begin(), series.end(),
+                           [&](const Series& s) { return s.has(row) && !s.solid(row); });
+    });
+    if (any_hollow) {
+        entries.push_back({"hollow: fewer than 10 keys or searches",
+                           "<circle cx=\"@M\" cy=\"@Y\" r=\"3.5\" fill=\"white\" "
+                           "stroke=\"#555555\" stroke-width=\"1.5\"/>\n"});
+    }
+    if (std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.out_of_memory; })) {
+        entries.push_back({"shaded: the fill ran out of memory,",
+                           "<rect x=\"@X\" y=\"@T\" width=\"30\" height=\"12\" "
+                           "fill=\"#f4d6d6\"/>\n"});
+        entries.push_back({"so fewer keys were stored", ""});
+    }
     svg += legend(entries);
     return svg + "</svg>\n";
 }

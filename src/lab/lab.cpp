@@ -89,8 +89,8 @@ int run_lab(const Lab_options& options) {
     Experiment experiment =
         make_experiment(words, options.queries.empty() ? nullptr : &queries,
                         options.misses.empty() ? nullptr : &misses, options.keys);
-    Sweep sweep{options.words, options.hashes, !options.queries.empty(), options.misses,
-                options.keys,  {}};
+    Sweep sweep{options.words,  options.hashes, !options.queries.empty(),
+                options.misses, options.keys,   {}};
     // A single bucket count is looked at closely: its longest chains, and the anagrams behind
     // the byte sum's collisions.
     if (options.buckets.size() == 1) {

@@ -11,10 +11,10 @@
 enum class Plot { tests, quality, misses };
 
 struct Lab_options {
-    std::string words;                   // the word file, "-" for standard input
-    std::string queries;                 // the query file, empty for none
-    std::string misses;                  // the file of keys to miss, empty: the unstored words
-    std::vector<std::uint16_t> buckets;  // the sweep, in order
+    std::string words;                    // the word file, "-" for standard input
+    std::string queries;                  // the query file, empty for none
+    std::string misses;                   // the file of keys to miss, empty: the unstored words
+    std::vector<std::uint16_t> buckets;   // the sweep, in order
     std::vector<Hash> hashes{Hash::sum};  // each hash's sweep, in order
     std::uint32_t keys = 0;               // stop each fill at this many distinct keys; 0: never
     bool csv = false;

@@ -63,7 +63,8 @@ std::string decimals(double value, bool meaningful, int places) {
 const Column buckets_column{"buckets", [](const Row& r) { return std::to_string(r.buckets); }};
 const Column words_column{"words", [](const Row& r) { return std::to_string(r.words); }};
 const Column fill_columns[] = {
-    {"stored", [](const Row& r) { return std::to_string(r.stored) + (r.out_of_memory ? "*" : " "); }},
+    {"stored",
+     [](const Row& r) { return std::to_string(r.stored) + (r.out_of_memory ? "*" : " "); }},
     {"load", [](const Row& r) { return with_decimals(r.load, 2); }},
     {"empty", [](const Row& r) { return std::to_string(r.empty); }},
     {"(ideal)", [](const Row& r) { return with_decimals(r.empty_expected, 1); }},
@@ -166,13 +167,14 @@ void print_histogram(const Row& row) {
         std::fill(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(filled), '#');
         text[mark] = '|';
         drawn.push_back(text);
-        const std::string label = bar.from == bar.to ? std::to_string(bar.from)
-                                                     : std::to_string(bar.from) + "-" +
-                                                           std::to_string(bar.to);
+        const std::string label = bar.from == bar.to
+                                      ? std::to_string(bar.from)
+                                      : std::to_string(bar.from) + "-" + std::to_string(bar.to);
         lines.push_back({label, std::to_string(bar.buckets), with_decimals(bar.ideal, 1)});
     }
-    const std::vector<std::string> texts = aligned(lines);
+    std::vector<std::string> texts = aligned(lines);
     for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (drawn[i].empty()) texts[i].erase(texts[i].find_last_not_of(' ') + 1);
         put(texts[i]);
         if (!drawn[i].empty()) {
             put("  ");
@@ -257,10 +259,9 @@ void print_table(const Sweep& sweep, bool wide) {
         put("Each fill stops once " + std::to_string(sweep.key_limit) +
             " distinct keys are stored.\n");
     }
-    put(sweep.misses_name.empty()
-            ? "misses: the distinct words the fill did not store.\n"
-            : "misses: the distinct keys of " + shown_text(sweep.misses_name) +
-                  " that are not stored.\n");
+    put(sweep.misses_name.empty() ? "misses: the distinct words the fill did not store.\n"
+                                  : "misses: the distinct keys of " +
+                                        shown_text(sweep.misses_name) + " that are not stored.\n");
 
     bool any_out_of_memory = false;
     for (const Hash hash : sweep.hashes) {

@@ -129,10 +129,10 @@ Command parse_lab(const std::vector<std::string_view>& args) {
     Lab_options& lab = command.lab;
     std::vector<Argument> split;
     std::string problem;
-    if (!split_arguments(args, "lab", {"--csv", "--wide"},
-                         {"--buckets", "--hash", "--queries", "--misses", "--keys", "--svg",
-                          "--plot"},
-                         split, problem)) {
+    if (!split_arguments(
+            args, "lab", {"--csv", "--wide"},
+            {"--buckets", "--hash", "--queries", "--misses", "--keys", "--svg", "--plot"}, split,
+            problem)) {
         return refused(problem);
     }
     bool buckets_given = false;

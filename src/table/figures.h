@@ -72,6 +72,8 @@ inline double miss_ideal(double buckets, double keys) { return keys / buckets; }
 inline double chain_length_ideal(double buckets, double keys, std::uint32_t k) {
     if (k > keys) return 0;
     if (buckets == 1) return k == keys ? 1 : 0;
-    const double log_choose = std::lgamma(keys + 1) - std::lgamma(k + 1.0) - std::lgamma(keys - k + 1);
-    return buckets * std::exp(log_choose - k * std::log(buckets) + (keys - k) * std::log1p(-1 / buckets));
+    const double log_choose =
+        std::lgamma(keys + 1) - std::lgamma(k + 1.0) - std::lgamma(keys - k + 1);
+    return buckets *
+           std::exp(log_choose - k * std::log(buckets) + (keys - k) * std::log1p(-1 / buckets));
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <list>
+#include <set>
 #include <sstream>
 
 #include "support/heap_model.h"
@@ -87,15 +88,19 @@ struct Model_table {
 };
 
 Model_table filled(const std::vector<std::string>& words, std::uint32_t buckets, bool fnv,
-                   bool& out_of_memory) {
+                   bool& out_of_memory, std::uint32_t key_limit) {
     Model_table table(buckets, fnv);
     out_of_memory = false;
+    std::uint32_t keys = 0;
     for (const std::string& word : words) {
+        if (key_limit != 0 && keys == key_limit) break;
+        const bool present = table.search(word).second != table.chain_of(word).end();
         int tests;
         if (!table.enter(word, tests)) {
             out_of_memory = true;
             break;
         }
+        keys += present ? 0 : 1;
     }
     return table;
 }
@@ -103,11 +108,12 @@ Model_table filled(const std::vector<std::string>& words, std::uint32_t buckets,
 }  // namespace
 
 Model_row model_measure(const std::vector<std::string>& words, std::uint32_t buckets, bool fnv,
-                        const std::vector<std::string>* queries) {
+                        const std::vector<std::string>* queries,
+                        const std::vector<std::string>* misses, std::uint32_t key_limit) {
     Model_row row{};
     row.buckets = buckets;
     row.words = static_cast<std::uint32_t>(words.size());
-    Model_table table = filled(words, buckets, fnv, row.out_of_memory);
+    Model_table table = filled(words, buckets, fnv, row.out_of_memory, key_limit);
     row.table_bytes =
         block_size_of(table.heap, table.record) + block_size_of(table.heap, table.array);
     double places = 0;
@@ -132,10 +138,24 @@ Model_row model_measure(const std::vector<std::string>& words, std::uint32_t buc
         row.hit_ideal = 1 + (row.stored - 1.0) / (2.0 * buckets);
         row.quality = *row.hit_tests / *row.hit_ideal;
     }
+    // Misses: each distinct candidate the table does not hold, searched to its chain's end.
+    std::set<std::string> candidates;
+    double miss_total = 0;
+    for (const std::string& key : misses != nullptr ? *misses : words) {
+        if (!candidates.insert(key).second) continue;
+        const auto [count, at] = table.search(key);
+        if (at != table.chain_of(key).end()) continue;
+        miss_total += count;
+        ++row.misses;
+    }
+    if (row.misses > 0) {
+        row.miss_tests = miss_total / row.misses;
+        row.miss_ideal = static_cast<double>(row.stored) / buckets;
+    }
     if (queries != nullptr) {
         for (const bool move : {true, false}) {
             bool stopped;
-            Model_table run = filled(words, buckets, fnv, stopped);
+            Model_table run = filled(words, buckets, fnv, stopped, key_limit);
             double total = 0;
             std::uint32_t counted = 0;
             for (const std::string& query : *queries) {
