@@ -29,6 +29,11 @@ TEST(Command_line, HelpAndVersionGoToStandardOutput) {
         EXPECT_EQ(run.out.substr(0, 23), "Usage: hashchain [--exp") << flag;
         EXPECT_NE(run.out.find("--buckets LIST"), std::string::npos);
         EXPECT_EQ(run.err, "");
+        for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos;
+             at = end + 1) {
+            EXPECT_LT(end - at, 80u)
+                << "fits an 80-column terminal: " << run.out.substr(at, end - at);
+        }
     }
     const Run_result version = run_with_args({"--version"});
     EXPECT_EQ(version.status, 0);

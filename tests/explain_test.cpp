@@ -18,11 +18,12 @@ using namespace std::string_literals;
 const std::string explanation_start = "  # ";
 const std::string prompt = "\nSupply an item:  ";
 
-// The output without its explanation lines, and how many there were. An explanation line
-// starts where a line starts and runs to its line break.
+// The output without its explanations, and how many there were. An explanation line starts
+// where a line starts and runs to its line break; one explanation is a run of such lines.
 std::pair<std::string, std::size_t> without_explanations(const std::string& text) {
     std::string kept;
     std::size_t removed = 0;
+    bool in_explanation = false;
     std::size_t at = 0;
     while (at < text.size()) {
         const bool line_start = at == 0 || text[at - 1] == '\n';
@@ -30,13 +31,50 @@ std::pair<std::string, std::size_t> without_explanations(const std::string& text
         const std::size_t next = end == std::string::npos ? text.size() : end + 1;
         if (line_start && text.compare(at, explanation_start.size(), explanation_start) == 0 &&
             end != std::string::npos) {
-            ++removed;
+            if (!in_explanation) ++removed;
+            in_explanation = true;
         } else {
             kept.append(text, at, next - at);
+            in_explanation = false;
         }
         at = next;
     }
     return {kept, removed};
+}
+
+// The output with each explanation on one line again: a line break followed by "  # " that
+// continues an explanation line becomes a blank.
+std::string joined(const std::string& text) {
+    std::string out;
+    std::size_t at = 0;
+    bool previous_explains = false;
+    while (at < text.size()) {
+        const bool line_start = at == 0 || text[at - 1] == '\n';
+        const std::size_t end = text.find('\n', at);
+        const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+        const bool explains =
+            line_start && text.compare(at, explanation_start.size(), explanation_start) == 0;
+        if (explains && previous_explains) {
+            out.back() = ' ';
+            out.append(text, at + explanation_start.size(), next - at - explanation_start.size());
+        } else {
+            out.append(text, at, next - at);
+        }
+        previous_explains = explains && end != std::string::npos;
+        at = next;
+    }
+    return out;
+}
+
+// The width of the widest explanation line.
+std::size_t widest_explanation(const std::string& text) {
+    std::size_t widest = 0;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        if (text.compare(at, explanation_start.size(), explanation_start) == 0) {
+            widest = std::max(widest, end - at);
+        }
+    }
+    return widest;
 }
 
 std::size_t count_of(const std::string& text, const std::string& part) {
@@ -100,9 +138,8 @@ TEST(Explain, ReducesToThePlainDialogueOnRandomSessions) {
 TEST(Explain, SaysWhatEachSearchDid) {
     const Run_result run = run_with_args({"--explain"}, "10\ndog\npear\ndog\n*pear\n*x\n?\n\n");
     EXPECT_EQ(run.status, 0);
-    const auto has = [&](const std::string& line) {
-        return run.out.find(line) != std::string::npos;
-    };
+    const std::string out = joined(run.out);
+    const auto has = [&](const std::string& line) { return out.find(line) != std::string::npos; };
     EXPECT_TRUE(
         has("will add.\n  # [dog] byte sum 314, 314 mod 10 = bucket 4; the bucket is "
             "empty, no key compared: absent, added at the head\n"))
@@ -121,6 +158,27 @@ TEST(Explain, SaysWhatEachSearchDid) {
         has("Supply an item:  \n  # [x] byte sum 120, 120 mod 10 = bucket 0; the bucket "
             "is empty, no key compared: absent, nothing to delete\nx not in table.("));
     EXPECT_TRUE(has("9: \n  # 1 key in 10 buckets: load 0.10, 9 empty, longest chain 1\n("));
+    // As printed, a long explanation is broken at blanks into lines that fit 80 columns.
+    EXPECT_NE(
+        run.out.find("  # [pear] byte sum 424, 424 mod 10 = bucket 4; compared with [dog] [pear]\n"
+                     "  # (2 tests): found in place 2 and moved to the head, then deleted there\n"
+                     "  # (1 more test)\n"),
+        std::string::npos)
+        << run.out;
+}
+
+// However long the keys and chains, explanation lines fit 80 columns, but for a key longer
+// than a line, which stands on a line of its own.
+TEST(Explain, LinesFitEightyColumns) {
+    std::string input = "1\n";
+    for (int i = 0; i < 30; ++i) input += "key-number-" + std::to_string(i) + "\n";
+    input += std::string(70, 'x') + "\n?\n";
+    const Run_result run = run_with_args({"--explain"}, input + "\n");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_LE(widest_explanation(run.out), 80u) << run.out;
+    const Run_result wide = run_with_args({"--explain"}, input + std::string(79, 'y') + "\n\n");
+    EXPECT_NE(wide.out.find("\n  # [" + std::string(79, 'y') + "]\n"), std::string::npos)
+        << "a word wider than a line, alone on its line";
 }
 
 // The chain of bucket `bucket` in a listing: its keys, head first.
@@ -169,8 +227,9 @@ TEST(Explain, CountsAndPlacesAreTheSearchsOwn) {
             commands.push_back(random() % 4 == 0 ? "*" + key : key);
             input += "?\n" + commands.back() + "\n";
         }
-        const Run_result run = run_with_args({"--explain"}, input + "\n");
+        Run_result run = run_with_args({"--explain"}, input + "\n");
         ASSERT_EQ(run.status, 0);
+        run.out = joined(run.out);
         // After the size question, the output of each command ends at the next prompt.
         std::vector<std::string> parts;
         for (std::size_t at = run.out.find(prompt); at != std::string::npos;) {

@@ -1,8 +1,8 @@
 // The answer to the size question.
 #include <gtest/gtest.h>
 
-#include "table/size_answer.h"
 #include "support/case_printing.h"
+#include "table/size_answer.h"
 
 namespace {
 

@@ -69,7 +69,7 @@ void enter_item(near_ptr<Table> table, std::size_t length, Explained* explained)
         commit(copy_text(out, will_add));
     }
     if (explained) {
-        explained->line = explain_search(probe_at, table, explained->before, access, ENTER);
+        explained->line = fitted(explain_search(probe_at, table, explained->before, access, ENTER));
         put(explained->line);
     }
     if (access.outcome == Access::no_room) out_of_memory();
@@ -80,7 +80,8 @@ void delete_item(near_ptr<Table> table, near_ptr<char> item, std::size_t length,
     if (explained) explained->before = chain_keys(table, hash_key(probe_at, table));
     const Access access = find_and_delete(probe_at, table);
     if (explained) {
-        explained->line = explain_search(probe_at, table, explained->before, access, DELETE);
+        explained->line =
+            fitted(explain_search(probe_at, table, explained->before, access, DELETE));
     }
     char* out = reserve(reply_room);
     if (access.outcome == Access::deleted) {
@@ -109,7 +110,7 @@ void command_loop(Input& input, near_ptr<Table> table, bool explain) {
         if (!read_line(input, line, length) || length == 0) return;
         if (line[0] == '?') {
             list_table(table);
-            if (explained) put(explained->line = explain_listing(table));
+            if (explained) put(explained->line = fitted(explain_listing(table)));
             continue;
         }
         test_count = 0;

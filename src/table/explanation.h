@@ -10,6 +10,9 @@
 // What every explanation line begins with.
 inline constexpr std::string_view explanation_start = "  # ";
 
+// The terminal width the dialogue's explanations are fitted to.
+inline constexpr std::size_t explanation_width = 80;
+
 // What the search for the probe's key did, told from the search's own record: the key's byte sum,
 // the bucket it gave, the keys it was compared with, in order (the first `access.tests` keys of
 // `chain_before`, the chain as it stood before the search), and the outcome for `command` (ENTER
@@ -20,3 +23,8 @@ std::string explain_search(near_ptr<Node> probe, near_ptr<Table> table,
 
 // The table's figures after a listing: keys, load, empty buckets, longest chain. One line.
 std::string explain_listing(near_ptr<Table> table);
+
+// `explanation` (one line, as explain_search or explain_listing gives it) broken at blanks into
+// lines of at most `width` columns, each begun with "  # " and ended by a line break; a count in
+// parentheses is not broken. A word longer than a line has one of its own.
+std::string fitted(const std::string& explanation, std::size_t width = explanation_width);
