@@ -36,6 +36,12 @@ Command parse(const std::vector<std::string>& args) {
 
 std::string name_of(Hash hash) { return hash == Hash::fnv1a ? "fnv1a" : "sum"; }
 
+std::string hashes(const std::vector<Hash>& list) {
+    std::string names;
+    for (const Hash hash : list) names += (names.empty() ? "" : ",") + name_of(hash);
+    return names;
+}
+
 std::string joined(const std::vector<std::uint16_t>& counts) {
     std::string list;
     for (const std::uint16_t count : counts) {
@@ -51,20 +57,31 @@ void check_lab(const Lab_options& lab) {
     for (const std::uint16_t count : lab.buckets) {
         if (count < 1 || count > 30607) fail("a bucket count out of range");
     }
-    if (lab.words == "-" && lab.queries == "-") fail("standard input taken twice");
+    if ((lab.words == "-") + (lab.queries == "-") + (lab.misses == "-") > 1) {
+        fail("standard input taken twice");
+    }
+    if (lab.hashes.empty() || lab.hashes.size() > 2) fail("a lab with no hash or a hash twice");
+    if (lab.keys > 1000000000) fail("a key limit out of range");
 
     std::vector<std::string> again{"lab", "--buckets=" + joined(lab.buckets),
                                    "--hash=" + hashes(lab.hashes)};
     if (!lab.queries.empty()) again.push_back("--queries=" + lab.queries);
+    if (!lab.misses.empty()) again.push_back("--misses=" + lab.misses);
+    if (lab.keys != 0) again.push_back("--keys=" + std::to_string(lab.keys));
+    again.push_back(std::string("--plot=") + (lab.plot == Plot::tests     ? "tests"
+                                              : lab.plot == Plot::quality ? "quality"
+                                                                          : "misses"));
     if (lab.csv) again.emplace_back("--csv");
+    if (lab.wide) again.emplace_back("--wide");
     if (!lab.svg.empty()) again.push_back("--svg=" + lab.svg);
     again.emplace_back("--");
     again.push_back(lab.words);
     const Command reread = parse(again);
     if (reread.job != Command::Job::lab) fail("a lab's options do not read back as a lab");
     const Lab_options& r = reread.lab;
-    if (r.words != lab.words || r.queries != lab.queries || r.buckets != lab.buckets ||
-        r.hash != lab.hash || r.csv != lab.csv || r.svg != lab.svg) {
+    if (r.words != lab.words || r.queries != lab.queries || r.misses != lab.misses ||
+        r.buckets != lab.buckets || r.hashes != lab.hashes || r.keys != lab.keys ||
+        r.plot != lab.plot || r.csv != lab.csv || r.wide != lab.wide || r.svg != lab.svg) {
         fail("a lab's options read back differently");
     }
 }

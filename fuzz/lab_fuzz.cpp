@@ -1,10 +1,12 @@
 // Fuzz target: the lab's experiment and reports on any bytes as the word list and the queries.
 //
-// An input is a header of seven bytes, then the word list, then the queries:
+// An input is a header of eight bytes, then the word list, then the queries:
 //   bytes 0-1  the first bucket count, little-endian, taken modulo 30,607 and plus one;
 //   bytes 2-3  a second bucket count modulo 30,608, none when that is 0;
-//   byte 4     bit 0: the FNV-1a hash instead of the byte sum; bit 1: run the queries;
-//   bytes 5-6  how many of the bytes after the header are the word list (the rest, the queries).
+//   byte 4     bit 0: the FNV-1a hash instead of the byte sum; bit 1: run the queries; bit 2:
+//              the queries are also the keys to miss (otherwise the unstored words are);
+//   bytes 5-6  how many of the bytes after the header are the word list (the rest, the queries);
+//   byte 7     the fill's limit of distinct keys, none when 0.
 // Both lists are read as the lab reads a file. Each row must hold what the table can hold
 // (stored no more than the distinct words, all of them when memory did not run out), its chain
 // lengths must add up to the buckets and the keys, its byte columns to the heap, its mean tests
@@ -50,12 +52,23 @@ std::vector<std::string> words_of(std::string_view bytes) {
 }
 
 void check_row(const Row& row, const std::vector<std::string>& words,
-               const std::vector<std::string>* queries) {
+               const std::vector<std::string>* queries, const std::vector<std::string>& misses,
+               std::uint32_t key_limit) {
     const std::uint16_t m = row.buckets;
     const std::size_t distinct = std::set<std::string>(words.begin(), words.end()).size();
+    const std::size_t reachable =
+        key_limit == 0 ? distinct : std::min<std::size_t>(distinct, key_limit);
     if (row.words != words.size()) fail("words is not the list's length", m);
-    if (row.stored > distinct) fail("more keys stored than distinct words", m);
-    if (!row.out_of_memory && row.stored != distinct) fail("a distinct word not stored", m);
+    if (row.stored > reachable) fail("more keys stored than distinct words or the limit", m);
+    if (!row.out_of_memory && row.stored != reachable) fail("a distinct word not stored", m);
+    const std::size_t candidates = std::set<std::string>(misses.begin(), misses.end()).size();
+    if (row.misses > candidates) fail("more misses than distinct keys to miss", m);
+    if (&misses == &words && row.misses != distinct - row.stored) {
+        fail("the misses are not the distinct words left unstored", m);
+    }
+    if (row.misses > 0 && (row.miss_tests < 0 || row.miss_tests > row.longest)) {
+        fail("the mean tests of a miss lie outside the chains", m);
+    }
 
     const std::vector<std::uint32_t>& lengths = row.chain_lengths;
     if (lengths.size() != row.longest + 1u || (row.longest > 0 && lengths.back() == 0)) {
@@ -97,7 +110,7 @@ bool ends_with(const std::string& text, std::string_view end) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 7) return -1;
+    if (size < 8) return -1;
     const auto word16 = [&](std::size_t at) { return data[at] | (data[at + 1] << 8); };
     std::vector<std::uint16_t> counts{static_cast<std::uint16_t>(word16(0) % most_buckets + 1)};
     if (const int second = word16(2) % (most_buckets + 1); second != 0) {
@@ -105,17 +118,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const Hash hash = (data[4] & 1) != 0 ? Hash::fnv1a : Hash::sum;
     const bool with_queries = (data[4] & 2) != 0;
-    const std::string_view rest(reinterpret_cast<const char*>(data) + 7, size - 7);
+    const bool misses_given = (data[4] & 4) != 0;
+    const std::uint32_t key_limit = data[7];
+    const std::string_view rest(reinterpret_cast<const char*>(data) + 8, size - 8);
     const std::size_t words_size = std::min<std::size_t>(word16(5), rest.size());
     const std::vector<std::string> words = words_of(rest.substr(0, words_size));
     const std::vector<std::string> queries = words_of(rest.substr(words_size));
     const std::vector<std::string>* query_list = with_queries ? &queries : nullptr;
 
-    const Experiment experiment = make_experiment(words, query_list, nullptr, 0);
-    Sweep sweep{"words", {hash}, with_queries, "", 0, {}};
+    const Experiment experiment =
+        make_experiment(words, query_list, misses_given ? &queries : nullptr, key_limit);
+    Sweep sweep{"words", {hash}, with_queries, misses_given ? "queries" : "", key_limit, {}};
     for (const std::uint16_t buckets : counts) {
         sweep.rows.push_back(measure(experiment, buckets, hash));
-        check_row(sweep.rows.back(), words, query_list);
+        check_row(sweep.rows.back(), words, query_list, misses_given ? queries : words, key_limit);
         if (const char* fault = table_fault(near_ptr<Table>(heap_start + 2), hash)) {
             fail(fault, buckets);
         }
