@@ -291,6 +291,21 @@ TEST(Lab, TheTableForAPersonShowsTheFiguresAndTheHistogram) {
     EXPECT_EQ(two.out.find("Chain lengths"), std::string::npos) << "only for one bucket count";
 }
 
+// Queries that no table could count (no room for even one) are not silently a blank column.
+TEST(Lab, NoQueryCountedIsSaidOnStandardError) {
+    const Args args{"lab", "--queries", data + "/queries.txt", "--buckets"};
+    Args none = args;
+    none.insert(none.end(), {"30605,30607", data + "/words.txt"});
+    const Run_result empty = run_with_args(none);
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.err,
+              "hashchain: no query was counted: every table ran out of memory before its first "
+              "query\n");
+    Args some = args;
+    some.insert(some.end(), {"10,30607", data + "/words.txt"});
+    EXPECT_EQ(run_with_args(some).err, "") << "one table counted them";
+}
+
 // One chain of 413 keys: the histogram groups lengths into ranges and marks where lengths with
 // neither a bucket nor an ideal count were left out.
 TEST(Lab, ALongChainIsShownAsRangesOfLengths) {

@@ -33,8 +33,12 @@ constexpr std::uint32_t few = 10;  // a point resting on fewer keys or searches 
 
 std::string px(double at) { return with_decimals(at, 1); }
 
+// A tick's value: whole numbers as they are, others to as many decimals as they need.
 std::string number_label(double value) {
-    return value >= 1 ? std::to_string(std::lround(value)) : shortest(value);
+    if (std::abs(value - std::round(value)) < 1e-9) return std::to_string(std::lround(value));
+    std::string text = with_decimals(value, 6);
+    text.erase(text.find_last_not_of('0') + 1);
+    return text;
 }
 
 std::string line(const std::string& x1, const std::string& y1, const std::string& x2,
@@ -79,8 +83,9 @@ struct Axis {
         const double rough = (high - low) / 5;
         const double power = std::pow(10.0, std::floor(std::log10(rough)));
         const double step = rough / power < 2 ? power : rough / power < 5 ? 2 * power : 5 * power;
-        for (double value = std::ceil(low / step) * step; value <= high * 1.0001; value += step) {
-            values.push_back(value);
+        for (double k = std::ceil(low / step); k * step <= high * 1.0001; ++k) {
+            // Rounded to the step's own precision, so that a label reads 0.6, not 0.6000000001.
+            values.push_back(std::round(k * step / power * 10) * power / 10);
         }
         return values;
     }
@@ -326,7 +331,9 @@ std::string hashes_text(const Sweep& sweep) {
     return (sweep.hashes.size() > 1 ? "hashes " : "hash ") + names;
 }
 
-// One bucket count: for each hash, its chain lengths as bars beside the binomial counts.
+// One bucket count: for each hash, its chain lengths as bars beside the binomial counts, over
+// the lengths that either has (a count, or an ideal of 0.05 buckets or more), in groups of a few
+// lengths when they spread over more than 40.
 std::string histogram_chart(const Sweep& sweep) {
     const Row& first = sweep.rows[0];
     std::string svg =
@@ -338,41 +345,70 @@ std::string histogram_chart(const Sweep& sweep) {
                     "nothing stored: the table left no room for a key", " font-size=\"16\"");
         return svg + "</svg>\n";
     }
-    std::uint32_t longest = 0;
-    double most = 1;
-    for (const Row& row : sweep.rows) {
-        longest = std::max(longest, row.longest);
-        for (const std::uint32_t count : row.chain_lengths) most = std::max(most, double(count));
-    }
     const auto ideal = [](const Row& row, std::uint32_t k) {
         return chain_length_ideal(row.buckets, row.stored, k);
     };
-    // Lengths past the longest while the ideal still counts a bucket or more.
-    std::uint32_t last = longest;
-    while (ideal(first, last + 1) >= 0.5) ++last;
-    for (std::uint32_t k = 0; k <= last; ++k) most = std::max(most, ideal(first, k));
+    const auto count = [](const Row& row, std::uint32_t k) {
+        return k < row.chain_lengths.size() ? row.chain_lengths[k] : 0u;
+    };
+    std::uint32_t longest = 0;
+    for (const Row& row : sweep.rows) longest = std::max(longest, row.longest);
+    const auto shown = [&](std::uint32_t k) {
+        if (ideal(first, k) >= 0.05) return true;
+        return std::any_of(sweep.rows.begin(), sweep.rows.end(),
+                           [&](const Row& row) { return count(row, k) > 0; });
+    };
+    std::uint32_t low = 0;
+    while (!shown(low)) ++low;
+    std::uint32_t high = std::max(longest, low);
+    while (ideal(first, high + 1) >= 0.05) ++high;
+    const std::uint32_t span = high - low + 1;
+    const std::uint32_t group = span > 40 ? (span + 39) / 40 : 1;
+    const std::uint32_t groups = (span + group - 1) / group;
+    const auto group_sum = [&](auto figure, std::uint32_t g) {
+        double sum = 0;
+        for (std::uint32_t k = low + g * group; k < low + (g + 1) * group && k <= high; ++k) {
+            sum += figure(k);
+        }
+        return sum;
+    };
 
-    const Axis x{-0.5, last + 0.5, left, width - right, false};
+    double most = 1;
+    for (std::uint32_t g = 0; g < groups; ++g) {
+        most = std::max(most, group_sum([&](std::uint32_t k) { return ideal(first, k); }, g));
+        for (const Row& row : sweep.rows) {
+            most = std::max(most,
+                            group_sum([&](std::uint32_t k) { return double(count(row, k)); }, g));
+        }
+    }
+    const Axis x{-0.5, groups - 0.5, left, width - right, false};
     const Axis y{0, most * 1.08, bottom, top, false};
     const Panel panel{x, y, "buckets"};
     svg += grid(panel, false);
-    for (std::uint32_t k = 0; k <= last; ++k) {
-        if (last <= 40 || k % ((last + 19) / 20) == 0) {
-            svg += text(x.at(k), bottom + 20, "middle", std::to_string(k));
-        }
+    const std::uint32_t label_every = (groups + 11) / 12;
+    for (std::uint32_t g = 0; g < groups; g += label_every) {
+        const std::uint32_t from = low + g * group;
+        const std::uint32_t to = std::min(high, from + group - 1);
+        svg += text(
+            x.at(g), bottom + 20, "middle",
+            from == to ? std::to_string(from) : std::to_string(from) + "-" + std::to_string(to));
     }
-    svg += text((left + width - right) / 2, bottom + 42, "middle", "keys in the chain");
+    svg += text((left + width - right) / 2, bottom + 42, "middle",
+                group == 1 ? "keys in the chain"
+                           : "keys in the chain, " + std::to_string(group) + " lengths to a bar");
     const double slot = (x.at(1) - x.at(0)) * 0.8 / sweep.rows.size();
     std::vector<Legend_entry> entries;
     for (std::size_t i = 0; i < sweep.rows.size(); ++i) {
         const Row& row = sweep.rows[i];
         const char* colour = colour_of(i, true);
-        for (std::uint32_t k = 0; k < row.chain_lengths.size(); ++k) {
-            if (row.chain_lengths[k] == 0) continue;
-            const double bar_left = x.at(k) - slot * sweep.rows.size() / 2 + slot * i;
-            svg += "<rect x=\"" + px(bar_left) + "\" y=\"" + px(y.at(row.chain_lengths[k])) +
-                   "\" width=\"" + px(std::max(slot, 1.0)) + "\" height=\"" +
-                   px(y.at(0) - y.at(row.chain_lengths[k])) + "\" fill=\"" + colour + "\"/>\n";
+        for (std::uint32_t g = 0; g < groups; ++g) {
+            const double buckets =
+                group_sum([&](std::uint32_t k) { return double(count(row, k)); }, g);
+            if (buckets == 0) continue;
+            const double bar_left = x.at(g) - slot * sweep.rows.size() / 2 + slot * i;
+            svg += "<rect x=\"" + px(bar_left) + "\" y=\"" + px(y.at(buckets)) + "\" width=\"" +
+                   px(std::max(slot, 1.0)) + "\" height=\"" + px(y.at(0) - y.at(buckets)) +
+                   "\" fill=\"" + colour + "\"/>\n";
         }
         entries.push_back({(sweep.rows.size() > 1 ? std::string(hash_name(row.hash)) + ": " : "") +
                                "buckets measured",
@@ -380,9 +416,10 @@ std::string histogram_chart(const Sweep& sweep) {
                                std::string(colour) + "\"/>\n"});
     }
     std::string points;
-    for (std::uint32_t k = 0; k <= last; ++k) {
-        points += (points.empty() ? "" : " ") + px(x.at(k)) + "," + px(y.at(ideal(first, k)));
-        svg += "<circle cx=\"" + px(x.at(k)) + "\" cy=\"" + px(y.at(ideal(first, k))) +
+    for (std::uint32_t g = 0; g < groups; ++g) {
+        const double buckets = group_sum([&](std::uint32_t k) { return ideal(first, k); }, g);
+        points += (points.empty() ? "" : " ") + px(x.at(g)) + "," + px(y.at(buckets));
+        svg += "<circle cx=\"" + px(x.at(g)) + "\" cy=\"" + px(y.at(buckets)) +
                "\" r=\"2.5\" fill=\"#444444\"/>\n";
     }
     svg +=
