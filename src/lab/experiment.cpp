@@ -56,15 +56,23 @@ double run_queries(near_ptr<Table> table, const std::vector<std::string>& querie
     return counted == 0 ? 0.0 : static_cast<double>(tests) / counted;
 }
 
-// The misses of a table whose fill entered the first `entered` words: each absent candidate is
-// searched for as the table searches, in its bucket's chain, which a miss walks to the end
-// without changing it.
+// The misses of a table whose fill entered the first `entered` words: a search for an absent
+// candidate compares it with every node of its bucket's chain, so it costs that chain's length,
+// walked once per bucket here rather than once per miss (the tests check it against real
+// searches).
 void measure_misses(const Experiment& experiment, near_ptr<Table> table, Hash hash,
                     std::uint32_t entered, Row& row) {
+    if (experiment.miss_candidates.empty()) return;
+    const Table t = load_table(table);
+    std::vector<std::uint32_t> length(t.size, 0);
+    for (std::uint16_t bucket = 0; bucket < t.size; ++bucket) {
+        for_each_in_chain(t, bucket, [&](near_ptr<Node>) { ++length[bucket]; });
+    }
+    const auto which = static_cast<std::size_t>(hash);
     std::uint64_t tests = 0;
     for (const Miss_candidate& candidate : experiment.miss_candidates) {
         if (candidate.first_in_words < entered) continue;  // stored
-        tests += static_cast<std::uint64_t>(find(probe_for(candidate.key), table, hash).tests);
+        tests += length[candidate.hash_values[which] % t.size];
         ++row.misses;
     }
     if (row.misses > 0) {
@@ -92,15 +100,27 @@ void keep_largest_chains(near_ptr<Table> table, std::uint32_t count, Row& row) {
 
 }  // namespace
 
+namespace {
+
+Miss_candidate candidate(const std::string& key, std::uint32_t first_in_words) {
+    // Hashed as the table hashes, from the key buffer.
+    const char* text = key_of(probe_for(key));
+    return {key, first_in_words, {hash_value(text, Hash::sum), hash_value(text, Hash::fnv1a)}};
+}
+
+}  // namespace
+
 Experiment make_experiment(const std::vector<std::string>& words,
                            const std::vector<std::string>* queries,
                            const std::vector<std::string>* misses, std::uint32_t key_limit) {
+    static_assert(static_cast<int>(Hash::sum) == 0 && static_cast<int>(Hash::fnv1a) == 1);
     Experiment experiment{&words, queries, {}, key_limit};
     std::unordered_map<std::string_view, std::uint32_t> first;
     for (std::uint32_t i = 0; i < words.size(); ++i) first.emplace(words[i], i);
     if (misses == nullptr) {
         for (std::uint32_t i = 0; i < words.size(); ++i) {
-            if (first.at(words[i]) == i) experiment.miss_candidates.push_back({words[i], i});
+            if (first.at(words[i]) == i)
+                experiment.miss_candidates.push_back(candidate(words[i], i));
         }
         return experiment;
     }
@@ -108,7 +128,8 @@ Experiment make_experiment(const std::vector<std::string>& words,
     for (const std::string& key : *misses) {
         if (!seen.insert(key).second) continue;
         const auto at = first.find(key);
-        experiment.miss_candidates.push_back({key, at == first.end() ? no_place : at->second});
+        experiment.miss_candidates.push_back(
+            candidate(key, at == first.end() ? no_place : at->second));
     }
     return experiment;
 }

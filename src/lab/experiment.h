@@ -59,6 +59,7 @@ struct Row {
 struct Miss_candidate {
     std::string key;
     std::uint32_t first_in_words;
+    std::uint32_t hash_values[2];  // hash_value of the key by each Hash, its bucket in any table
 };
 inline constexpr std::uint32_t no_place = 0xFFFFFFFF;
 

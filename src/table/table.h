@@ -138,6 +138,12 @@ inline std::uint16_t bucket_of(const char* key, std::uint16_t size, Hash hash = 
     return static_cast<std::uint16_t>(fnv1a(key) % size);
 }
 
+// The value whose remainder by a table's size is the key's bucket there, for any size: for a
+// caller that places one key in many tables.
+inline std::uint32_t hash_value(const char* key, Hash hash) {
+    return hash == Hash::sum ? byte_sum(key) : fnv1a(key);
+}
+
 // The bucket of the probe's key: bucket_of the table's size.
 std::uint16_t hash_key(near_ptr<Node> probe, near_ptr<Table> table, Hash hash = Hash::sum);
 
