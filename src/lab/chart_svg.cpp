@@ -167,10 +167,11 @@ struct Series {
     }
 };
 
+// The first hash's lines in blue and orange, the second's in red and green.
 const char* colour_of(std::size_t hash_index, bool measured) {
-    static const char* const measured_colours[] = {"#1f5fa8", "#c2452d"};
-    static const char* const other_colours[] = {"#d4691e", "#2e8b3e"};
-    return (measured ? measured_colours : other_colours)[hash_index % 2];
+    const bool second = hash_index % 2 != 0;
+    if (measured) return second ? "#c2452d" : "#1f5fa8";
+    return second ? "#2e8b3e" : "#d4691e";
 }
 
 std::vector<Series> series_of(const Sweep& sweep, Plot plot) {
