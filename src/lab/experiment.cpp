@@ -57,24 +57,28 @@ double run_queries(near_ptr<Table> table, const std::vector<std::string>& querie
 }
 
 // The misses of a table whose fill entered the first `entered` words: a search for an absent
-// candidate compares it with every node of its bucket's chain, so it costs that chain's length,
-// walked once per bucket here rather than once per miss (the tests check it against real
-// searches).
-void measure_misses(const Experiment& experiment, near_ptr<Table> table, Hash hash,
-                    std::uint32_t entered, Row& row) {
-    if (experiment.miss_candidates.empty()) return;
-    const Table t = load_table(table);
-    std::vector<std::uint32_t> length(t.size, 0);
-    for (std::uint16_t bucket = 0; bucket < t.size; ++bucket) {
-        for_each_in_chain(t, bucket, [&](near_ptr<Node>) { ++length[bucket]; });
-    }
+// candidate compares it with every node of its bucket's chain, so it costs that chain's length.
+// The chains are walked once; the candidates are taken by hash value, all of them, less the
+// stored ones (the first in the candidates' order), so that a sweep of many bucket counts does
+// not place every word in every table. The tests check the result against real searches.
+void measure_misses(const Experiment& experiment, const std::vector<std::uint32_t>& length,
+                    Hash hash, std::uint32_t entered, Row& row) {
+    const std::vector<Miss_candidate>& candidates = experiment.miss_candidates;
+    if (candidates.empty()) return;
+    const std::size_t size = length.size();
     const auto which = static_cast<std::size_t>(hash);
     std::uint64_t tests = 0;
-    for (const Miss_candidate& candidate : experiment.miss_candidates) {
-        if (candidate.first_in_words < entered) continue;  // stored
-        tests += length[candidate.hash_values[which] % t.size];
-        ++row.misses;
+    for (const Value_count& value : experiment.miss_values[which]) {
+        tests += std::uint64_t{value.count} * length[value.value % size];
     }
+    const auto stored = static_cast<std::size_t>(
+        std::partition_point(candidates.begin(), candidates.end(),
+                             [&](const Miss_candidate& c) { return c.first_in_words < entered; }) -
+        candidates.begin());
+    for (std::size_t i = 0; i < stored; ++i) {
+        tests -= length[candidates[i].hash_values[which] % size];
+    }
+    row.misses = static_cast<std::uint32_t>(candidates.size() - stored);
     if (row.misses > 0) {
         row.miss_tests = static_cast<double>(tests) / row.misses;
         row.miss_ideal = miss_ideal(row.buckets, row.stored);
@@ -102,6 +106,16 @@ void keep_largest_chains(near_ptr<Table> table, std::uint32_t count, Row& row) {
 
 namespace {
 
+// The candidates' hash values by each hash, with how many share each value.
+void count_values(Experiment& experiment) {
+    for (const std::size_t which : {0u, 1u}) {
+        std::unordered_map<std::uint32_t, std::uint32_t> counts;
+        for (const Miss_candidate& c : experiment.miss_candidates) ++counts[c.hash_values[which]];
+        for (const auto& [value, count] : counts)
+            experiment.miss_values[which].push_back({value, count});
+    }
+}
+
 Miss_candidate candidate(const std::string& key, std::uint32_t first_in_words) {
     // Hashed as the table hashes, from the key buffer.
     const char* text = key_of(probe_for(key));
@@ -114,7 +128,7 @@ Experiment make_experiment(const std::vector<std::string>& words,
                            const std::vector<std::string>* queries,
                            const std::vector<std::string>* misses, std::uint32_t key_limit) {
     static_assert(static_cast<int>(Hash::sum) == 0 && static_cast<int>(Hash::fnv1a) == 1);
-    Experiment experiment{&words, queries, {}, key_limit};
+    Experiment experiment{&words, queries, {}, {}, key_limit};
     std::unordered_map<std::string_view, std::uint32_t> first;
     for (std::uint32_t i = 0; i < words.size(); ++i) first.emplace(words[i], i);
     if (misses == nullptr) {
@@ -122,6 +136,7 @@ Experiment make_experiment(const std::vector<std::string>& words,
             if (first.at(words[i]) == i)
                 experiment.miss_candidates.push_back(candidate(words[i], i));
         }
+        count_values(experiment);
         return experiment;
     }
     std::unordered_set<std::string_view> seen;
@@ -131,6 +146,11 @@ Experiment make_experiment(const std::vector<std::string>& words,
         experiment.miss_candidates.push_back(
             candidate(key, at == first.end() ? no_place : at->second));
     }
+    std::stable_sort(experiment.miss_candidates.begin(), experiment.miss_candidates.end(),
+                     [](const Miss_candidate& a, const Miss_candidate& b) {
+                         return a.first_in_words < b.first_in_words;
+                     });
+    count_values(experiment);
     return experiment;
 }
 
@@ -144,11 +164,16 @@ Row measure(const Experiment& experiment, std::uint16_t buckets, Hash hash) {
 
     const Table t = load_table(table);
     row.table_bytes = block_bytes(near_cast<void>(table)) + block_bytes(near_cast<void>(t.buckets));
-    // The whole blocks of the stored keys, each node and its key copy, taken on the same walk.
-    Table_figures figures = table_figures(table, [&](near_ptr<Node> node) {
-        row.stored_bytes +=
-            block_bytes(near_cast<void>(node)) + block_bytes(near_cast<void>(load_node(node).key));
-    });
+    // The whole blocks of the stored keys, each node and its key copy, taken on the same walk,
+    // and each chain's length, what a miss in it costs.
+    std::vector<std::uint32_t> length(buckets);
+    Table_figures figures = table_figures(
+        table,
+        [&](near_ptr<Node> node) {
+            row.stored_bytes += block_bytes(near_cast<void>(node)) +
+                                block_bytes(near_cast<void>(load_node(node).key));
+        },
+        [&](std::uint16_t bucket, std::uint32_t chain) { length[bucket] = chain; });
     row.free_bytes = free_bytes();
     row.stored = figures.keys;
     row.longest = figures.longest;
@@ -163,7 +188,7 @@ Row measure(const Experiment& experiment, std::uint16_t buckets, Hash hash) {
     }
     keep_largest_chains(table, experiment.chains_kept, row);
     // Misses change nothing, so the same table then serves the first run of the queries.
-    measure_misses(experiment, table, hash, entered, row);
+    measure_misses(experiment, length, hash, entered, row);
 
     if (experiment.queries != nullptr) {
         row.has_queries = true;

@@ -63,11 +63,20 @@ struct Miss_candidate {
 };
 inline constexpr std::uint32_t no_place = 0xFFFFFFFF;
 
+// How many of the candidates have one hash value.
+struct Value_count {
+    std::uint32_t value;
+    std::uint32_t count;
+};
+
 // What every row of a sweep is measured with.
 struct Experiment {
     const std::vector<std::string>* words;
     const std::vector<std::string>* queries;  // null: no queries
+    // In the order of their first place in the word list, so that the ones a fill stored come
+    // first; and, for each Hash, their hash values with how many candidates share each.
     std::vector<Miss_candidate> miss_candidates;
+    std::vector<Value_count> miss_values[2];
     std::uint32_t key_limit;  // the fill stops once this many distinct keys are stored; 0: never
     std::uint32_t chains_kept = 0;  // how many of the longest chains each row keeps the keys of
 };

@@ -23,26 +23,39 @@ struct Table_figures {
 // The tests of a chain of `length` keys summed over the places of its keys.
 inline std::uint64_t places_of_chain(std::uint64_t length) { return length * (length + 1) / 2; }
 
-// One walk of every chain; `visit` is called with each node on the way, for a caller that
-// measures more of the same walk.
-template <typename Visit>
-Table_figures table_figures(near_ptr<Table> table, Visit visit) {
+// One walk of every chain; `visit` is called with each node on the way, and `chain` with each
+// bucket and its chain's length, for a caller that measures more of the same walk.
+template <typename Visit, typename Chain>
+Table_figures table_figures(near_ptr<Table> table, Visit visit, Chain chain) {
     const Table t = load_table(table);
-    Table_figures figures{t.size, 0, 0, 0, 0, {}};
+    Table_figures figures{t.size, 0, 0, 0, 0, {0}};
+    std::uint32_t empty = 0;  // counted apart: most buckets of a large table
     for (std::uint16_t bucket = 0; bucket < t.size; ++bucket) {
+        if (!load_head(chain_head_at(t, bucket))) {
+            ++empty;
+            chain(bucket, 0);
+            continue;
+        }
         std::uint32_t length = 0;
         for_each_in_chain(t, bucket, [&](near_ptr<Node> node) {
             ++length;
             visit(node);
         });
+        chain(bucket, length);
         if (length >= figures.chain_lengths.size()) figures.chain_lengths.resize(length + 1);
         ++figures.chain_lengths[length];
         figures.keys += length;
         figures.place_sum += places_of_chain(length);
         figures.longest = length > figures.longest ? length : figures.longest;
     }
+    figures.chain_lengths[0] += empty;
     figures.empty = figures.chain_lengths[0];
     return figures;
+}
+
+template <typename Visit>
+Table_figures table_figures(near_ptr<Table> table, Visit visit) {
+    return table_figures(table, visit, [](std::uint16_t, std::uint32_t) {});
 }
 
 inline Table_figures table_figures(near_ptr<Table> table) {
