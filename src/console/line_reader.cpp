@@ -6,12 +6,17 @@
 #include "console/line_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
 #include <poll.h>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/byte_scan.h"
 #include "console/descriptor.h"
@@ -69,6 +74,20 @@ namespace {
 // there is none.
 std::size_t first_special(const char* text, std::size_t limit) {
     using namespace byte_scan;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the storage has room past the block for the reads that run on.
+    const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t at = 0; at < limit; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const auto special = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, newline), _mm_cmpeq_epi8(bytes, zero))));
+        if (special != 0) {
+            return std::min(limit, at + static_cast<std::size_t>(std::countr_zero(special)));
+        }
+    }
+    return limit;
+#else
     if constexpr (in_words) {
         for (std::size_t at = 0; at < limit; at += 8) {
             const std::uint64_t word = word_at(text + at);
@@ -80,6 +99,7 @@ std::size_t first_special(const char* text, std::size_t limit) {
     std::size_t at = 0;
     while (at < limit && text[at] != '\n' && text[at] != '\0') ++at;
     return at;
+#endif
 }
 
 // Any line at all: across blocks, cut, holding a NUL, or the last without a terminator.
@@ -125,7 +145,12 @@ bool read_line(Input& input, char* line, std::size_t& length) {
     const std::size_t limit = std::min(available, line_size);
     if (const std::size_t at = first_special(input.next, limit);
         at < limit && input.next[at] == '\n') {
-        std::memcpy(line, input.next, line_size);
+        // Short lines, the most, in one 16-byte copy.
+        if (at < 16) {
+            std::memcpy(line, input.next, 16);
+        } else {
+            std::memcpy(line, input.next, line_size);
+        }
         input.next += at + 1;
         length = at > 0 && line[at - 1] == '\r' ? at - 1 : at;
         line[length] = '\0';
