@@ -15,11 +15,24 @@
 #include "console/byte_scan.h"
 
 // Whether two NUL-terminated texts are the same. Most keys in a chain differ from the probe in
-// their first byte, which is tested before anything else; after it, a word at a time: the texts
-// are the same when a NUL comes before their first differing byte.
+// their first byte, which is tested before anything else; after it, 16 or 8 bytes at a time:
+// the texts are the same when a NUL comes before their first differing byte.
 inline bool same_text(const char* a, const char* b) {
     using namespace byte_scan;
     if (*a != *b) return false;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, by the same rule.
+    const __m128i zero = _mm_setzero_si128();
+    for (;; a += 16, b += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+        const unsigned differ =
+            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
+        const auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, zero)));
+        if (differ != 0) return ends != 0 && std::countr_zero(ends) < std::countr_zero(differ);
+        if (ends != 0) return true;
+    }
+#else
     if constexpr (in_words) {
         for (;; a += 8, b += 8) {
             const std::uint64_t x = word_at(a);
@@ -34,6 +47,7 @@ inline bool same_text(const char* a, const char* b) {
         ++b;
     }
     return *a == *b;
+#endif
 }
 
 // The text's bytes summed as signed 8-bit values, modulo 65,536. A byte b as a signed value is
