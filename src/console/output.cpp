@@ -79,15 +79,21 @@ char* write_i16(char* to, std::int16_t value) {
         *to = static_cast<char>('0' + value);
         return to + 1;
     }
-    char field[6];
-    char* end = field + sizeof field;
+    if (value >= 10 && value < 100) {
+        to[0] = static_cast<char>('0' + value / 10);
+        to[1] = static_cast<char>('0' + value % 10);
+        return to + 2;
+    }
+    // The digits end at the sixth byte of a field with room after it, so that all six bytes
+    // from the first digit can be copied at once, whatever the length.
+    char field[12];
+    char* end = field + 6;
     // The magnitude of -32768 still fits an unsigned 16-bit value.
     const auto magnitude = static_cast<std::uint16_t>(value < 0 ? -static_cast<int>(value) : value);
     char* start = digits_of(magnitude, end);
     if (value < 0) *--start = '-';
-    const auto length = static_cast<std::size_t>(end - start);
-    std::memcpy(to, start, length);
-    return to + length;
+    std::memcpy(to, start, 6);
+    return to + (end - start);
 }
 
 void put_i16(std::int16_t value) {

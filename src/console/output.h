@@ -67,8 +67,8 @@ inline char* copy_text(char* to, std::string_view text) {
     return to + text.size();
 }
 
-// Writes the decimal form of `value` (as printf's %d) at `to` and returns the end: at most 6
-// bytes.
+// Writes the decimal form of `value` (as printf's %d) at `to` and returns the end. It may write
+// all 6 bytes at `to` whatever the length, so `to` needs room for 6.
 char* write_i16(char* to, std::int16_t value);
 
 // Decimal forms, as printf's %u of an unsigned and %d of a signed 16-bit value.
