@@ -28,9 +28,10 @@ near_ptr<Table> fill(const Experiment& experiment, std::uint16_t buckets, Hash h
     stopped = false;
     entered = 0;
     std::uint32_t keys = 0;
-    for (const std::string& word : *experiment.words) {
+    const Padded_texts& words = experiment.padded_words;
+    for (std::size_t i = 0; i < words.size(); ++i) {
         if (experiment.key_limit != 0 && keys == experiment.key_limit) break;
-        const Access access = try_enter(probe_for(word), table, hash);
+        const Access access = try_enter(probe_for(words, i), table, hash);
         if (access.outcome == Access::no_room) {
             stopped = true;
             break;
@@ -42,13 +43,14 @@ near_ptr<Table> fill(const Experiment& experiment, std::uint16_t buckets, Hash h
 }
 
 // Runs the queries on `table`; the mean tests the dialogue would report, and how many counted.
-double run_queries(near_ptr<Table> table, const std::vector<std::string>& queries, Hash hash,
+double run_queries(near_ptr<Table> table, const Padded_texts& queries, Hash hash,
                    bool move_to_front, std::uint32_t& counted) {
     std::uint64_t tests = 0;
     counted = 0;
-    for (const std::string& query : queries) {
-        const Access access = move_to_front ? try_find_or_enter(probe_for(query), table, hash)
-                                            : try_enter(probe_for(query), table, hash);
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        const near_ptr<Node> probe = probe_for(queries, i);
+        const Access access =
+            move_to_front ? try_find_or_enter(probe, table, hash) : try_enter(probe, table, hash);
         if (access.outcome == Access::no_room) break;
         tests += static_cast<std::uint64_t>(access.tests);
         ++counted;
@@ -128,7 +130,9 @@ Experiment make_experiment(const std::vector<std::string>& words,
                            const std::vector<std::string>* queries,
                            const std::vector<std::string>* misses, std::uint32_t key_limit) {
     static_assert(static_cast<int>(Hash::sum) == 0 && static_cast<int>(Hash::fnv1a) == 1);
-    Experiment experiment{&words, queries, {}, {}, key_limit};
+    Experiment experiment{
+        &words, queries, padded(words), queries ? padded(*queries) : Padded_texts{},
+        {},     {},      key_limit};
     std::unordered_map<std::string_view, std::uint32_t> first;
     for (std::uint32_t i = 0; i < words.size(); ++i) first.emplace(words[i], i);
     if (misses == nullptr) {
@@ -192,11 +196,11 @@ Row measure(const Experiment& experiment, std::uint16_t buckets, Hash hash) {
 
     if (experiment.queries != nullptr) {
         row.has_queries = true;
-        row.mtf_tests = run_queries(table, *experiment.queries, hash, true, row.queries);
+        row.mtf_tests = run_queries(table, experiment.padded_queries, hash, true, row.queries);
         bool stopped;
         std::uint32_t counted;
         row.static_tests = run_queries(fill(experiment, buckets, hash, entered, stopped),
-                                       *experiment.queries, hash, false, counted);
+                                       experiment.padded_queries, hash, false, counted);
     }
     return row;
 }

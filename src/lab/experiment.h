@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "table/probe.h"
 #include "table/table.h"
 
 // The figures for one bucket count; the names are the CSV's column names.
@@ -73,6 +74,9 @@ struct Value_count {
 struct Experiment {
     const std::vector<std::string>* words;
     const std::vector<std::string>* queries;  // null: no queries
+    // The same words and queries laid out for the probe.
+    Padded_texts padded_words;
+    Padded_texts padded_queries;
     // In the order of their first place in the word list, so that the ones a fill stored come
     // first; and, for each Hash, their hash values with how many candidates share each.
     std::vector<Miss_candidate> miss_candidates;
