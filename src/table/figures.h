@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "table/table.h"
@@ -24,16 +25,26 @@ struct Table_figures {
 inline std::uint64_t places_of_chain(std::uint64_t length) { return length * (length + 1) / 2; }
 
 // One walk of every chain; `visit` is called with each node on the way, and `chain` with each
-// bucket and its chain's length, for a caller that measures more of the same walk.
+// bucket that has keys and its chain's length, for a caller that measures more of the same walk.
 template <typename Visit, typename Chain>
 Table_figures table_figures(near_ptr<Table> table, Visit visit, Chain chain) {
     const Table t = load_table(table);
     Table_figures figures{t.size, 0, 0, 0, 0, {0}};
     std::uint32_t empty = 0;  // counted apart: most buckets of a large table
-    for (std::uint16_t bucket = 0; bucket < t.size; ++bucket) {
-        if (!load_head(chain_head_at(t, bucket))) {
+    for (std::uint32_t bucket = 0; bucket < t.size; ++bucket) {
+        // Eight empty heads at a time, where there are eight left to look at.
+        if (bucket % 8 == 0 && bucket + 8 <= t.size) {
+            std::uint64_t heads[2];
+            std::memcpy(heads, data_space + chain_head_at(t, static_cast<std::uint16_t>(bucket)).at,
+                        sizeof heads);
+            if ((heads[0] | heads[1]) == 0) {
+                empty += 8;
+                bucket += 7;
+                continue;
+            }
+        }
+        if (!load_head(chain_head_at(t, static_cast<std::uint16_t>(bucket)))) {
             ++empty;
-            chain(bucket, 0);
             continue;
         }
         std::uint32_t length = 0;
@@ -41,7 +52,7 @@ Table_figures table_figures(near_ptr<Table> table, Visit visit, Chain chain) {
             ++length;
             visit(node);
         });
-        chain(bucket, length);
+        chain(static_cast<std::uint16_t>(bucket), length);
         if (length >= figures.chain_lengths.size()) figures.chain_lengths.resize(length + 1);
         ++figures.chain_lengths[length];
         figures.keys += length;
