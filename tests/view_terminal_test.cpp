@@ -2,6 +2,7 @@
 // the screen read with capture-pane, waiting for what must appear.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +25,8 @@ std::string output_of(const std::string& command) {
     return text;
 }
 
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 std::string quoted(const std::string& text) {
     std::string quoted = "'";
     for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -39,7 +42,23 @@ class Pane {
         tmux("new-session -d -s view -x 80 -y 24 " +
              quoted(command + "; echo EXITED $?; stty -a; echo MODES SHOWN; sleep 600"));
     }
-    ~Pane() { tmux("kill-server"); }
+    // Ends the server, and with it the terminal. A program still running in the pane is given a
+    // few seconds to end on the hang-up, then killed with what it started: under the address
+    // sanitizer the leak check at exit has been seen to hang after a hang-up, and a test must
+    // leave nothing running behind it.
+    ~Pane() {
+        const std::string pid = first_line(program_pid());
+        tmux("kill-server");
+        if (pid.empty()) return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (::kill(std::stoi(pid), 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (::kill(std::stoi(pid), 0) == 0) {
+            output_of("pkill -KILL -P " + pid);
+            ::kill(std::stoi(pid), SIGKILL);
+        }
+    }
 
     std::string tmux(const std::string& arguments) const {
         return output_of("tmux -L " + server_ + " " + arguments + " 2>&1");
