@@ -6,6 +6,7 @@
 
 #include "console/number_text.h"
 #include "console/output.h"
+#include "console/packed_lines.h"
 #include "console/shown_text.h"
 #include "lab/anagrams.h"
 #include "lab/report.h"
@@ -185,32 +186,29 @@ void print_histogram(const Row& row) {
 }
 
 // `pieces` on lines of at most 80 columns, each begun with `indent`, no more than `most_lines` of
-// them: what does not fit is counted on the last.
+// them: what does not fit is counted at the end of the last.
 void print_wrapped(const std::vector<std::string>& pieces, std::string_view indent,
                    std::size_t most_lines) {
-    std::vector<std::string> lines{std::string(indent)};
-    std::size_t placed = 0;
-    for (; placed < pieces.size(); ++placed) {
-        const std::string& piece = pieces[placed];
-        std::string& line = lines.back();
-        if (line.size() > indent.size() && line.size() + 1 + piece.size() > 80) {
-            if (lines.size() == most_lines) break;
-            lines.emplace_back(indent);
-        }
-        std::string& last = lines.back();
-        if (last.size() > indent.size()) last += ' ';
-        last += piece;
-    }
-    if (placed < pieces.size()) {
-        const std::string more = " ... " + std::to_string(pieces.size() - placed) + " more";
-        std::string& last = lines.back();
-        while (last.size() + more.size() > 80 && last.rfind(' ') > indent.size()) {
-            last.erase(last.rfind(' '));
+    const std::vector<std::string_view> words(pieces.begin(), pieces.end());
+    Packed_lines packed = packed_lines(words, indent, 80);
+    if (packed.lines.size() > most_lines) {
+        packed.lines.resize(most_lines);
+        packed.counts.resize(most_lines);
+        std::size_t placed = 0;
+        for (const std::size_t count : packed.counts) placed += count;
+        std::string& last = packed.lines.back();
+        const auto more = [&] {
+            return " ... " + std::to_string(pieces.size() - placed) + " more";
+        };
+        // Pieces leave the last line until the count fits after it.
+        while (last.size() + more().size() > 80 && packed.counts.back() > 1) {
+            last.resize(last.size() - pieces[placed - 1].size() - 1);
+            --packed.counts.back();
             --placed;
         }
-        last += " ... " + std::to_string(pieces.size() - placed) + " more";
+        last += more();
     }
-    for (const std::string& line : lines) {
+    for (const std::string& line : packed.lines) {
         put(line);
         put("\n");
     }

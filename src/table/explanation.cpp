@@ -2,6 +2,8 @@
 // the key stood. The chain is read beforehand only to name its keys; nothing here compares them.
 #include "table/explanation.h"
 
+#include "console/packed_lines.h"
+
 #include "console/number_text.h"
 #include "table/figures.h"
 
@@ -63,21 +65,17 @@ std::string fitted(const std::string& explanation, std::size_t width) {
     std::string_view text(explanation);
     text.remove_prefix(std::min(text.size(), explanation_start.size()));
     if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-    std::string lines;
-    std::string line(explanation_start);
+    std::vector<std::string_view> words;
     while (!text.empty()) {
         // A count in parentheses, "(2 tests)", is kept whole.
         const std::size_t close = text.front() == '(' ? text.find(')') : std::string_view::npos;
         const std::size_t blank = text.find(' ', close == std::string_view::npos ? 0 : close);
-        const std::string_view word = text.substr(0, blank);
+        words.push_back(text.substr(0, blank));
         text.remove_prefix(blank == std::string_view::npos ? text.size() : blank + 1);
-        const bool first = line.size() == explanation_start.size();
-        if (!first && line.size() + 1 + word.size() > width) {
-            lines += line + "\n";
-            line = explanation_start;
-        }
-        if (line.size() > explanation_start.size()) line += ' ';
-        line += word;
     }
-    return lines + line + "\n";
+    std::string lines;
+    for (const std::string& line : packed_lines(words, explanation_start, width).lines) {
+        lines += line + "\n";
+    }
+    return lines;
 }
