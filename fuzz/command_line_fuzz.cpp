@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lab/report.h"
 #include "program/command_line.h"
 #include "program/run_command.h"
 #include "support/capture.h"
@@ -34,7 +35,7 @@ Command parse(const std::vector<std::string>& args) {
     return parse_command_line(static_cast<int>(argv.size()), argv.data());
 }
 
-std::string name_of(Hash hash) { return hash == Hash::fnv1a ? "fnv1a" : "sum"; }
+std::string name_of(Hash hash) { return std::string(hash_name(hash)); }
 
 std::string hashes(const std::vector<Hash>& list) {
     std::string names;

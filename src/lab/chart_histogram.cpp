@@ -14,7 +14,7 @@ using namespace chart;
 std::string histogram_chart(const Sweep& sweep) {
     const Row& first = sweep.rows[0];
     std::string svg =
-        header("Chain lengths: " + sweep.words_name + ", " + hashes_text(sweep),
+        header("Chain lengths: " + sweep.words_name + ", " + hashes_named(sweep),
                std::to_string(first.stored) + " keys stored in " + std::to_string(first.buckets) +
                    " buckets" + (first.out_of_memory ? " (the fill ran out of memory)" : ""));
     if (first.stored == 0) {

@@ -129,12 +129,4 @@ std::string header(const std::string& title, const std::string& subtitle) {
     return svg;
 }
 
-std::string hashes_text(const Sweep& sweep) {
-    std::string names;
-    for (const Hash hash : sweep.hashes) {
-        names += (names.empty() ? "" : " and ") + std::string(hash_name(hash));
-    }
-    return (sweep.hashes.size() > 1 ? "hashes " : "hash ") + names;
-}
-
 }  // namespace chart

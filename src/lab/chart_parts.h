@@ -78,8 +78,6 @@ std::string legend(const std::vector<Legend_entry>& entries);
 
 std::string header(const std::string& title, const std::string& subtitle);
 
-std::string hashes_text(const Sweep& sweep);
-
 }  // namespace chart
 
 // The chart of a sweep of one bucket count (chart_histogram.cpp).

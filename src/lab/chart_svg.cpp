@@ -197,7 +197,7 @@ std::string chart_svg(const Sweep& sweep, Plot plot) {
 
     const std::uint32_t words = rows.empty() ? 0 : rows[0].words;
     std::string svg = header(
-        plot_title(plot) + sweep.words_name + ", " + hashes_text(sweep),
+        plot_title(plot) + sweep.words_name + ", " + hashes_named(sweep),
         std::to_string(words) + " keys read" +
             (sweep.key_limit != 0 ? ", at most " + std::to_string(sweep.key_limit) + " stored"
                                   : "") +

@@ -135,6 +135,7 @@ Experiment make_experiment(const std::vector<std::string>& words,
         {},     {},      key_limit};
     std::unordered_map<std::string_view, std::uint32_t> first;
     for (std::uint32_t i = 0; i < words.size(); ++i) first.emplace(words[i], i);
+    experiment.distinct_words = static_cast<std::uint32_t>(first.size());
     if (misses == nullptr) {
         for (std::uint32_t i = 0; i < words.size(); ++i) {
             if (first.at(words[i]) == i)

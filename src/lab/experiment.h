@@ -82,7 +82,8 @@ struct Experiment {
     std::vector<Miss_candidate> miss_candidates;
     std::vector<Value_count> miss_values[2];
     std::uint32_t key_limit;  // the fill stops once this many distinct keys are stored; 0: never
-    std::uint32_t chains_kept = 0;  // how many of the longest chains each row keeps the keys of
+    std::uint32_t distinct_words = 0;  // the word list's distinct keys
+    std::uint32_t chains_kept = 0;     // how many of the longest chains each row keeps the keys of
 };
 
 // The experiment over `words`; the candidates for misses are the distinct keys of `misses`, or,

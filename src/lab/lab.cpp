@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <string_view>
-#include <unordered_set>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -62,11 +60,6 @@ struct Progress {
     }
 };
 
-std::uint32_t distinct_count(const std::vector<std::string>& words) {
-    return static_cast<std::uint32_t>(
-        std::unordered_set<std::string_view>(words.begin(), words.end()).size());
-}
-
 }  // namespace
 
 int run_lab(const Lab_options& options) {
@@ -95,7 +88,7 @@ int run_lab(const Lab_options& options) {
     // the byte sum's collisions.
     if (options.buckets.size() == 1) {
         experiment.chains_kept = 5;
-        sweep.distinct_words = distinct_count(words);
+        sweep.distinct_words = experiment.distinct_words;
         sweep.anagram_keys = keys_with_an_anagram(words);
     }
     Progress progress;

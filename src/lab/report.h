@@ -23,6 +23,15 @@ struct Sweep {
 // "sum" or "fnv1a", as the command line and the CSV name them.
 inline std::string_view hash_name(Hash hash) { return hash == Hash::fnv1a ? "fnv1a" : "sum"; }
 
+// The sweep's hashes as its reports' headings name them: "hash sum", "hashes sum and fnv1a".
+inline std::string hashes_named(const Sweep& sweep) {
+    std::string names;
+    for (const Hash hash : sweep.hashes) {
+        names += (names.empty() ? "" : " and ") + std::string(hash_name(hash));
+    }
+    return (sweep.hashes.size() > 1 ? "hashes " : "hash ") + names;
+}
+
 // To the console: the aligned table, the line saying what the ideal figures are, and, when the
 // sweep has one bucket count, the histogram of chain lengths beside an ideal hash's.
 // With `wide`, every column in one table.

@@ -247,12 +247,8 @@ void print_collisions(const Sweep& sweep, const Row& row) {
 
 void print_table(const Sweep& sweep, bool wide) {
     const std::uint32_t words = sweep.rows.empty() ? 0 : sweep.rows[0].words;
-    std::string hashes;
-    for (const Hash hash : sweep.hashes) {
-        hashes += (hashes.empty() ? "" : " and ") + std::string(hash_name(hash));
-    }
-    put(std::to_string(words) + " keys from " + shown_text(sweep.words_name) + ", hash " + hashes +
-        "\n");
+    put(std::to_string(words) + " keys from " + shown_text(sweep.words_name) + ", " +
+        hashes_named(sweep) + "\n");
     if (sweep.key_limit != 0) {
         put("Each fill stops once " + std::to_string(sweep.key_limit) +
             " distinct keys are stored.\n");
