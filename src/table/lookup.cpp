@@ -35,16 +35,40 @@ template <Hash hash>
     at.head = chain_head_at(t, at.bucket);
     // Counted in a full-width local and added once: the walk then touches nothing but the nodes.
     // The offsets are full-width too, so that a node costs its loads and compares and no
-    // widening of 16-bit values.
+    // widening of 16-bit values. The walk takes two nodes a turn, `a` and then `b`, so that the
+    // node before the current one is always the other of the two and is never copied.
+    const Key_matcher matcher(key);
+    const auto holds_key = [&](std::size_t node) {
+        return matcher.matches(reinterpret_cast<const char*>(data_space) + read_word(node));
+    };
     std::uint32_t tests = 0;
     std::size_t prev = 0;
-    std::size_t node = read_word(at.head.at);
-    while (node != 0) {
+    std::size_t node = 0;
+    std::size_t a = read_word(at.head.at);
+    std::size_t b = 0;  // the node before a
+    for (;;) {
+        if (a == 0) {
+            prev = b;
+            break;
+        }
         ++tests;
-        const char* candidate = reinterpret_cast<const char*>(data_space) + read_word(node);
-        if (same_text(key, candidate)) break;
-        prev = node;
-        node = read_word(node + node_next_field);
+        if (holds_key(a)) {
+            prev = b;
+            node = a;
+            break;
+        }
+        b = read_word(a + node_next_field);  // now the node after a
+        if (b == 0) {
+            prev = a;
+            break;
+        }
+        ++tests;
+        if (holds_key(b)) {
+            prev = a;
+            node = b;
+            break;
+        }
+        a = read_word(b + node_next_field);
     }
     at.prev = near_ptr<Node>(static_cast<std::uint16_t>(prev));
     at.node = near_ptr<Node>(static_cast<std::uint16_t>(node));

@@ -50,6 +50,43 @@ inline bool same_text(const char* a, const char* b) {
 #endif
 }
 
+// A probe's key made ready to be compared with many others, as a chain walk does. A key of at
+// most 15 bytes is held whole, with its NUL, in one 16-byte value: another text is the same when
+// its first bytes up to that NUL are equal to it, which is one 16-byte compare and no loop. Its
+// first byte is tested first all the same, since that is where most keys of a chain differ.
+class Key_matcher {
+public:
+    explicit Key_matcher(const char* key) : key_(key), first_(*key) {
+#if defined(__SSE2__)
+        whole_ = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key));
+        const auto ends = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(whole_, _mm_setzero_si128())));
+        // The bytes up to the first NUL, that NUL included; none when the key is longer.
+        want_ = ends != 0 ? (ends ^ (ends - 1)) & 0xFFFFu : 0;
+#endif
+    }
+
+    bool matches(const char* text) const {
+        if (*text != first_) return false;
+#if defined(__SSE2__)
+        if (want_ != 0) {
+            const auto equal = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), whole_)));
+            return (equal & want_) == want_;
+        }
+#endif
+        return same_text(key_, text);
+    }
+
+private:
+    const char* key_;
+    char first_;
+#if defined(__SSE2__)
+    __m128i whole_;
+    unsigned want_;
+#endif
+};
+
 // The text's bytes summed as signed 8-bit values, modulo 65,536. A byte b as a signed value is
 // (b XOR 0x80) - 128, so the sum is that of the bytes with their high bits flipped, less 128 for
 // each byte; the flipped bytes are summed a word at a time, in pairs and then across.
