@@ -62,9 +62,19 @@ inline void commit(const char* end) {
 }
 
 // Copies `text` to `to` and returns the end; with a constant text the copy is a few moves.
-inline char* copy_text(char* to, std::string_view text) {
+[[gnu::always_inline]] inline char* copy_text(char* to, std::string_view text) {
     std::memcpy(to, text.data(), text.size());
     return to + text.size();
+}
+
+// The same for a constant text of 16 bytes or more, in 16-byte pieces, the last of them ending
+// where the text ends: a plain copy of such a text can become a string instruction that moves a
+// byte at a time.
+[[gnu::always_inline]] inline char* copy_long_text(char* to, std::string_view text) {
+    const std::size_t size = text.size();
+    for (std::size_t at = 0; at + 16 < size; at += 16) std::memcpy(to + at, text.data() + at, 16);
+    std::memcpy(to + size - 16, text.data() + size - 16, 16);
+    return to + size;
 }
 
 // Writes the decimal form of `value` (as printf's %d) at `to` and returns the end. It may write

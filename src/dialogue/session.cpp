@@ -26,10 +26,11 @@ namespace {
 
 constexpr near_ptr<char> line_at = key_buffer_at;
 
-// Room for the longest reply: a message's fixed texts, a count, and the item, which is copied
-// in a fixed width, 16 bytes or the whole 80 it may fill, of which only its length counts (the
-// line buffer and the probe after it lie in the space, so the copy never leaves it).
-constexpr std::size_t reply_room = 128 + line_size;
+// Room for the longest reply and the prompt after it: a message's fixed texts, a count, and the
+// item, which is copied in a fixed width, 16 bytes or the whole 80 it may fill, of which only
+// its length counts (the line buffer and the probe after it lie in the space, so the copy never
+// leaves it).
+constexpr std::size_t reply_room = 128 + line_size + help_and_prompt.size();
 
 char* copy_item(char* to, const char* item, std::size_t length) {
     if (length < 16) {
@@ -47,8 +48,19 @@ struct Explained {
     std::string line;
 };
 
-// The item found, or added when absent. When it does not fit, the reply still comes first, as
-// the dialogue says "will add" before it tries, and then the program ends.
+// Each reply is followed by the prompt for the next command, copied with it when no explanation
+// comes between them.
+char* prompt_unless(Explained* explained, char* out) {
+    return explained ? out : copy_long_text(out, help_and_prompt);
+}
+
+void prompt_after(Explained* explained) {
+    if (explained) put(help_and_prompt);
+}
+
+// The item found, or added when absent, and the prompt. When it does not fit, the reply still
+// comes first, as the dialogue says "will add" before it tries, and then the program ends
+// without a prompt.
 void enter_item(near_ptr<Table> table, std::size_t length, Explained* explained) {
     const char* line = text_at(line_at);
     if (explained) explained->before = chain_keys(table, hash_key(probe_at, table));
@@ -59,20 +71,22 @@ void enter_item(near_ptr<Table> table, std::size_t length, Explained* explained)
         out = copy_item(out, line, length);
         out = copy_text(out, found_after_line);
         out = write_i16(out, access.tests);
-        commit(copy_text(out, found_count_end));
+        commit(prompt_unless(explained, copy_text(out, found_count_end)));
     } else {
         out = copy_text(out, absent_start);
         out = write_i16(out, access.tests);
         out = copy_text(out, absent_count_end);
         out = copy_item(out, line, length);
         out = copy_text(out, absent_end);
-        commit(copy_text(out, will_add));
+        out = copy_text(out, will_add);
+        commit(access.outcome == Access::no_room ? out : prompt_unless(explained, out));
     }
     if (explained) {
         explained->line = fitted(explain_search(probe_at, table, explained->before, access, ENTER));
         put(explained->line);
     }
     if (access.outcome == Access::no_room) out_of_memory();
+    prompt_after(explained);
 }
 
 void delete_item(near_ptr<Table> table, near_ptr<char> item, std::size_t length,
@@ -86,8 +100,9 @@ void delete_item(near_ptr<Table> table, near_ptr<char> item, std::size_t length,
     char* out = reserve(reply_room);
     if (access.outcome == Access::deleted) {
         out = copy_item(out, text_at(item), length);
-        commit(copy_text(out, deleted_end));
+        commit(prompt_unless(explained, copy_text(out, deleted_end)));
         if (explained) put(explained->line);
+        prompt_after(explained);
         return;
     }
     // This message ends mid-line, so its explanation goes after the line break it begins with.
@@ -95,22 +110,25 @@ void delete_item(near_ptr<Table> table, near_ptr<char> item, std::size_t length,
     if (explained) put(explained->line);
     out = reserve(reply_room);
     out = copy_item(out, text_at(item), length);
-    commit(copy_text(out, not_in_table_end));
+    commit(prompt_unless(explained, copy_text(out, not_in_table_end)));
+    prompt_after(explained);
 }
 
-// Returns at an empty line, at the end of input, when a read fails or when output fails.
+// Returns at an empty line, at the end of input, when a read fails or when output fails. The
+// prompt comes before the first command and after each, with the reply to it.
 void command_loop(Input& input, near_ptr<Table> table, bool explain) {
     // Only with --explain is there an explanation to hold; one record serves every command.
     Explained explanation;
     Explained* const explained = explain ? &explanation : nullptr;
     char* line = text_at(line_at);
+    put(help_and_prompt);
     while (!console.failed) {
-        put(help_and_prompt);
         std::size_t length;
         if (!read_line(input, line, length) || length == 0) return;
         if (line[0] == '?') {
             list_table(table);
             if (explained) put(explained->line = fitted(explain_listing(table)));
+            put(help_and_prompt);
             continue;
         }
         test_count = 0;
