@@ -38,8 +38,12 @@ template <Hash hash>
     // widening of 16-bit values. The walk takes two nodes a turn, `a` and then `b`, so that the
     // node before the current one is always the other of the two and is never copied.
     const Key_matcher matcher(key);
+    const char first = matcher.first();
     const auto holds_key = [&](std::size_t node) {
-        return matcher.matches(reinterpret_cast<const char*>(data_space) + read_word(node));
+        // The first byte read at its offset, so that its address is not made until it matches.
+        const std::size_t text = read_word(node);
+        return static_cast<char>(data_space[text]) == first &&
+               matcher.matches_past_first(reinterpret_cast<const char*>(data_space) + text);
     };
     std::uint32_t tests = 0;
     std::size_t prev = 0;

@@ -66,8 +66,12 @@ public:
 #endif
     }
 
-    bool matches(const char* text) const {
-        if (*text != first_) return false;
+    char first() const { return first_; }
+
+    bool matches(const char* text) const { return *text == first_ && matches_past_first(text); }
+
+    // The same for a text whose first byte is known to be the key's.
+    bool matches_past_first(const char* text) const {
 #if defined(__SSE2__)
         if (want_ != 0) {
             const auto equal = static_cast<unsigned>(_mm_movemask_epi8(
