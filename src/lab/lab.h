@@ -15,7 +15,9 @@ struct Lab_options {
     std::string queries;                  // the query file, empty for none
     std::string misses;                   // the file of keys to miss, empty: the unstored words
     std::vector<std::uint16_t> buckets;   // the sweep, in order
-    std::vector<Hash> hashes{Hash::sum};  // each hash's sweep, in order
+    // Each hash's sweep, in order; the command line gives the byte sum when none is named. Empty
+    // by default, so that a run that is not the lab allocates nothing for it.
+    std::vector<Hash> hashes;
     std::uint32_t keys = 0;               // stop each fill at this many distinct keys; 0: never
     bool csv = false;
     bool wide = false;  // the text table in one piece, every column

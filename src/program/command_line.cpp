@@ -183,6 +183,7 @@ Command parse_lab(const std::vector<std::string_view>& args) {
         return refused("standard input can give only one of the words, the queries and the misses");
     }
     if (!buckets_given) lab.buckets = default_sweep();
+    if (lab.hashes.empty()) lab.hashes = {Hash::sum};
     return command;
 }
 
