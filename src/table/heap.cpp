@@ -71,9 +71,24 @@ void make_free(std::uint32_t header, std::uint32_t size) {
     set_leaf(last_granule(header, size), static_cast<std::uint16_t>(size));
 }
 
-// The header of the lowest free block of at least `need` bytes, or 0.
-std::uint32_t first_fit(std::uint32_t need) {
-    if (largest[0] < need) return 0;
+// Where first fit found its block: the leaf, and on the way down from the root the node taken
+// at each level, with the group of children it was taken from as the descent read it. The
+// block's leaf can then be lowered (lower_fit_leaf) from these, with no second read of the
+// groups: reading a group again just after one of its values was written would wait for that
+// write.
+struct Fit {
+    std::uint32_t header;  // 0 when no block in the tree is large enough
+    std::uint32_t taken[depth];  // the leaf last
+#if defined(__SSE2__)
+    __m128i group[depth];
+#endif
+};
+
+// The lowest free block of at least `need` bytes in the tree.
+Fit first_fit(std::uint32_t need) {
+    Fit fit;
+    fit.header = 0;
+    if (largest[0] < need) return fit;
     std::uint32_t node = 0;
 #if defined(__SSE2__)
     // The eight children compared with `need` at once (as signed values once their top bits
@@ -83,20 +98,59 @@ std::uint32_t first_fit(std::uint32_t need) {
     // The tree's depth is fixed, so the descent unrolls.
     for (std::uint32_t level = 0; level < depth; ++level) {
         node = first_child(node);
-        const __m128i children =
-            _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(largest + node)), flip);
+        fit.group[level] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(largest + node));
+        const __m128i children = _mm_xor_si128(fit.group[level], flip);
         // A child fits, as its parent says, so the mask has a lowest bit.
         const auto fits =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi16(children, below)));
         node += static_cast<std::uint32_t>(std::countr_zero(fits)) / 2;
+        fit.taken[level] = node;
     }
 #else
-    while (node < first_leaf) {
+    for (std::uint32_t level = 0; level < depth; ++level) {
         node = first_child(node);
         while (largest[node] < need) ++node;  // a child this large exists: its parent says so
+        fit.taken[level] = node;
     }
 #endif
-    return heap_start + 2 * (node - first_leaf + 1) - largest[node];
+    fit.header = heap_start + 2 * (node - first_leaf + 1) - largest[node];
+    return fit;
+}
+
+// Lowers the leaf of the block that first fit found to `size` (0: no free block ends there any
+// more) and mends the maxima above it, as set_leaf does, from the groups the descent read.
+void lower_fit_leaf(const Fit& fit, std::uint16_t size) {
+#if defined(__SSE2__)
+    alignas(16) static constexpr std::uint16_t lanes[fan_out][fan_out] = {
+        {0xFFFF, 0, 0, 0, 0, 0, 0, 0}, {0, 0xFFFF, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0xFFFF, 0, 0, 0, 0, 0}, {0, 0, 0, 0xFFFF, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0xFFFF, 0, 0, 0}, {0, 0, 0, 0, 0, 0xFFFF, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0xFFFF, 0}, {0, 0, 0, 0, 0, 0, 0, 0xFFFF}};
+    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+    const std::uint16_t old = largest[fit.taken[depth - 1]];
+    for (std::uint32_t level = depth; level-- > 0;) {
+        const std::uint32_t node = fit.taken[level];
+        largest[node] = size;
+        const std::uint32_t parent = level == 0 ? 0 : fit.taken[level - 1];
+        if (largest[parent] != old) return;  // its maximum comes from elsewhere
+        // The largest of the node's siblings, as the descent read them: the node's own lane
+        // cleared, the rest compared as signed values once their top bits are flipped.
+        const __m128i siblings = _mm_andnot_si128(
+            _mm_load_si128(reinterpret_cast<const __m128i*>(lanes[(node - 1) % fan_out])),
+            fit.group[level]);
+        __m128i most = _mm_xor_si128(siblings, flip);
+        most = _mm_max_epi16(most, _mm_shuffle_epi32(most, 0x4E));
+        most = _mm_max_epi16(most, _mm_shuffle_epi32(most, 0xB1));
+        most = _mm_max_epi16(most, _mm_shufflelo_epi16(most, 0xB1));
+        const std::uint16_t largest_sibling =
+            static_cast<std::uint16_t>(_mm_cvtsi128_si32(most) ^ 0x8000);
+        if (largest_sibling >= old) return;  // another child holds the same
+        size = std::max(size, largest_sibling);
+    }
+    largest[0] = size;
+#else
+    set_leaf(fit.taken[depth - 1] - first_leaf, size);
+#endif
 }
 
 }  // namespace
@@ -137,7 +191,8 @@ std::uint32_t take_from_top(std::uint32_t need) {
 block_ptr allocate(std::uint32_t bytes) {
     if (bytes > 0xFFFF) return {};
     const std::uint32_t need = (2 + bytes + 1) & ~std::uint32_t{1};
-    const std::uint32_t header = first_fit(need);
+    const Fit fit = first_fit(need);
+    const std::uint32_t header = fit.header;
     if (header == 0) {
         if (space_size - top < need) return {};
         return block_ptr(static_cast<std::uint16_t>(take_from_top(need) + 2));
@@ -146,10 +201,11 @@ block_ptr allocate(std::uint32_t bytes) {
     if (size - need >= smallest_split) {
         // The remainder ends where the block ended: it keeps the block's leaf, made smaller.
         write_word(header, static_cast<std::uint16_t>(need | in_use_bit));
-        make_free(header + need, size - need);
+        write_word(header + need, static_cast<std::uint16_t>(size - need));
+        lower_fit_leaf(fit, static_cast<std::uint16_t>(size - need));
     } else {
         write_word(header, static_cast<std::uint16_t>(size | in_use_bit));
-        set_leaf(last_granule(header, size), 0);
+        lower_fit_leaf(fit, 0);
     }
     return block_ptr(static_cast<std::uint16_t>(header + 2));
 }
