@@ -1,8 +1,8 @@
 // Reading lines: the input is read in large blocks and each line is cut out of the block (the
-// usual line by read_line in the header), so a script from a file costs one read per block. For input that answers prompts,
-// output is written out only when a block is used up and the next read may wait, which keeps
-// prompts visible on a terminal and lets a program that drives this one through pipes wait for
-// each prompt.
+// usual line by read_line in the header), so a script from a file costs one read per block. For
+// input that answers prompts, output is written out only when a block is used up and the next read
+// may wait, which keeps prompts visible on a terminal and lets a program that drives this one
+// through pipes wait for each prompt.
 #include "console/line_reader.h"
 
 #include <algorithm>

@@ -11,14 +11,14 @@
 enum class Plot { tests, quality, misses };
 
 struct Lab_options {
-    std::string words;                    // the word file, "-" for standard input
-    std::string queries;                  // the query file, empty for none
-    std::string misses;                   // the file of keys to miss, empty: the unstored words
-    std::vector<std::uint16_t> buckets;   // the sweep, in order
+    std::string words;                   // the word file, "-" for standard input
+    std::string queries;                 // the query file, empty for none
+    std::string misses;                  // the file of keys to miss, empty: the unstored words
+    std::vector<std::uint16_t> buckets;  // the sweep, in order
     // Each hash's sweep, in order; the command line gives the byte sum when none is named. Empty
     // by default, so that a run that is not the lab allocates nothing for it.
     std::vector<Hash> hashes;
-    std::uint32_t keys = 0;               // stop each fill at this many distinct keys; 0: never
+    std::uint32_t keys = 0;  // stop each fill at this many distinct keys; 0: never
     bool csv = false;
     bool wide = false;  // the text table in one piece, every column
     std::string svg;    // the chart's file, empty for none

@@ -77,7 +77,7 @@ void make_free(std::uint32_t header, std::uint32_t size) {
 // groups: reading a group again just after one of its values was written would wait for that
 // write.
 struct Fit {
-    std::uint32_t header;  // 0 when no block in the tree is large enough
+    std::uint32_t header;        // 0 when no block in the tree is large enough
     std::uint32_t taken[depth];  // the leaf last
 #if defined(__SSE2__)
     __m128i group[depth];
@@ -122,9 +122,8 @@ Fit first_fit(std::uint32_t need) {
 void lower_fit_leaf(const Fit& fit, std::uint16_t size) {
 #if defined(__SSE2__)
     alignas(16) static constexpr std::uint16_t lanes[fan_out][fan_out] = {
-        {0xFFFF, 0, 0, 0, 0, 0, 0, 0}, {0, 0xFFFF, 0, 0, 0, 0, 0, 0},
-        {0, 0, 0xFFFF, 0, 0, 0, 0, 0}, {0, 0, 0, 0xFFFF, 0, 0, 0, 0},
-        {0, 0, 0, 0, 0xFFFF, 0, 0, 0}, {0, 0, 0, 0, 0, 0xFFFF, 0, 0},
+        {0xFFFF, 0, 0, 0, 0, 0, 0, 0}, {0, 0xFFFF, 0, 0, 0, 0, 0, 0}, {0, 0, 0xFFFF, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0xFFFF, 0, 0, 0, 0}, {0, 0, 0, 0, 0xFFFF, 0, 0, 0}, {0, 0, 0, 0, 0, 0xFFFF, 0, 0},
         {0, 0, 0, 0, 0, 0, 0xFFFF, 0}, {0, 0, 0, 0, 0, 0, 0, 0xFFFF}};
     const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
     const std::uint16_t old = largest[fit.taken[depth - 1]];

@@ -178,11 +178,11 @@ struct Access {
 // The dialogue's command for an item: found and moved to the head, or added at the head; or
 // no_room when the key is absent and does not fit, with every chain as it stood and a node whose
 // key copy did not fit left as `partial` says.
-Access try_find_or_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash = Hash::sum,
-                         Partial_node partial = Partial_node::keep);
+inline Access try_find_or_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash = Hash::sum,
+                                Partial_node partial = Partial_node::keep);
 
 // The dialogue's delete: the node holding the key unlinked and released, or absent.
-Access find_and_delete(near_ptr<Node> probe, near_ptr<Table> table, Hash hash = Hash::sum);
+inline Access find_and_delete(near_ptr<Node> probe, near_ptr<Table> table, Hash hash = Hash::sum);
 
 // FIND alone: found and moved to the head, or absent.
 Access find(near_ptr<Node> probe, near_ptr<Table> table, Hash hash = Hash::sum);
@@ -199,3 +199,6 @@ Access try_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash = Hash::
 // DELETE: unlinks and releases the node holding the key, if any; always null.
 // Any other op behaves as ENTER.
 near_ptr<Node> lookup(near_ptr<Node> probe, std::int16_t op, near_ptr<Table> table);
+
+// try_find_or_enter and find_and_delete, with the chain walk they share, are defined inline.
+#include "table/access_path.h"

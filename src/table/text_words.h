@@ -55,12 +55,12 @@ inline bool same_text(const char* a, const char* b) {
 // its first bytes up to that NUL are equal to it, which is one 16-byte compare and no loop. Its
 // first byte is tested first all the same, since that is where most keys of a chain differ.
 class Key_matcher {
-public:
+  public:
     explicit Key_matcher(const char* key) : key_(key), first_(*key) {
 #if defined(__SSE2__)
         whole_ = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key));
-        const auto ends = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(whole_, _mm_setzero_si128())));
+        const auto ends =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(whole_, _mm_setzero_si128())));
         // The bytes up to the first NUL, that NUL included; none when the key is longer.
         want_ = ends != 0 ? (ends ^ (ends - 1)) & 0xFFFFu : 0;
 #endif
@@ -82,7 +82,7 @@ public:
         return same_text(key_, text);
     }
 
-private:
+  private:
     const char* key_;
     char first_;
 #if defined(__SSE2__)
