@@ -61,7 +61,8 @@ void prompt_after(Explained* explained) {
 // The item found, or added when absent, and the prompt. When it does not fit, the reply still
 // comes first, as the dialogue says "will add" before it tries, and then the program ends
 // without a prompt.
-void enter_item(near_ptr<Table> table, std::size_t length, Explained* explained) {
+[[gnu::always_inline]] inline void enter_item(near_ptr<Table> table, std::size_t length,
+                                              Explained* explained) {
     const char* line = text_at(line_at);
     if (explained) explained->before = chain_keys(table, hash_key(probe_at, table));
     const Access access = try_find_or_enter(probe_at, table);
@@ -89,8 +90,8 @@ void enter_item(near_ptr<Table> table, std::size_t length, Explained* explained)
     prompt_after(explained);
 }
 
-void delete_item(near_ptr<Table> table, near_ptr<char> item, std::size_t length,
-                 Explained* explained) {
+[[gnu::always_inline]] inline void delete_item(near_ptr<Table> table, near_ptr<char> item,
+                                               std::size_t length, Explained* explained) {
     if (explained) explained->before = chain_keys(table, hash_key(probe_at, table));
     const Access access = find_and_delete(probe_at, table);
     if (explained) {
@@ -115,8 +116,10 @@ void delete_item(near_ptr<Table> table, near_ptr<char> item, std::size_t length,
 }
 
 // Returns at an empty line, at the end of input, when a read fails or when output fails. The
-// prompt comes before the first command and after each, with the reply to it.
-void command_loop(Input& input, near_ptr<Table> table, bool explain) {
+// prompt comes before the first command and after each, with the reply to it. Compiled once with
+// explanations and once without, so that a plain run tests for none.
+template <bool explain>
+void command_loop(Input& input, near_ptr<Table> table) {
     // Only with --explain is there an explanation to hold; one record serves every command.
     Explained explanation;
     Explained* const explained = explain ? &explanation : nullptr;
@@ -155,7 +158,11 @@ int run(Input& input, bool explain) {
         answer[0] = '\0';
     }
     const near_ptr<Table> table = make_table(parse_size(answer));
-    command_loop(input, table, explain);
+    if (explain) {
+        command_loop<true>(input, table);
+    } else {
+        command_loop<false>(input, table);
+    }
     return 0;
 }
 
