@@ -49,7 +49,8 @@ void set_leaf(std::uint32_t granule, std::uint16_t size) {
     const std::uint16_t old = largest[node];
     largest[node] = size;
     if (size > old) {
-        while (node != 0) {
+        // A leaf is `depth` levels below the root, so the climb has a fixed length and unrolls.
+        for (std::uint32_t level = 0; level < depth; ++level) {
             node = (node - 1) / fan_out;
             if (largest[node] >= size) return;
             largest[node] = size;
