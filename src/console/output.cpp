@@ -74,16 +74,7 @@ void put_u16(std::uint16_t value) {
     put(std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
-char* write_i16(char* to, std::int16_t value) {
-    if (value >= 0 && value < 10) {
-        *to = static_cast<char>('0' + value);
-        return to + 1;
-    }
-    if (value >= 10 && value < 100) {
-        to[0] = static_cast<char>('0' + value / 10);
-        to[1] = static_cast<char>('0' + value % 10);
-        return to + 2;
-    }
+char* write_wide_i16(char* to, std::int16_t value) {
     // The digits end at the sixth byte of a field with room after it, so that all six bytes
     // from the first digit can be copied at once, whatever the length.
     char field[12];

@@ -77,9 +77,24 @@ inline void commit(const char* end) {
     return to + size;
 }
 
+// write_i16 for a value that is not from 0 to 99.
+char* write_wide_i16(char* to, std::int16_t value);
+
 // Writes the decimal form of `value` (as printf's %d) at `to` and returns the end. It may write
-// all 6 bytes at `to` whatever the length, so `to` needs room for 6.
-char* write_i16(char* to, std::int16_t value);
+// all 6 bytes at `to` whatever the length, so `to` needs room for 6. Inline for the counts of one
+// and two digits that most replies carry.
+inline char* write_i16(char* to, std::int16_t value) {
+    if (value >= 0 && value < 10) {
+        *to = static_cast<char>('0' + value);
+        return to + 1;
+    }
+    if (value >= 10 && value < 100) {
+        to[0] = static_cast<char>('0' + value / 10);
+        to[1] = static_cast<char>('0' + value % 10);
+        return to + 2;
+    }
+    return write_wide_i16(to, value);
+}
 
 // Decimal forms, as printf's %u of an unsigned and %d of a signed 16-bit value.
 void put_u16(std::uint16_t value);
