@@ -16,7 +16,9 @@
 
 inline constexpr std::size_t line_size = 80;  // 79 characters and the NUL
 
-inline constexpr std::size_t block_size = 1 << 16;  // what one read asks for
+// What one read asks for: a script from a file costs a read per 16 KiB, and the block is not so
+// large that the pages it occupies weigh in the program's memory.
+inline constexpr std::size_t block_size = 1 << 14;
 
 struct Input {
     int fd;     // where more input comes from; -1 once there is no more
