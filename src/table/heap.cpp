@@ -72,24 +72,22 @@ void make_free(std::uint32_t header, std::uint32_t size) {
     set_leaf(last_granule(header, size), static_cast<std::uint16_t>(size));
 }
 
-// Where first fit found its block: the leaf, and on the way down from the root the node taken
+// Where first fit found its block: its header, and on the way down from the root the node taken
 // at each level, with the group of children it was taken from as the descent read it. The
 // block's leaf can then be lowered (lower_fit_leaf) from these, with no second read of the
 // groups: reading a group again just after one of its values was written would wait for that
 // write.
 struct Fit {
-    std::uint32_t header;        // 0 when no block in the tree is large enough
+    std::uint32_t header;
     std::uint32_t taken[depth];  // the leaf last
 #if defined(__SSE2__)
     __m128i group[depth];
 #endif
 };
 
-// The lowest free block of at least `need` bytes in the tree.
+// The lowest free block of at least `need` bytes in the tree, which holds one (its root says so).
 Fit first_fit(std::uint32_t need) {
     Fit fit;
-    fit.header = 0;
-    if (largest[0] < need) return fit;
     std::uint32_t node = 0;
 #if defined(__SSE2__)
     // The eight children compared with `need` at once (as signed values once their top bits
@@ -188,15 +186,12 @@ std::uint32_t take_from_top(std::uint32_t need) {
 
 }  // namespace
 
-block_ptr allocate(std::uint32_t bytes) {
-    if (bytes > 0xFFFF) return {};
-    const std::uint32_t need = (2 + bytes + 1) & ~std::uint32_t{1};
+namespace {
+
+// A block of `need` bytes from the tree, which holds one that large.
+[[gnu::noinline]] std::uint32_t take_from_tree(std::uint32_t need) {
     const Fit fit = first_fit(need);
     const std::uint32_t header = fit.header;
-    if (header == 0) {
-        if (space_size - top < need) return {};
-        return block_ptr(static_cast<std::uint16_t>(take_from_top(need) + 2));
-    }
     const std::uint32_t size = size_at(header);
     if (size - need >= smallest_split) {
         // The remainder ends where the block ended: it keeps the block's leaf, made smaller.
@@ -207,7 +202,18 @@ block_ptr allocate(std::uint32_t bytes) {
         write_word(header, static_cast<std::uint16_t>(size | in_use_bit));
         lower_fit_leaf(fit, 0);
     }
-    return block_ptr(static_cast<std::uint16_t>(header + 2));
+    return header;
+}
+
+}  // namespace
+
+block_ptr allocate(std::uint32_t bytes) {
+    if (bytes > 0xFFFF) return {};
+    const std::uint32_t need = (2 + bytes + 1) & ~std::uint32_t{1};
+    // The root holds the largest block in the tree; the top block comes after all of them.
+    if (largest[0] >= need) return block_ptr(static_cast<std::uint16_t>(take_from_tree(need) + 2));
+    if (space_size - top < need) return {};
+    return block_ptr(static_cast<std::uint16_t>(take_from_top(need) + 2));
 }
 
 block_ptr allocate_zeroed(std::uint32_t count, std::uint32_t size) {
