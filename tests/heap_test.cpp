@@ -1,6 +1,7 @@
 // The heap of the data space: block sizes, first fit, splitting, merging and the heap walk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -208,6 +209,68 @@ TEST_F(Heap, AgreesWithAPlainFirstFitOverLongRandomRuns) {
         for (const auto& [start, size] : plain.free) plain_free += size;
         EXPECT_EQ(free_bytes(), plain_free);
         EXPECT_GT(refused, 0) << "the run should reach a full heap";
+    }
+}
+
+// Clearing only what the heap wrote must leave the space and its index exactly as a whole reset
+// does, however high the heap grew before and however it shrank since.
+TEST(Heap_reset, ClearingWhatWasWrittenEqualsAWholeReset) {
+    struct Run {
+        const char* what;
+        void (*apply)();
+    };
+    const Run runs[] = {
+        {"nothing allocated", [] {}},
+        {"a few blocks, all in use",
+         [] {
+             for (int i = 0; i < 5; ++i) allocate(30);
+         }},
+        {"the heap full to its top, then half released",
+         [] {
+             std::vector<block_ptr> blocks;
+             while (const block_ptr block = allocate(40)) blocks.push_back(block);
+             for (std::size_t i = 0; i < blocks.size(); i += 2) release(blocks[i]);
+         }},
+        {"grown high, then the highest blocks released into the top",
+         [] {
+             std::vector<block_ptr> blocks;
+             for (int i = 0; i < 600; ++i) blocks.push_back(allocate(50));
+             for (int i = 599; i >= 100; --i) release(blocks[static_cast<std::size_t>(i)]);
+             for (int i = 0; i < 100; i += 3) release(blocks[static_cast<std::size_t>(i)]);
+             for (int i = 0; i < 20; ++i) allocate(8);
+         }},
+        {"random allocations and releases",
+         [] {
+             std::mt19937 random(7);
+             std::vector<block_ptr> live;
+             for (int step = 0; step < 5000; ++step) {
+                 if (random() % 100 < 55 || live.empty()) {
+                     if (const block_ptr block = allocate(random() % 60)) live.push_back(block);
+                 } else {
+                     const std::size_t pick = random() % live.size();
+                     release(live[pick]);
+                     live.erase(live.begin() + static_cast<std::ptrdiff_t>(pick));
+                 }
+             }
+         }},
+    };
+    reset_data_space();
+    const std::vector<std::uint8_t> space(std::begin(data_space), std::end(data_space));
+    const std::vector<std::uint16_t> index(std::begin(heap_index::largest),
+                                           std::end(heap_index::largest));
+    for (const Run& run : runs) {
+        for (const bool whole_first : {true, false}) {
+            if (whole_first) reset_data_space();
+            run.apply();
+            // What a caller keeps in the fixed data below the heap, its line and its probe.
+            std::memset(data_space + fixed_data_start, 0x5A, heap_start - fixed_data_start);
+            reset_written_data_space();
+            EXPECT_TRUE(std::equal(space.begin(), space.end(), std::begin(data_space))) << run.what;
+            EXPECT_TRUE(std::equal(index.begin(), index.end(), std::begin(heap_index::largest)))
+                << run.what;
+            EXPECT_EQ(heap_index::top, heap_start) << run.what;
+            EXPECT_EQ(heap_fault(), nullptr) << run.what;
+        }
     }
 }
 

@@ -23,7 +23,7 @@ namespace {
 // `entered` is how many words were entered, `stopped` whether a word did not fit.
 near_ptr<Table> fill(const Experiment& experiment, std::uint16_t buckets, Hash hash,
                      std::uint32_t& entered, bool& stopped) {
-    reset_data_space();
+    reset_written_data_space();
     const near_ptr<Table> table = make_table(buckets);
     stopped = false;
     entered = 0;

@@ -153,17 +153,44 @@ void lower_fit_leaf(const Fit& fit, std::uint16_t size) {
 
 }  // namespace
 
+namespace {
+
+// The highest the top block's header has stood since the last reset, but for where it stands
+// now: the heap writes the space only below it (and the top block's header at it), and the index
+// only in its inner nodes and in the leaves of the granules below it.
+std::uint32_t top_reached = space_size;
+
+bool cleared_once = false;
+
+void make_heap_one_block() {
+    top = heap_start;
+    top_reached = heap_start;
+    write_word(top, static_cast<std::uint16_t>(space_size - heap_start));
+}
+
+}  // namespace
+
 void reset_data_space() {
     // The first reset of a process hands the pages back, which costs nothing for pages never
     // touched (a one-command run maps none it does not use) and clears whatever was written
     // before. Later resets follow a run that has used the pages: writing zeros over them is
-    // cheaper than having them faulted in again (the lab resets once per bucket count).
-    static bool first = true;
-    zero_storage(data_space, sizeof data_space, first);
-    zero_storage(largest, sizeof largest, first);
-    first = false;
-    top = heap_start;
-    write_word(top, static_cast<std::uint16_t>(space_size - heap_start));
+    // cheaper than having them faulted in again.
+    zero_storage(data_space, sizeof data_space, !cleared_once);
+    zero_storage(largest, sizeof largest, !cleared_once);
+    cleared_once = true;
+    make_heap_one_block();
+}
+
+void reset_written_data_space() {
+    if (!cleared_once) {
+        reset_data_space();
+        return;
+    }
+    const std::uint32_t reached = std::max(top_reached, top);
+    std::memset(data_space, 0, std::min(reached + 2, space_size));
+    const std::uint32_t leaves = reached == space_size ? granules : granule_of(reached) + 1;
+    std::memset(largest, 0, sizeof largest[0] * (first_leaf + leaves));
+    make_heap_one_block();
 }
 
 namespace {
@@ -245,6 +272,7 @@ void release(block_ptr block) {
         }
     }
     if (becomes_top) {
+        top_reached = std::max(top_reached, top);
         top = header;
         write_word(header, static_cast<std::uint16_t>(size));
     } else {
