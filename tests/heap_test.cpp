@@ -320,6 +320,9 @@ TEST(Heap_walk, ReportsDamagedHeaps) {
         EXPECT_NE(heap_fault(), nullptr) << damage.what;
         (void)fence;
     }
+    // A clean heap for what runs next in this process: a clearing of only what the heap wrote
+    // would leave the damage in the index.
+    reset_data_space();
 }
 
 }  // namespace

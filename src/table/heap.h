@@ -18,7 +18,9 @@ void reset_data_space();
 // The same for a caller that writes the space only through the heap's blocks and the fixed data
 // below the heap, as a run of the table does: clears only what can have been written since the
 // last reset, the fixed data and the space up to the highest the heap's top has reached, which
-// for a small table is much less than the whole. The lab resets this way once per bucket count.
+// for a small table is much less than the whole. What was written around the heap, into the
+// space above its top or into its index, is not cleared. The first reset of a process clears
+// everything. The lab resets this way once per bucket count.
 void reset_written_data_space();
 
 // A block with room for `bytes` bytes, or null when no free block is large enough.
