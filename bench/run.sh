@@ -45,6 +45,22 @@ else
     echo "peak memory:   not measured (GNU time is not installed)"
 fi
 
+# GNU time's figure comes from counts the kernel sums only roughly at exit (in steps of 128 KiB
+# on a machine with two processors); the high-water mark in /proc, read while the run goes on,
+# is exact. The last reading before the run ends is its peak, less what its last moments add.
+hwm_peak=0
+for _ in 1 2 3; do
+    "$program" <"$work/workload" >/dev/null &
+    pid=$!
+    hwm=0
+    while kib=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) && [ -n "$kib" ]; do
+        hwm=$kib
+    done
+    wait "$pid"
+    if [ "$hwm" -gt "$hwm_peak" ]; then hwm_peak=$hwm; fi
+done
+awk -v kib="$hwm_peak" 'BEGIN { printf "peak (VmHWM):  %d KiB (%.2f MiB, the most of 3 runs, read from /proc while each runs)\n", kib, kib / 1024 }'
+
 if command -v strace >/dev/null; then
     strace -o "$work/calls" -e trace=read,write "$program" <"$work/workload" >"$work/output"
     writes=$(grep -c '^write(1,' "$work/calls" || true)
