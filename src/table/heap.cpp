@@ -151,10 +151,6 @@ void lower_fit_leaf(const Fit& fit, std::uint16_t size) {
 #endif
 }
 
-}  // namespace
-
-namespace {
-
 // The highest the top block's header has stood since the last reset, but for where it stands
 // now: the heap writes the space only below it (and the top block's header at it), and the index
 // only in its inner nodes and in the leaves of the granules below it.
@@ -210,10 +206,6 @@ std::uint32_t take_from_top(std::uint32_t need) {
     }
     return header;
 }
-
-}  // namespace
-
-namespace {
 
 // A block of `need` bytes from the tree, which holds one that large.
 [[gnu::noinline]] std::uint32_t take_from_tree(std::uint32_t need) {
