@@ -352,9 +352,10 @@ TEST_F(Construction, MemoryReleasedByDeletesIsReusedByLaterKeys) {
 
 namespace {
 
-// The word-at-a-time forms of the comparison and the byte sum against their plain definitions,
-// on texts placed anywhere in the space (up to its last byte) with bytes of every value in them
-// and after their NUL, where the word reads run on.
+// The word-at-a-time forms of the comparison (and the chain walk's matcher of a probe key) and
+// of the byte sum against their plain definitions, on texts placed anywhere in the space (up to
+// its last byte) with bytes of every value in them and after their NUL, where the word reads run
+// on.
 TEST(Text_words, AgreeWithThePlainDefinitionsAnywhereInTheSpace) {
     std::mt19937 random(11);
     const auto plain_sum = [](const char* text) {
@@ -391,6 +392,12 @@ TEST(Text_words, AgreeWithThePlainDefinitionsAnywhereInTheSpace) {
         const char* b = text_at(near_ptr<char>(static_cast<std::uint16_t>(at_b)));
         ASSERT_EQ(same_text(a, b), std::strcmp(a, b) == 0) << "round " << round;
         ASSERT_EQ(same_text(b, a), std::strcmp(a, b) == 0) << "round " << round;
+        for (const auto& [key, text] : {std::pair{a, b}, std::pair{b, a}}) {
+            const Key_matcher matcher(key);
+            ASSERT_EQ(*text == matcher.first() && matcher.matches_past_first(text),
+                      std::strcmp(a, b) == 0)
+                << "round " << round;
+        }
         ASSERT_EQ(byte_sum(a), plain_sum(a)) << "round " << round;
         ASSERT_EQ(byte_sum(b), plain_sum(b)) << "round " << round;
     }

@@ -68,9 +68,7 @@ class Key_matcher {
 
     char first() const { return first_; }
 
-    bool matches(const char* text) const { return *text == first_ && matches_past_first(text); }
-
-    // The same for a text whose first byte is known to be the key's.
+    // Whether `text`, whose first byte is known to be first(), is the same as the key.
     bool matches_past_first(const char* text) const {
 #if defined(__SSE2__)
         if (want_ != 0) {
