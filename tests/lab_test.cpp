@@ -14,6 +14,7 @@
 #include "lab/report.h"
 #include "lab/svg_text.h"
 #include "lab/word_list.h"
+#include "lab/word_probe.h"
 #include "support/case_printing.h"
 #include "support/lab_model.h"
 #include "table/heap.h"
@@ -338,6 +339,27 @@ TEST(Chart, ASeriesHasGapsAndFewKeysGiveHollowPoints) {
         << "10 to 15, and 40 to 80, the measured series broken at 20";
     EXPECT_EQ(count("fill=\"white\" stroke=\"#1f5fa8\""), 1u) << "160, on 3 keys";
     EXPECT_EQ(count("<polyline fill=\"none\" stroke=\"#444444\""), 2u) << "the ideal too";
+}
+
+// The words of a list reach the probe as the plain copy does: whole, cut to 79 bytes,
+// NUL-terminated, for lengths on either side of each 16-byte piece, the last word included.
+TEST(Probe, WordsOfAListAreCopiedAsThePlainCopyIs) {
+    std::vector<std::string> texts;
+    for (const std::size_t length :
+         {0u, 1u, 15u, 16u, 17u, 31u, 32u, 63u, 64u, 78u, 79u, 80u, 100u}) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + (length + i) % 26);
+        texts.push_back(text);
+    }
+    const Word_list list = word_list_of(texts);
+    ASSERT_EQ(list.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        std::memset(text_at(key_buffer_at), 'x', line_size);
+        const char* copied = key_of(probe_for(list, list.order[i]));
+        EXPECT_EQ(std::string(copied), texts[i].substr(0, 79)) << "length " << texts[i].size();
+        const char* plain = key_of(probe_for(std::string_view(texts[i])));
+        EXPECT_EQ(std::string(plain), texts[i].substr(0, 79));
+    }
 }
 
 }  // namespace

@@ -404,25 +404,4 @@ TEST(Text_words, AgreeWithThePlainDefinitionsAnywhereInTheSpace) {
     reset_data_space();
 }
 
-// Padded texts reach the probe as the plain copy does: whole, cut to 79 bytes, NUL-terminated,
-// for lengths on either side of each 16-byte piece.
-TEST(Probe, PaddedTextsAreCopiedAsThePlainCopyIs) {
-    std::vector<std::string> texts;
-    for (const std::size_t length :
-         {0u, 1u, 15u, 16u, 17u, 31u, 32u, 63u, 64u, 78u, 79u, 80u, 100u}) {
-        std::string text;
-        for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + (length + i) % 26);
-        texts.push_back(text);
-    }
-    const Padded_texts laid_out = padded(texts);
-    ASSERT_EQ(laid_out.size(), texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        std::memset(text_at(key_buffer_at), 'x', line_size);
-        const char* copied = key_of(probe_for(laid_out, i));
-        EXPECT_EQ(std::string(copied), texts[i].substr(0, 79)) << "length " << texts[i].size();
-        const char* plain = key_of(probe_for(std::string_view(texts[i])));
-        EXPECT_EQ(std::string(plain), texts[i].substr(0, 79));
-    }
-}
-
 }  // namespace

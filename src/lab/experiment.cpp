@@ -9,12 +9,10 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "table/figures.h"
 #include "table/heap.h"
-#include "table/probe.h"
+#include "lab/word_probe.h"
 
 namespace {
 
@@ -28,10 +26,10 @@ near_ptr<Table> fill(const Experiment& experiment, std::uint16_t buckets, Hash h
     stopped = false;
     entered = 0;
     std::uint32_t keys = 0;
-    const Padded_texts& words = experiment.padded_words;
+    const Word_list& words = experiment.words;
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (experiment.key_limit != 0 && keys == experiment.key_limit) break;
-        const Access access = try_enter(probe_for(words, i), table, hash);
+        const Access access = try_enter(probe_for(words, words.order[i]), table, hash);
         if (access.outcome == Access::no_room) {
             stopped = true;
             break;
@@ -43,12 +41,12 @@ near_ptr<Table> fill(const Experiment& experiment, std::uint16_t buckets, Hash h
 }
 
 // Runs the queries on `table`; the mean tests the dialogue would report, and how many counted.
-double run_queries(near_ptr<Table> table, const Padded_texts& queries, Hash hash,
+double run_queries(near_ptr<Table> table, const Word_list& queries, Hash hash,
                    bool move_to_front, std::uint32_t& counted) {
     std::uint64_t tests = 0;
     counted = 0;
     for (std::size_t i = 0; i < queries.size(); ++i) {
-        const near_ptr<Node> probe = probe_for(queries, i);
+        const near_ptr<Node> probe = probe_for(queries, queries.order[i]);
         const Access access =
             move_to_front ? try_find_or_enter(probe, table, hash) : try_enter(probe, table, hash);
         if (access.outcome == Access::no_room) break;
@@ -65,8 +63,8 @@ double run_queries(near_ptr<Table> table, const Padded_texts& queries, Hash hash
 // not place every word in every table. The tests check the result against real searches.
 void measure_misses(const Experiment& experiment, const std::vector<std::uint32_t>& length,
                     Hash hash, std::uint32_t entered, Row& row) {
-    const std::vector<Miss_candidate>& candidates = experiment.miss_candidates;
-    if (candidates.empty()) return;
+    const std::vector<Miss_candidate>& candidates = experiment.stored_candidates;
+    if (experiment.miss_candidates == 0) return;
     const std::size_t size = length.size();
     const auto which = static_cast<std::size_t>(hash);
     std::uint64_t tests = 0;
@@ -80,7 +78,7 @@ void measure_misses(const Experiment& experiment, const std::vector<std::uint32_
     for (std::size_t i = 0; i < stored; ++i) {
         tests -= length[candidates[i].hash_values[which] % size];
     }
-    row.misses = static_cast<std::uint32_t>(candidates.size() - stored);
+    row.misses = static_cast<std::uint32_t>(experiment.miss_candidates - stored);
     if (row.misses > 0) {
         row.miss_tests = static_cast<double>(tests) / row.misses;
         row.miss_ideal = miss_ideal(row.buckets, row.stored);
@@ -108,62 +106,91 @@ void keep_largest_chains(near_ptr<Table> table, std::uint32_t count, Row& row) {
 
 namespace {
 
-// The candidates' hash values by each hash, with how many share each value.
-void count_values(Experiment& experiment) {
-    for (const std::size_t which : {0u, 1u}) {
-        std::unordered_map<std::uint32_t, std::uint32_t> counts;
-        for (const Miss_candidate& c : experiment.miss_candidates) ++counts[c.hash_values[which]];
-        for (const auto& [value, count] : counts)
-            experiment.miss_values[which].push_back({value, count});
-    }
+Miss_candidate candidate(const Word_list& list, std::uint32_t number, std::uint32_t first) {
+    // Hashed as the table hashes, from the key buffer.
+    const char* text = key_of(probe_for(list, number));
+    return {first, {hash_value(text, Hash::sum), hash_value(text, Hash::fnv1a)}};
 }
 
-Miss_candidate candidate(const std::string& key, std::uint32_t first_in_words) {
-    // Hashed as the table hashes, from the key buffer.
-    const char* text = key_of(probe_for(key));
-    return {key, first_in_words, {hash_value(text, Hash::sum), hash_value(text, Hash::fnv1a)}};
+// The hash values by each hash of the candidates `numbers` of `list`, with how many share each:
+// sorted and counted in runs, which holds four bytes a candidate where a map would hold dozens.
+void count_values(Experiment& experiment, const Word_list& list,
+                  const std::vector<std::uint32_t>* numbers) {
+    const std::size_t count = numbers != nullptr ? numbers->size() : list.distinct();
+    experiment.miss_candidates = static_cast<std::uint32_t>(count);
+    for (const Hash hash : {Hash::sum, Hash::fnv1a}) {
+        std::vector<std::uint32_t> values(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto number = numbers != nullptr ? (*numbers)[i] : static_cast<std::uint32_t>(i);
+            values[i] = hash_value(key_of(probe_for(list, number)), hash);
+        }
+        std::sort(values.begin(), values.end());
+        std::vector<Value_count>& counted = experiment.miss_values[static_cast<int>(hash)];
+        for (std::size_t i = 0; i < values.size();) {
+            std::size_t j = i;
+            while (j < values.size() && values[j] == values[i]) ++j;
+            counted.push_back({values[i], static_cast<std::uint32_t>(j - i)});
+            i = j;
+        }
+        counted.shrink_to_fit();
+    }
 }
 
 }  // namespace
 
+Experiment make_experiment(Word_list words, Word_list* queries, const Word_list* misses,
+                           std::uint32_t key_limit) {
+    static_assert(static_cast<int>(Hash::sum) == 0 && static_cast<int>(Hash::fnv1a) == 1);
+    Experiment experiment;
+    experiment.words = std::move(words);
+    experiment.has_queries = queries != nullptr;
+    if (queries != nullptr) experiment.queries = std::move(*queries);
+    experiment.key_limit = key_limit;
+    const Word_list& list = experiment.words;
+    experiment.distinct_words = static_cast<std::uint32_t>(list.distinct());
+    // The first place of each distinct word, for as many as a fill can store: words are
+    // numbered in the order they first appear, so they come in order.
+    std::vector<std::uint32_t> first;
+    const std::size_t kept = std::min<std::size_t>(list.distinct(), most_keys_stored);
+    first.reserve(kept);
+    for (std::uint32_t i = 0; i < list.size() && first.size() < kept; ++i) {
+        if (list.order[i] == first.size()) first.push_back(i);
+    }
+    if (misses == nullptr) {
+        for (std::uint32_t number = 0; number < kept; ++number) {
+            experiment.stored_candidates.push_back(candidate(list, number, first[number]));
+        }
+        count_values(experiment, list, nullptr);
+        return experiment;
+    }
+    // The distinct keys of `misses`; those in the word list ordered by their first place there.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> listed;  // (first place, miss number)
+    for (std::uint32_t number = 0; number < misses->distinct(); ++number) {
+        const std::uint32_t in_words = find_word(list, misses->word(number));
+        if (in_words < kept) listed.emplace_back(first[in_words], number);
+    }
+    std::sort(listed.begin(), listed.end());
+    for (const auto& [place, number] : listed) {
+        experiment.stored_candidates.push_back(candidate(*misses, number, place));
+    }
+    count_values(experiment, *misses, nullptr);
+    return experiment;
+}
+
 Experiment make_experiment(const std::vector<std::string>& words,
                            const std::vector<std::string>* queries,
                            const std::vector<std::string>* misses, std::uint32_t key_limit) {
-    static_assert(static_cast<int>(Hash::sum) == 0 && static_cast<int>(Hash::fnv1a) == 1);
-    Experiment experiment{
-        &words, queries, padded(words), queries ? padded(*queries) : Padded_texts{},
-        {},     {},      key_limit};
-    std::unordered_map<std::string_view, std::uint32_t> first;
-    for (std::uint32_t i = 0; i < words.size(); ++i) first.emplace(words[i], i);
-    experiment.distinct_words = static_cast<std::uint32_t>(first.size());
-    if (misses == nullptr) {
-        for (std::uint32_t i = 0; i < words.size(); ++i) {
-            if (first.at(words[i]) == i)
-                experiment.miss_candidates.push_back(candidate(words[i], i));
-        }
-        count_values(experiment);
-        return experiment;
-    }
-    std::unordered_set<std::string_view> seen;
-    for (const std::string& key : *misses) {
-        if (!seen.insert(key).second) continue;
-        const auto at = first.find(key);
-        experiment.miss_candidates.push_back(
-            candidate(key, at == first.end() ? no_place : at->second));
-    }
-    std::stable_sort(experiment.miss_candidates.begin(), experiment.miss_candidates.end(),
-                     [](const Miss_candidate& a, const Miss_candidate& b) {
-                         return a.first_in_words < b.first_in_words;
-                     });
-    count_values(experiment);
-    return experiment;
+    Word_list query_list = queries != nullptr ? word_list_of(*queries) : Word_list{};
+    const Word_list miss_list = misses != nullptr ? word_list_of(*misses) : Word_list{};
+    return make_experiment(word_list_of(words), queries != nullptr ? &query_list : nullptr,
+                           misses != nullptr ? &miss_list : nullptr, key_limit);
 }
 
 Row measure(const Experiment& experiment, std::uint16_t buckets, Hash hash) {
     Row row{};
     row.buckets = buckets;
     row.hash = hash;
-    row.words = static_cast<std::uint32_t>(experiment.words->size());
+    row.words = static_cast<std::uint32_t>(experiment.words.size());
     std::uint32_t entered;
     const near_ptr<Table> table = fill(experiment, buckets, hash, entered, row.out_of_memory);
 
@@ -195,13 +222,13 @@ Row measure(const Experiment& experiment, std::uint16_t buckets, Hash hash) {
     // Misses change nothing, so the same table then serves the first run of the queries.
     measure_misses(experiment, length, hash, entered, row);
 
-    if (experiment.queries != nullptr) {
+    if (experiment.has_queries) {
         row.has_queries = true;
-        row.mtf_tests = run_queries(table, experiment.padded_queries, hash, true, row.queries);
+        row.mtf_tests = run_queries(table, experiment.queries, hash, true, row.queries);
         bool stopped;
         std::uint32_t counted;
         row.static_tests = run_queries(fill(experiment, buckets, hash, entered, stopped),
-                                       experiment.padded_queries, hash, false, counted);
+                                       experiment.queries, hash, false, counted);
     }
     return row;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "table/probe.h"
+#include "lab/word_list.h"
 #include "table/table.h"
 
 // The figures for one bucket count; the names are the CSV's column names.
@@ -54,13 +54,12 @@ struct Row {
     std::vector<Chain> largest_chains;
 };
 
-// A key that an unsuccessful search may look for, and the place of its first appearance in the
-// word list (no_place when it is not there): it is absent from a table whose fill stopped
-// before that place.
+// A key that an unsuccessful search may look for and that a fill may also store: the place of
+// its first appearance in the word list, and its hash value by each Hash (its bucket in any
+// table). It is absent from a table whose fill stopped before that place.
 struct Miss_candidate {
-    std::string key;
     std::uint32_t first_in_words;
-    std::uint32_t hash_values[2];  // hash_value of the key by each Hash, its bucket in any table
+    std::uint32_t hash_values[2];
 };
 inline constexpr std::uint32_t no_place = 0xFFFFFFFF;
 
@@ -70,24 +69,32 @@ struct Value_count {
     std::uint32_t count;
 };
 
+// A table holds at most this many keys: each takes a node's block, and more.
+inline constexpr std::uint32_t most_keys_stored = (space_size - heap_start) / node_bytes;
+
 // What every row of a sweep is measured with.
 struct Experiment {
-    const std::vector<std::string>* words;
-    const std::vector<std::string>* queries;  // null: no queries
-    // The same words and queries laid out for the probe.
-    Padded_texts padded_words;
-    Padded_texts padded_queries;
-    // In the order of their first place in the word list, so that the ones a fill stored come
-    // first; and, for each Hash, their hash values with how many candidates share each.
-    std::vector<Miss_candidate> miss_candidates;
+    Word_list words;
+    Word_list queries;
+    bool has_queries = false;
+    // The candidates for misses that some fill can store, in the order of their first place in
+    // the word list (at most most_keys_stored of them: no fill stores more), so that the ones a
+    // fill stored come first; how many candidates there are in all; and, for each Hash, the hash
+    // values of all of them with how many share each.
+    std::vector<Miss_candidate> stored_candidates;
+    std::uint32_t miss_candidates = 0;
     std::vector<Value_count> miss_values[2];
-    std::uint32_t key_limit;  // the fill stops once this many distinct keys are stored; 0: never
+    std::uint32_t key_limit = 0;  // the fill stops once this many distinct keys are stored; 0: never
     std::uint32_t distinct_words = 0;  // the word list's distinct keys
     std::uint32_t chains_kept = 0;     // how many of the longest chains each row keeps the keys of
 };
 
 // The experiment over `words`; the candidates for misses are the distinct keys of `misses`, or,
-// when it is null, of `words` (those the fill did not reach).
+// when it is null, of `words` (those the fill did not reach). The lists are moved in.
+Experiment make_experiment(Word_list words, Word_list* queries, const Word_list* misses,
+                           std::uint32_t key_limit);
+
+// The same, from lists of texts.
 Experiment make_experiment(const std::vector<std::string>& words,
                            const std::vector<std::string>* queries,
                            const std::vector<std::string>* misses, std::uint32_t key_limit);

@@ -1,32 +1,64 @@
 // The lab's run: read the word lists, measure every bucket count of the sweep, report.
+//
+// No file the run was given is ever lost: a chart that names one of its inputs is refused before
+// anything is read, and the chart is written to a temporary file beside its place and renamed
+// over it only when whole, so that a run that fails or is stopped leaves the old chart as it was.
 #include "lab/lab.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "console/complaint.h"
 #include "console/output.h"
+#include "console/whole_file.h"
 #include "lab/anagrams.h"
 #include "lab/experiment.h"
+#include "lab/messages.h"
 #include "lab/report.h"
 #include "lab/word_list.h"
 
 namespace {
 
+// On a terminal only: how far the reading or the sweep has come, on one line that is rewritten.
+struct Progress {
+    bool shown = ::isatty(2) != 0;
+
+    void reading(const std::string& name, std::uint64_t lines) {
+        if (!shown) return;
+        write_to_stderr("\rhashchain lab: reading " + name + ": " + std::to_string(lines >> 20) +
+                        " M lines");
+    }
+    void at(std::size_t done, std::size_t total) {
+        if (!shown || total < 200 || done % 50 != 0) return;
+        write_to_stderr("\rhashchain lab: " + std::to_string(done) + " of " +
+                        std::to_string(total) + " bucket counts");
+    }
+    void clear() {
+        if (shown) write_to_stderr("\r" + std::string(72, ' ') + "\r");
+    }
+};
+
 // Reads the keys of `name` ("-": standard input); false, said on standard error, when the file
 // cannot be opened or read.
-bool load_words(const std::string& name, std::vector<std::string>& keys) {
+bool load_words(const std::string& name, Word_list& list, Progress& progress) {
     const bool standard_input = name == "-";
     const int fd = standard_input ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         complain(name, errno);
         return false;
     }
-    const int error = read_words(fd, keys);
+    bool reported = false;
+    const int error = read_words(fd, list, [&](std::uint64_t lines) {
+        progress.reading(standard_input ? "standard input" : name, lines);
+        reported = true;
+    });
+    if (reported) progress.clear();
     if (!standard_input) ::close(fd);
     if (error != 0) {
         complain(standard_input ? std::string("standard input") : name, error);
@@ -35,80 +67,59 @@ bool load_words(const std::string& name, std::vector<std::string>& keys) {
     return true;
 }
 
-bool write_file(int fd, const std::string& text) {
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        done += static_cast<std::size_t>(written);
+// The input the chart would be written over, or null when it names none of them.
+const std::string* input_under_chart(const Lab_options& options) {
+    for (const std::string* input : {&options.words, &options.queries, &options.misses}) {
+        if (!input->empty() && same_file(options.svg, *input)) return input;
     }
-    return true;
+    return nullptr;
 }
 
-// On a terminal only: how far the sweep has come, on one line that is rewritten.
-struct Progress {
-    bool shown = ::isatty(2) != 0;
+int run_sweep(const Lab_options& options, Whole_file& chart) {
+    Progress progress;
+    Word_list words;
+    Word_list queries;
+    Word_list misses;
+    if (!load_words(options.words, words, progress)) return 2;
+    if (!options.queries.empty() && !load_words(options.queries, queries, progress)) return 2;
+    if (!options.misses.empty() && !load_words(options.misses, misses, progress)) return 2;
 
-    void at(std::size_t done, std::size_t total) {
-        if (!shown || total < 200 || done % 50 != 0) return;
-        write_to_stderr("\rhashchain lab: " + std::to_string(done) + " of " +
-                        std::to_string(total) + " bucket counts");
-    }
-    void done(std::size_t total) {
-        if (!shown || total < 200) return;
-        write_to_stderr("\r" + std::string(60, ' ') + "\r");
-    }
-};
-
-}  // namespace
-
-int run_lab(const Lab_options& options) {
-    std::vector<std::string> words;
-    std::vector<std::string> queries;
-    std::vector<std::string> misses;
-    if (!load_words(options.words, words)) return 2;
-    if (!options.queries.empty() && !load_words(options.queries, queries)) return 2;
-    if (!options.misses.empty() && !load_words(options.misses, misses)) return 2;
-    // The chart's file is opened before the work, so a bad path costs no waiting.
-    int chart = -1;
-    if (!options.svg.empty()) {
-        chart = ::open(options.svg.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (chart < 0) {
-            complain(options.svg, errno);
-            return 2;
-        }
-    }
-
-    Experiment experiment =
-        make_experiment(words, options.queries.empty() ? nullptr : &queries,
-                        options.misses.empty() ? nullptr : &misses, options.keys);
     Sweep sweep{options.words,  options.hashes, !options.queries.empty(),
                 options.misses, options.keys,   {}};
     // A single bucket count is looked at closely: its longest chains, and the anagrams behind
     // the byte sum's collisions.
-    if (options.buckets.size() == 1) {
-        experiment.chains_kept = 5;
-        sweep.distinct_words = experiment.distinct_words;
-        sweep.anagram_keys = keys_with_an_anagram(words);
-    }
-    Progress progress;
+    const bool closely = options.buckets.size() == 1;
+    if (closely) sweep.anagram_keys = keys_with_an_anagram(words);
+    Experiment experiment =
+        make_experiment(std::move(words), options.queries.empty() ? nullptr : &queries,
+                        options.misses.empty() ? nullptr : &misses, options.keys);
+    if (closely) experiment.chains_kept = 5;
+    sweep.distinct_words = experiment.distinct_words;
     const std::size_t total = options.buckets.size() * options.hashes.size();
+    sweep.rows.reserve(total);
     for (const Hash hash : options.hashes) {
         for (const std::uint16_t buckets : options.buckets) {
             sweep.rows.push_back(measure(experiment, buckets, hash));
             progress.at(sweep.rows.size(), total);
         }
     }
-    progress.done(total);
+    if (total >= 200) progress.clear();
     if (sweep.has_queries && std::none_of(sweep.rows.begin(), sweep.rows.end(),
                                           [](const Row& row) { return row.queries > 0; })) {
-        complain("no query was counted: every table ran out of memory before its first query");
+        complain(no_query_counted);
+    }
+    if (options.plot == Plot::misses && !options.svg.empty() &&
+        std::none_of(sweep.rows.begin(), sweep.rows.end(),
+                     [](const Row& row) { return row.misses > 0; })) {
+        complain(no_misses);
     }
 
     int status = 0;
-    if (chart >= 0) {
-        if (!write_file(chart, chart_svg(sweep, options.plot)) || ::close(chart) != 0) {
+    if (chart.fd >= 0) {
+        if (!write_to_whole_file(chart, chart_svg(sweep, options.plot)) ||
+            !commit_whole_file(chart)) {
             complain(options.svg, errno);
+            abandon_whole_file(chart);
             status = 2;
         }
     }
@@ -123,4 +134,36 @@ int run_lab(const Lab_options& options) {
         return 1;
     }
     return status;
+}
+
+}  // namespace
+
+int run_lab(const Lab_options& options) {
+    Whole_file chart;
+    if (!options.svg.empty()) {
+        if (const std::string* input = input_under_chart(options)) {
+            complain("--svg " + options.svg + std::string(chart_is_input) + *input +
+                     std::string(chart_is_input_end));
+            return 2;
+        }
+        // The chart's file is made before the work, so a bad path costs no waiting.
+        if (!open_whole_file(chart, options.svg)) {
+            complain(options.svg, errno);
+            return 2;
+        }
+        remove_on_fatal_signal(chart);
+    }
+    try {
+        const int status = run_sweep(options, chart);
+        if (chart.fd >= 0) abandon_whole_file(chart);
+        return status;
+    } catch (const std::bad_alloc&) {
+        abandon_whole_file(chart);
+        complain(host_memory_ran_out);
+        return 2;
+    } catch (const std::length_error&) {
+        abandon_whole_file(chart);
+        complain(host_memory_ran_out);
+        return 2;
+    }
 }

@@ -1,0 +1,17 @@
+// The lab's messages on standard error (console/complaint.h), each after "hashchain: ".
+#pragma once
+
+#include <string_view>
+
+// "--svg CHART names the same file as INPUT, an input; nothing was written"
+inline constexpr std::string_view chart_is_input = " names the same file as ";
+inline constexpr std::string_view chart_is_input_end = ", an input; nothing was written";
+
+inline constexpr std::string_view no_query_counted =
+    "no query was counted: every table ran out of memory before its first query";
+
+inline constexpr std::string_view no_misses =
+    "no misses: every word was stored (use --misses FILE)";
+
+inline constexpr std::string_view host_memory_ran_out =
+    "lab: this computer's memory ran out while holding the word lists; nothing was written";
