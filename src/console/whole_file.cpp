@@ -39,7 +39,8 @@ bool open_whole_file(Whole_file& file, const std::string& name) {
     file.target = resolved(name);
     const std::size_t slash = file.target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : file.target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? file.target : file.target.substr(slash + 1);
+    const std::string base =
+        slash == std::string::npos ? file.target : file.target.substr(slash + 1);
     std::string pattern = folder + "." + base + ".XXXXXX";
     file.fd = ::mkstemp(pattern.data());
     if (file.fd < 0) return false;

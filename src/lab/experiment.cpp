@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "lab/word_probe.h"
 #include "table/figures.h"
 #include "table/heap.h"
-#include "lab/word_probe.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ near_ptr<Table> fill(const Experiment& experiment, std::uint16_t buckets, Hash h
 }
 
 // Runs the queries on `table`; the mean tests the dialogue would report, and how many counted.
-double run_queries(near_ptr<Table> table, const Word_list& queries, Hash hash,
-                   bool move_to_front, std::uint32_t& counted) {
+double run_queries(near_ptr<Table> table, const Word_list& queries, Hash hash, bool move_to_front,
+                   std::uint32_t& counted) {
     std::uint64_t tests = 0;
     counted = 0;
     for (std::size_t i = 0; i < queries.size(); ++i) {
@@ -71,6 +71,8 @@ void measure_misses(const Experiment& experiment, const std::vector<std::uint32_
     for (const Value_count& value : experiment.miss_values[which]) {
         tests += std::uint64_t{value.count} * length[value.value % size];
     }
+    for (const std::uint32_t value : experiment.miss_value_list[which])
+        tests += length[value % size];
     const auto stored = static_cast<std::size_t>(
         std::partition_point(candidates.begin(), candidates.end(),
                              [&](const Miss_candidate& c) { return c.first_in_words < entered; }) -
@@ -114,37 +116,48 @@ Miss_candidate candidate(const Word_list& list, std::uint32_t number, std::uint3
 
 // The hash values by each hash of the candidates `numbers` of `list`, with how many share each:
 // sorted and counted in runs, which holds four bytes a candidate where a map would hold dozens.
-void count_values(Experiment& experiment, const Word_list& list,
-                  const std::vector<std::uint32_t>* numbers) {
-    const std::size_t count = numbers != nullptr ? numbers->size() : list.distinct();
+void count_values(Experiment& experiment, const Word_list& list, const std::vector<Hash>& hashes) {
+    const std::size_t count = list.distinct();
     experiment.miss_candidates = static_cast<std::uint32_t>(count);
-    for (const Hash hash : {Hash::sum, Hash::fnv1a}) {
+    for (const Hash hash : hashes) {
+        const auto which = static_cast<std::size_t>(hash);
+        if (!experiment.miss_values[which].empty() || !experiment.miss_value_list[which].empty()) {
+            continue;
+        }
         std::vector<std::uint32_t> values(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const auto number = numbers != nullptr ? (*numbers)[i] : static_cast<std::uint32_t>(i);
-            values[i] = hash_value(key_of(probe_for(list, number)), hash);
+        for (std::uint32_t number = 0; number < count; ++number) {
+            values[number] = hash_value(key_of(probe_for(list, number)), hash);
         }
         std::sort(values.begin(), values.end());
-        std::vector<Value_count>& counted = experiment.miss_values[static_cast<int>(hash)];
+        std::size_t runs = 0;
+        for (std::size_t i = 0; i < count; ++i) runs += i == 0 || values[i] != values[i - 1];
+        if (runs * 2 > count) {
+            experiment.miss_value_list[which] = std::move(values);
+            continue;
+        }
+        std::vector<Value_count>& counted = experiment.miss_values[which];
+        counted.reserve(runs);
         for (std::size_t i = 0; i < values.size();) {
             std::size_t j = i;
             while (j < values.size() && values[j] == values[i]) ++j;
             counted.push_back({values[i], static_cast<std::uint32_t>(j - i)});
             i = j;
         }
-        counted.shrink_to_fit();
     }
 }
 
 }  // namespace
 
-Experiment make_experiment(Word_list words, Word_list* queries, const Word_list* misses,
-                           std::uint32_t key_limit) {
+Experiment make_experiment(Word_list words, Word_list* queries, Word_list* misses,
+                           std::uint32_t key_limit, const std::vector<Hash>& hashes) {
     static_assert(static_cast<int>(Hash::sum) == 0 && static_cast<int>(Hash::fnv1a) == 1);
     Experiment experiment;
     experiment.words = std::move(words);
     experiment.has_queries = queries != nullptr;
-    if (queries != nullptr) experiment.queries = std::move(*queries);
+    if (queries != nullptr) {
+        experiment.queries = std::move(*queries);
+        drop_index(experiment.queries);
+    }
     experiment.key_limit = key_limit;
     const Word_list& list = experiment.words;
     experiment.distinct_words = static_cast<std::uint32_t>(list.distinct());
@@ -160,7 +173,8 @@ Experiment make_experiment(Word_list words, Word_list* queries, const Word_list*
         for (std::uint32_t number = 0; number < kept; ++number) {
             experiment.stored_candidates.push_back(candidate(list, number, first[number]));
         }
-        count_values(experiment, list, nullptr);
+        drop_index(experiment.words);
+        count_values(experiment, list, hashes);
         return experiment;
     }
     // The distinct keys of `misses`; those in the word list ordered by their first place there.
@@ -173,7 +187,9 @@ Experiment make_experiment(Word_list words, Word_list* queries, const Word_list*
     for (const auto& [place, number] : listed) {
         experiment.stored_candidates.push_back(candidate(*misses, number, place));
     }
-    count_values(experiment, *misses, nullptr);
+    drop_index(experiment.words);
+    drop_index(*misses);
+    count_values(experiment, *misses, hashes);
     return experiment;
 }
 
@@ -181,7 +197,7 @@ Experiment make_experiment(const std::vector<std::string>& words,
                            const std::vector<std::string>* queries,
                            const std::vector<std::string>* misses, std::uint32_t key_limit) {
     Word_list query_list = queries != nullptr ? word_list_of(*queries) : Word_list{};
-    const Word_list miss_list = misses != nullptr ? word_list_of(*misses) : Word_list{};
+    Word_list miss_list = misses != nullptr ? word_list_of(*misses) : Word_list{};
     return make_experiment(word_list_of(words), queries != nullptr ? &query_list : nullptr,
                            misses != nullptr ? &miss_list : nullptr, key_limit);
 }

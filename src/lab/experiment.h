@@ -83,16 +83,23 @@ struct Experiment {
     // values of all of them with how many share each.
     std::vector<Miss_candidate> stored_candidates;
     std::uint32_t miss_candidates = 0;
+    // Each hash's values either counted (when many candidates share them, as the byte sum's few
+    // values are) or listed, sorted, one a candidate (when few do): whichever is smaller. Both are
+    // empty for a hash the experiment was not made for.
     std::vector<Value_count> miss_values[2];
-    std::uint32_t key_limit = 0;  // the fill stops once this many distinct keys are stored; 0: never
+    std::vector<std::uint32_t> miss_value_list[2];
+    std::uint32_t key_limit =
+        0;  // the fill stops once this many distinct keys are stored; 0: never
     std::uint32_t distinct_words = 0;  // the word list's distinct keys
     std::uint32_t chains_kept = 0;     // how many of the longest chains each row keeps the keys of
 };
 
 // The experiment over `words`; the candidates for misses are the distinct keys of `misses`, or,
 // when it is null, of `words` (those the fill did not reach). The lists are moved in.
-Experiment make_experiment(Word_list words, Word_list* queries, const Word_list* misses,
-                           std::uint32_t key_limit);
+// Rows can be measured for the `hashes` given.
+Experiment make_experiment(Word_list words, Word_list* queries, Word_list* misses,
+                           std::uint32_t key_limit,
+                           const std::vector<Hash>& hashes = {Hash::sum, Hash::fnv1a});
 
 // The same, from lists of texts.
 Experiment make_experiment(const std::vector<std::string>& words,

@@ -92,7 +92,7 @@ int run_sweep(const Lab_options& options, Whole_file& chart) {
     if (closely) sweep.anagram_keys = keys_with_an_anagram(words);
     Experiment experiment =
         make_experiment(std::move(words), options.queries.empty() ? nullptr : &queries,
-                        options.misses.empty() ? nullptr : &misses, options.keys);
+                        options.misses.empty() ? nullptr : &misses, options.keys, options.hashes);
     if (closely) experiment.chains_kept = 5;
     sweep.distinct_words = experiment.distinct_words;
     const std::size_t total = options.buckets.size() * options.hashes.size();

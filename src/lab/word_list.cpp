@@ -4,10 +4,12 @@
 // linearly from a word's hash and kept at most 70% full, so a word is found in a probe or two.
 #include "lab/word_list.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "console/line_reader.h"
 
@@ -68,10 +70,14 @@ void add_word(Word_list& list, std::string_view word) {
 }
 
 void finish_word_list(Word_list& list) {
-    list.bytes.shrink_to_fit();
+    if (list.bytes.capacity() > list.bytes.size() + list.bytes.size() / 8)
+        list.bytes.shrink_to_fit();
     list.starts.shrink_to_fit();
-    list.order.shrink_to_fit();
+    if (list.order.capacity() > list.order.size() + list.order.size() / 8)
+        list.order.shrink_to_fit();
 }
+
+void drop_index(Word_list& list) { std::vector<std::uint32_t>().swap(list.index); }
 
 std::uint32_t find_word(const Word_list& list, std::string_view word) {
     if (list.index.empty()) return not_listed;
@@ -90,9 +96,24 @@ Word_list word_list_of(const std::vector<std::string>& words) {
 int read_words(int fd, Word_list& list, const std::function<void(std::uint64_t)>& progress) {
     start_word_list(list);
     // A regular file's size bounds its words' bytes, so they are reserved once, not doubled.
+    // A regular file's size bounds its words' bytes, and its line feeds count its lines, so
+    // both are reserved once rather than doubled as they grow.
     struct stat status {};
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
         list.bytes.reserve(static_cast<std::size_t>(status.st_size) + 32);
+        const off_t start = ::lseek(fd, 0, SEEK_CUR);
+        if (start >= 0) {
+            std::vector<char> block(1 << 16);
+            std::size_t lines = 1;
+            for (off_t at = start;;) {
+                const ssize_t got = ::pread(fd, block.data(), block.size(), at);
+                if (got <= 0) break;
+                lines +=
+                    static_cast<std::size_t>(std::count(block.begin(), block.begin() + got, '\n'));
+                at += got;
+            }
+            list.order.reserve(lines);
+        }
     }
     const auto input = std::make_unique<Input>();
     open_input(*input, fd);

@@ -12,10 +12,10 @@
 #include <vector>
 
 struct Word_list {
-    std::vector<char> bytes;             // each distinct word and its NUL; 16 spare bytes at the end
-    std::vector<std::uint32_t> starts;   // where distinct word i begins; one more: the end
-    std::vector<std::uint32_t> order;    // the list, line by line, as numbers of distinct words
-    std::vector<std::uint32_t> index;    // open addressing over the distinct words, for finding one
+    std::vector<char> bytes;            // each distinct word and its NUL; 16 spare bytes at the end
+    std::vector<std::uint32_t> starts;  // where distinct word i begins; one more: the end
+    std::vector<std::uint32_t> order;   // the list, line by line, as numbers of distinct words
+    std::vector<std::uint32_t> index;   // open addressing over the distinct words, for finding one
     std::size_t size() const { return order.size(); }
     std::size_t distinct() const { return starts.empty() ? 0 : starts.size() - 1; }
     std::string_view word(std::uint32_t number) const {
@@ -34,6 +34,9 @@ void add_word(Word_list& list, std::string_view word);
 
 // Trims what growing left spare; the list is then complete.
 void finish_word_list(Word_list& list);
+
+// Frees the index: find_word then finds nothing. For a list that is never searched.
+void drop_index(Word_list& list);
 
 // The number of `word` among the list's distinct words, or not_listed.
 std::uint32_t find_word(const Word_list& list, std::string_view word);
