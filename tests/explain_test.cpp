@@ -153,7 +153,7 @@ TEST(Explain, SaysWhatEachSearchDid) {
     EXPECT_TRUE(
         has("pear deleted.\n  # [pear] byte sum 424, 424 mod 10 = bucket 4; compared "
             "with [dog] [pear] (2 tests): found in place 2 and moved to the head, then "
-            "deleted there (1 more test)\n"));
+            "deleted there (1 more test, 3 in all)\n"));
     EXPECT_TRUE(
         has("Supply an item:  \n  # [x] byte sum 120, 120 mod 10 = bucket 0; the bucket "
             "is empty, no key compared: absent, nothing to delete\nx not in table.("));
@@ -162,9 +162,23 @@ TEST(Explain, SaysWhatEachSearchDid) {
     EXPECT_NE(
         run.out.find("  # [pear] byte sum 424, 424 mod 10 = bucket 4; compared with [dog] [pear]\n"
                      "  # (2 tests): found in place 2 and moved to the head, then deleted there\n"
-                     "  # (1 more test)\n"),
+                     "  # (1 more test, 3 in all)\n"),
         std::string::npos)
         << run.out;
+}
+
+// A key that does not fit is explained as not added, and the dialogue's own words follow it.
+TEST(Explain, AKeyThatDidNotFitIsNotSaidToBeAdded) {
+    // 30,000 buckets leave 1,222 bytes: some keys of 70 bytes fit, then one does not.
+    std::string input = "30000\n";
+    for (int i = 0; i < 30; ++i) input += std::string(60, 'a') + std::to_string(i) + "\n";
+    const Run_result run = run_with_args({"--explain"}, input + "\n");
+    EXPECT_EQ(run.status, 1);
+    const std::string out = joined(run.out);
+    EXPECT_NE(out.find("absent; its copy did not fit: out of memory\n\nOut of memory\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(out.rfind("absent, added at the head\n\nOut of memory"), std::string::npos);
 }
 
 // However long the keys and chains, explanation lines fit 80 columns, but for a key longer

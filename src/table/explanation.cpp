@@ -13,13 +13,17 @@ std::string bracketed(const std::string& key) { return "[" + key + "] "; }
 
 std::string outcome(const Access& access, std::int16_t command) {
     const std::string place = std::to_string(access.place());
+    if (access.outcome == Access::no_room) return "absent; its copy did not fit: out of memory";
     if (access.place() == 0) {
         return command == DELETE ? "absent, nothing to delete" : "absent, added at the head";
     }
     if (command == DELETE) {
-        return access.place() == 1 ? "found at the head, then deleted there (1 more test)"
+        // The delete finds the key at the head, where the search moved it: one test more.
+        const std::string more =
+            " (1 more test, " + std::to_string(access.place() + 1) + " in all)";
+        return access.place() == 1 ? "found at the head, then deleted there" + more
                                    : "found in place " + place +
-                                         " and moved to the head, then deleted there (1 more test)";
+                                         " and moved to the head, then deleted there" + more;
     }
     return access.place() == 1 ? "found at the head"
                                : "found in place " + place + ", moved to the head";
@@ -29,14 +33,14 @@ std::string outcome(const Access& access, std::int16_t command) {
 
 std::string explain_search(near_ptr<Node> probe, near_ptr<Table> table,
                            const std::vector<std::string>& chain_before, const Access& access,
-                           std::int16_t command) {
+                           std::int16_t command, Hash hash) {
     // The key where the search read it, in the space: the byte sum reads it a word at a time.
     const char* key = key_of(probe);
-    const std::uint16_t sum = byte_sum(key);
+    const std::uint32_t value = hash_value(key, hash);
     std::string text(explanation_start);
-    text += bracketed(key) + "byte sum " + std::to_string(sum) + ", " + std::to_string(sum) +
-            " mod " + std::to_string(load_table(table).size) + " = bucket " +
-            std::to_string(access.bucket) + "; ";
+    text += bracketed(key) + (hash == Hash::sum ? "byte sum " : "FNV-1a ") + std::to_string(value) +
+            ", " + std::to_string(value) + " mod " + std::to_string(load_table(table).size) +
+            " = bucket " + std::to_string(access.bucket) + "; ";
     if (access.tests == 0) {
         text += "the bucket is empty, no key compared: ";
     } else {

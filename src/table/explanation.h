@@ -13,13 +13,15 @@ inline constexpr std::string_view explanation_start = "  # ";
 // The terminal width the dialogue's explanations are fitted to.
 inline constexpr std::size_t explanation_width = 80;
 
-// What the search for the probe's key did, told from the search's own record: the key's byte sum,
-// the bucket it gave, the keys it was compared with, in order (the first `access.tests` keys of
-// `chain_before`, the chain as it stood before the search), and the outcome for `command` (ENTER
-// or DELETE). One line, its line break included.
+// What the search for the probe's key did, told from the search's own record: the key's hash
+// value by `hash` (its byte sum, or FNV-1a), the bucket it gave, the keys it was compared with,
+// in order (the first `access.tests` keys of `chain_before`, the chain as it stood before the
+// search), and the outcome for `command` (ENTER or DELETE): a delete of a key found counts one
+// test more, made at the head where the search moved the key, and a key that did not fit says
+// so. One line, its line break included.
 std::string explain_search(near_ptr<Node> probe, near_ptr<Table> table,
                            const std::vector<std::string>& chain_before, const Access& access,
-                           std::int16_t command);
+                           std::int16_t command, Hash hash = Hash::sum);
 
 // The table's figures after a listing: keys, load, empty buckets, longest chain. One line.
 std::string explain_listing(near_ptr<Table> table);
