@@ -28,7 +28,7 @@ Session_model session(std::uint16_t buckets, const Strings& commands, Hash hash 
 std::vector<Screen_line> screen_of(const Session_model& model, int width = 80, int height = 24) {
     View_state state;
     if (model.shown > 0 && !model.last.listing) {
-        bring_into_view(state, model, model.last.access.bucket, height);
+        bring_into_view(state, model, model.last.access.bucket, width, height);
     }
     return layout_screen(model, state, width, height);
 }
@@ -94,7 +94,9 @@ TEST(View_model, DeleteInTheMiddleOfAChainClosesTheGap) {
     EXPECT_EQ(model.last.access.tests, 2);
     EXPECT_EQ(model.last.reply, "b deleted.");
     EXPECT_EQ(chain_keys(model.table, 0), (Strings{"c", "a"}));
-    EXPECT_EQ(row_of(screen_of(model), 0).text, " 0 | [c] a  <- 2 tests: deleted b");
+    // 2 tests to find it, and 1 at the head, where the search moved it, to delete it.
+    EXPECT_EQ(row_of(screen_of(model), 0).text,
+              " 0 | [c] a  <- 3 tests (2 to find, 1 to delete): deleted b");
     EXPECT_EQ(model.keys, 2u);
     expect_figures_match(model);
 
@@ -178,18 +180,25 @@ TEST(View_model, KeysWithControlAndHighBytesAreShownEscaped) {
 TEST(View_model, HeapBarShowsTheTableTheKeysAndTheHoles) {
     // The largest table fills the heap with its bucket array.
     EXPECT_EQ(heap_bar(session(30607, {}), 50), std::string(50, '='));
-    // In a fresh small table the heap is free but for its first cell.
-    EXPECT_EQ(heap_bar(session(1, {}), 50), ":" + std::string(49, '.'));
-    // Keys fill the heap from the bottom; deleting every other one leaves holes between them.
+    // In a fresh small table the heap is free but for the table, which shows however small.
+    EXPECT_EQ(heap_bar(session(1, {}), 50), "=" + std::string(49, '.'));
+    // Keys fill the heap from the bottom; deleting one in three leaves cells more than half used,
+    // two in three less than half.
     Strings commands;
     for (int i = 0; i < 1200; ++i) commands.push_back("key" + std::to_string(1000 + i));
-    Session_model model = session(7, commands);
-    for (int i = 0; i < 1200; i += 2) run_command(model, "*key" + std::to_string(1000 + i));
-    const std::string bar = heap_bar(model, 50);
-    EXPECT_EQ(bar.size(), 50u);
-    EXPECT_NE(bar.find('+'), std::string::npos) << bar << ": cells of keys with holes";
-    EXPECT_EQ(bar.back(), '.') << bar << ": the top of the heap was never used";
-    expect_figures_match(model);
+    for (const int kept : {2, 1}) {
+        Session_model model = session(7, commands);
+        for (int i = 0; i < 1200; ++i) {
+            if (i % 3 >= kept) run_command(model, "*key" + std::to_string(1000 + i));
+        }
+        const std::string bar = heap_bar(model, 50);
+        EXPECT_EQ(bar.size(), 50u);
+        EXPECT_EQ(bar.substr(1, 10), std::string(10, kept == 2 ? '+' : ':')) << bar;
+        EXPECT_EQ(bar.back(), '.') << bar << ": the top of the heap was never used";
+        expect_figures_match(model);
+    }
+    // All in use: a cell with no free byte.
+    EXPECT_EQ(heap_bar(session(7, commands), 50).substr(1, 10), std::string(10, '#'));
 }
 
 TEST(View_model, SmallTerminalIsToldSo) {

@@ -181,21 +181,23 @@ TEST_F(View_terminal, SavedHistoryReplaysInTheDialogueAndTheView) {
         pane.type(file);
         pane.keys("Enter");
         std::string seen;
-        ASSERT_TRUE(pane.wait_for("Saved 4 commands", &seen)) << seen;
+        ASSERT_TRUE(pane.wait_for("Saved the bucket count and 4 commands", &seen)) << seen;
         pane.keys("Escape");
         ASSERT_TRUE(pane.wait_for("EXITED 0"));
     }
     std::ifstream saved(file);
     const std::string text((std::istreambuf_iterator<char>(saved)),
                            std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "dog\npear\ndog\n*pear\n");
-    const Run_result dialogue = run_program("10\n" + text + "\n");
+    EXPECT_EQ(text, "10 buckets\ndog\npear\ndog\n*pear\n");
+    // The dialogue reads the size line as its answer, then the commands.
+    const Run_result dialogue = run_program(text + "\n");
     EXPECT_EQ(dialogue.status, 0);
     EXPECT_NE(dialogue.out.find("dog found - it took 2 tests to find it.\n"), std::string::npos);
     EXPECT_NE(dialogue.out.find("pear deleted.\n"), std::string::npos);
 
-    // The view queues the file's commands; Enter on an empty line runs the next.
-    const Pane lesson(program + " view --buckets 10 " + file);
+    // The view takes the table's size from the file and queues its commands; Enter on an empty
+    // line runs the next.
+    const Pane lesson(program + " view " + file);
     ASSERT_TRUE(lesson.wait_for("step 0 of 0 (live), 4 queued"));
     for (int i = 0; i < 3; ++i) lesson.keys("Enter");
     std::string seen;

@@ -1,26 +1,26 @@
 // The screen's layout, from the top:
 //
 //   title: the table's size, keys, load, hash, and which step of the history is shown
-//   the chains, one bucket to a row, the last search marked on them
-//   the reply and the explanation of the last command, and a notice (quiz, save)
+//   the chains, each over as many rows as it needs, the last search marked on them
+//   the reply and the explanation of the last command, and a notice (quiz, save, next queued)
 //   the figures beside what uniform hashing gives; the chain lengths of every bucket in a strip
-//   the data space's heap as a bar in address order
+//   the data space's heap as a bar in address order, and its legend
 //   the input line and the keys in use
 //
-// Reading the table costs the chains on screen and one walk of the heap's blocks; the figures
-// come from the session's running counts.
+// Where a line has too little room, its fields are dropped whole, the least needed first, and a
+// text that must be cut ends with an ellipsis: nothing is cut silently in the middle. The help
+// and the opened chain are pages of their own, scrolled a row or a page at a time.
 #include "view/screen.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include "console/number_text.h"
 #include "table/figures.h"
 #include "table/heap.h"
 
 namespace {
-
-constexpr int fixed_rows = 14;  // every row but the chains
 
 struct Line_builder {
     Screen_line line;
@@ -44,6 +44,11 @@ Screen_line whole(const std::string& text, int width, Style style = Style::plain
     return b.line;
 }
 
+// A line of text that may be too long: cut with an ellipsis.
+Screen_line fitted_line(const std::string& text, int width, bool utf8, Style style = Style::plain) {
+    return whole(fitted_text(text, static_cast<std::size_t>(width), utf8), width, style);
+}
+
 Screen_line rule(int width) {
     return {std::string(static_cast<std::size_t>(width), '-'), {{0, width, Style::rule}}};
 }
@@ -52,121 +57,106 @@ std::string plural(std::uint32_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-Screen_line title_line(const Session_model& model, int width) {
-    Line_builder b{{}, width};
-    b.add(" hashchain ", Style::title);
-    std::string where = "step " + std::to_string(model.shown) + " of " +
-                        std::to_string(model.history.size()) +
-                        (model.shown == model.history.size() ? " (live)" : " (back)");
-    if (!model.queued.empty()) where += ", " + std::to_string(model.queued.size()) + " queued";
-    std::string figures = "  " + plural(model.buckets, "bucket", "buckets") + "  " +
-                          plural(model.keys, "key", "keys") + "  load " +
-                          with_decimals(static_cast<double>(model.keys) / model.buckets, 2);
-    const std::string hash = model.hash == Hash::sum ? "  byte sum" : "  FNV-1a";
-    if (static_cast<int>(figures.size() + hash.size() + where.size()) + 2 < b.room())
-        figures += hash;
-    b.add(figures);
-    const int gap = b.room() - static_cast<int>(where.size()) - 1;
-    if (gap > 0) b.add(std::string(static_cast<std::size_t>(gap), ' '));
-    b.add(where);
-    return b.line;
-}
-
-// What the last search did to its chain, said at the end of its row.
-std::string outcome_note(const Step& step) {
-    const std::string tests =
-        " <- " + plural(static_cast<std::uint32_t>(step.access.tests), "test", "tests");
-    switch (step.access.outcome) {
-        case Access::found:
-            return tests + (step.access.place() == 1 ? ": found at the head"
-                                                     : ": found, moved to the head");
-        case Access::kept:
-            return tests + ": found";
-        case Access::added:
-            return tests + ": absent, added at the head";
-        case Access::deleted:
-            return tests + ": deleted " + shown_text(step.command.substr(1));
-        case Access::absent:
-            return tests + ": absent, nothing deleted";
-        case Access::no_room:
-            return tests + ": absent, did not fit";
+// The first of `choices` that fits `width`, or the last cut to fit.
+std::string first_fitting(std::initializer_list<std::string> choices, int width) {
+    for (const std::string& choice : choices) {
+        if (static_cast<int>(choice.size()) <= width) return choice;
     }
-    return tests;
+    return std::data(choices)[choices.size() - 1].substr(0, static_cast<std::size_t>(width));
 }
 
-Screen_line chain_line(const Session_model& model, std::uint16_t bucket, int width) {
-    Line_builder b{{}, width};
-    const int digits = static_cast<int>(std::to_string(model.buckets - 1).size());
-    char number[16];
-    std::snprintf(number, sizeof number, "%*u", digits, static_cast<unsigned>(bucket));
-    const Step& last = model.last;
-    const bool searched = model.shown > 0 && !last.listing && last.access.bucket == bucket;
-    b.add(" ");
-    b.add(number, searched ? Style::searched : Style::plain);
-    b.add(" |");
-    const std::string note = searched ? outcome_note(last) : "";
-    const int keys_room = width - static_cast<int>(note.size()) - 1;
+std::string hash_title(Hash hash) { return hash == Hash::sum ? "byte sum" : "FNV-1a"; }
 
-    const Table t = load_table(model.table);
-    std::uint32_t place = 0;
-    const std::uint32_t length = model.chain_length[bucket];
-    for (near_ptr<Node> node = load_head(chain_head_at(t, bucket)); node; node = next_of(node)) {
-        ++place;
-        const std::string key = key_of(node);
-        std::string text = shown_text(key);
-        Style style = Style::plain;
-        if (searched && place == 1 && last.access.outcome == Access::found) {
-            text = "{" + text + "}";
-            style = Style::found;
-        } else if (searched && place == 1 && last.access.outcome == Access::added) {
-            text = "+" + text;
-            style = Style::added;
-        } else if (searched && std::find(last.compared.begin(), last.compared.end(), key) !=
-                                   last.compared.end()) {
-            text = "[" + text + "]";
-            style = Style::compared;
-        }
-        const std::string more = " +" + std::to_string(length - place + 1) + " more";
-        const int after = place < length ? static_cast<int>(more.size()) : 0;
-        if (static_cast<int>(b.line.text.size() + 1 + text.size()) + after > keys_room) {
-            b.add(more);
+// Fields are dropped in this order as room runs short: the hash, the load, "(live)", the keys.
+Screen_line title_line(const Session_model& model, int width) {
+    const std::string step =
+        "step " + std::to_string(model.shown) + " of " + std::to_string(model.history.size());
+    const std::string live = model.shown == model.history.size() ? " (live)" : " (back)";
+    const std::string queued =
+        model.queued.empty() ? "" : ", " + std::to_string(model.queued.size()) + " queued";
+    const std::string buckets = "  " + plural(model.buckets, "bucket", "buckets");
+    const std::string keys = "  " + plural(model.keys, "key", "keys");
+    const std::string load =
+        "  load " + with_decimals(static_cast<double>(model.keys) / model.buckets, 2);
+    const std::string hash = "  " + hash_title(model.hash);
+    struct Choice {
+        std::string left, right;
+    };
+    const Choice choices[] = {
+        {buckets + keys + load + hash, step + live + queued},
+        {buckets + keys + load, step + live + queued},
+        {buckets + keys, step + live + queued},
+        {buckets + keys, step + queued},
+        {buckets, step + queued},
+        {"", step + queued},
+    };
+    constexpr int name_width = 11;  // " hashchain "
+    const Choice* chosen = &choices[std::size(choices) - 1];
+    for (const Choice& choice : choices) {
+        if (name_width + static_cast<int>(choice.left.size() + choice.right.size()) + 3 <= width) {
+            chosen = &choice;
             break;
         }
-        b.add(" ");
-        b.add(text, style);
     }
-    if (searched) {
-        b.add(" ");
-        b.add(note, last.access.outcome == Access::no_room || last.access.outcome == Access::deleted
-                        ? Style::gone
-                        : Style::searched);
-    }
+    Line_builder b{{}, width};
+    b.add(" hashchain ", Style::title);
+    b.add(chosen->left);
+    const int gap = b.room() - static_cast<int>(chosen->right.size()) - 1;
+    if (gap > 0) b.add(std::string(static_cast<std::size_t>(gap), ' '));
+    b.add(chosen->right);
     return b.line;
 }
 
-// One character a bucket, or the longest chain of a few buckets a character: 0 to 9, then '+'.
+// One character a bucket, or the longest chain of a few buckets a character: 0 to 9, then '>'
+// for more than nine. The searched bucket's cell is marked.
 Screen_line strip_line(const Session_model& model, int width) {
-    Line_builder b{{}, width};
-    b.add(" chains |");
     const auto per_cell_for = [&](int cells) {
         const auto count = static_cast<std::uint32_t>(std::max(1, cells));
         return (model.buckets + count - 1) / count;
     };
-    std::uint32_t per_cell = per_cell_for(b.room() - 1);
-    // With several buckets a cell, room is left to say how many.
-    if (per_cell > 1) per_cell = per_cell_for(b.room() - 1 - 12);
+    const std::string one_label = " chain lengths |";
+    std::uint32_t per_cell = per_cell_for(width - static_cast<int>(one_label.size()) - 1);
+    std::string label = one_label;
+    if (per_cell > 1) {
+        // The label says what a cell is; its number's width is found with the cells.
+        for (int pass = 0; pass < 2; ++pass) {
+            label = " longest of " + std::to_string(per_cell) + " |";
+            per_cell = per_cell_for(width - static_cast<int>(label.size()) - 1);
+        }
+        label = " longest of " + std::to_string(per_cell) + " |";
+    }
+    Line_builder b{{}, width};
+    b.add(label);
+    const bool searched = model.shown > 0 && !model.last.listing;
     std::string strip;
+    int searched_cell = -1;
     for (std::uint32_t first = 0; first < model.buckets; first += per_cell) {
         std::uint32_t most = 0;
-        for (std::uint32_t b2 = first;
-             b2 < std::min<std::uint32_t>(model.buckets, first + per_cell); ++b2) {
-            most = std::max(most, model.chain_length[b2]);
+        const std::uint32_t end = std::min<std::uint32_t>(model.buckets, first + per_cell);
+        for (std::uint32_t bucket = first; bucket < end; ++bucket) {
+            most = std::max(most, model.chain_length[bucket]);
         }
-        strip += most > 9 ? '+' : static_cast<char>('0' + most);
+        if (searched && model.last.access.bucket >= first && model.last.access.bucket < end) {
+            searched_cell = static_cast<int>(strip.size());
+        }
+        strip += most > 9 ? '>' : static_cast<char>('0' + most);
     }
+    const int start = static_cast<int>(b.line.text.size());
     b.add(strip, Style::heap_used);
     b.add("|");
-    if (per_cell > 1) b.add(" " + std::to_string(per_cell) + " a cell");
+    if (searched_cell >= 0 && start + searched_cell < width) {
+        // The searched cell's span replaces the strip's style there.
+        Screen_line& line = b.line;
+        Span strip_span = line.spans.back();
+        line.spans.pop_back();
+        const int at = start + searched_cell;
+        if (at > strip_span.column) {
+            line.spans.push_back({strip_span.column, at - strip_span.column, Style::heap_used});
+        }
+        line.spans.push_back({at, 1, Style::found});
+        const int after = strip_span.column + strip_span.length - at - 1;
+        if (after > 0) line.spans.push_back({at + 1, after, Style::heap_used});
+    }
     return b.line;
 }
 
@@ -180,22 +170,19 @@ Screen_line figures_line(const Session_model& model, int width) {
     const std::string empty = std::to_string(empty_chains(model));
     const std::string empty_best = with_decimals(empty_ideal(m, n), 1);
     const std::string longest = "longest " + std::to_string(longest_chain(model));
-    const std::string last =
-        model.shown > 0 && !model.last.listing
-            ? "   last " +
-                  plural(static_cast<std::uint32_t>(model.last.access.tests), "test", "tests")
-            : "";
+    const std::string last = model.shown > 0 && !model.last.listing
+                                 ? "   last " + plural(tests_in_all(model.last), "test", "tests")
+                                 : "";
     const std::string named =
         " hit tests " +
         (model.keys > 0 ? "mean " + hit + ", ideal 1+(n-1)/2m " + hit_best : std::string("-")) +
         "   empty " + empty + " (ideal " + empty_best + ")   " + longest;
     const std::string compact = " hits " + hit + " (ideal " + hit_best + ")  empty " + empty +
                                 " (ideal " + empty_best + ")  " + longest;
+    const std::string shortest = " hits " + hit + " (ideal " + hit_best + ")  " + longest;
     // The last search's tests are also on its chain's row: they go first when room is short.
-    for (const std::string& line : {named + last, named, compact + last}) {
-        if (static_cast<int>(line.size()) <= width) return whole(line, width);
-    }
-    return whole(compact, width);
+    return whole(first_fitting({named + last, named, compact + last, compact, shortest}, width),
+                 width);
 }
 
 struct Heap_figures {
@@ -214,12 +201,47 @@ Heap_figures heap_figures(const Session_model& model) {
     return figures;
 }
 
+constexpr std::uint32_t heap_bytes = space_size - heap_start;
+
+std::vector<Screen_line> heap_lines(const Session_model& model, int width) {
+    const Heap_figures heap = heap_figures(model);
+    Line_builder bar{{}, width};
+    bar.add(" heap |");
+    const std::string figures =
+        "| " + std::to_string(heap.free) + " of " + std::to_string(heap_bytes) + " B free";
+    const int cells = std::max(1, bar.room() - static_cast<int>(figures.size()));
+    const std::string cells_text = heap_bar(model, cells);
+    for (std::size_t i = 0; i < cells_text.size();) {
+        std::size_t j = i;
+        while (j < cells_text.size() && cells_text[j] == cells_text[i]) ++j;
+        bar.add(cells_text.substr(i, j - i), cells_text[i] == '='   ? Style::heap_table
+                                             : cells_text[i] == '.' ? Style::heap_free
+                                                                    : Style::heap_used);
+        i = j;
+    }
+    bar.add(figures);
+    const std::uint32_t per_cell =
+        (heap_bytes + static_cast<std::uint32_t>(cells) - 1) / static_cast<std::uint32_t>(cells);
+    const std::string table = "      = table " + std::to_string(heap.table) + " B";
+    const std::string used = "   # keys " + std::to_string(heap.used) + " B";
+    const std::string largest = "   largest free " + std::to_string(model.largest_free) + " B";
+    const std::string cell = "   a cell " + std::to_string(per_cell) + " B";
+    const std::string mixed = "   +: part used";
+    const std::string legend =
+        first_fitting({table + used + mixed + largest + cell, table + used + largest + cell,
+                       table + used + cell, table + used},
+                      width);
+    return {bar.line, whole(legend, width)};
+}
+
 std::string prompt_of(const View_state& state) {
     switch (state.mode) {
         case View_state::predicting:
             return " how many tests will " + shown_text(state.pending) + " take? ";
         case View_state::naming_file:
             return " save the history to: ";
+        case View_state::confirming_replace:
+            return " " + shown_text(state.save_name) + " exists; replace it? (y/n) ";
         case View_state::asking_size:
             return " How big do you want the table to be? ";
         default:
@@ -227,65 +249,182 @@ std::string prompt_of(const View_state& state) {
     }
 }
 
-std::string footer_of(const View_state& state) {
+// The prompt as the input line shows it, cut when a long key would leave no room to type.
+std::string shown_prompt(const View_state& state, int width) {
+    return fitted_text(prompt_of(state), static_cast<std::size_t>(width) / 2 + 10, state.utf8);
+}
+
+std::string footer_of(const View_state& state, int width) {
     switch (state.mode) {
         case View_state::predicting:
-            return " Enter answer   Esc skip the question";
+            return " Enter answer (a number)   Esc skip the question";
         case View_state::naming_file:
             return " Enter save   Esc cancel";
+        case View_state::confirming_replace:
+            return " y replace   n or Esc choose another name";
         case View_state::asking_size:
             return " Enter answer   Esc quit";
+        case View_state::help:
+            return " Up/Down PgUp/PgDn scroll   F1 or Esc return";
+        case View_state::chain:
+            return " Up/Down PgUp/PgDn Home/End scroll   F3 or Esc close";
         default:
-            return " Enter run  Left/Right step  PgUp/Dn scroll  F2 quiz  ^S save  F1 help  Esc "
-                   "quit";
+            return first_fitting(
+                {" Enter run  Left/Right step  Up/Dn PgUp/Dn scroll  F3 chain  F1 help  Esc quit",
+                 " Enter run  Left/Right step  PgUp/Dn scroll  F3 chain  F1 help  Esc quit",
+                 " Enter run  Left/Right step  F3 chain  F1 help  Esc quit"},
+                width);
     }
 }
 
-std::vector<Screen_line> help_screen(int width) {
-    const char* lines[] = {
+std::vector<std::string> help_texts() {
+    const std::string heap = std::to_string(heap_bytes);
+    return {
         " hashchain view - keys",
         "",
         "  item         find item, and add it when it is absent",
         "  *item        delete item",
         "  ?            accepted; the table is always on screen",
         "",
-        "  Enter        run the typed command; on an empty line, the next queued one",
-        "  Left/Right   on an empty line: one step back or forward through the history",
-        "  Home/End     on an empty line: the first step, or the latest",
+        "  Enter        run the typed command; on an empty line the",
+        "               next queued one, or open the searched chain",
+        "  Left/Right   on an empty line: a step back or forward",
+        "  Home/End     on an empty line: the first step, the latest",
         "  Up/Down      scroll the chains a row; PgUp/PgDn a screen",
-        "  F2           quiz: predict the tests of each search before it runs",
-        "  Ctrl-S       save the history as a command file",
-        "  Backspace, Delete, Left/Right, Home/End, Ctrl-U: edit the typed line",
+        "  F3           open the searched chain, a key a line, with",
+        "               the whole explanation; F3 or Esc closes it",
+        "  F2           quiz: predict the tests of each search",
+        "  Ctrl-S       save the history and the bucket count",
+        "  Backspace, Delete, Left/Right, Home/End, Ctrl-U: edit",
         "  Esc, Ctrl-D on an empty line, Ctrl-C: quit",
         "",
-        " On the searched chain: {key} found and moved to the head, +key added,",
-        " [key] compared on the way. Heap bar: = table, # nodes and key copies, . free.",
+        " On the searched chain: {key} found and moved to the head,",
+        " +key added at the head, [key] compared on the way. Long",
+        " keys are shortened there; the opened chain shows them",
+        " whole, and the explanation whole when it ends in an",
+        " ellipsis. A delete of a key found takes one test more",
+        " than its search: it finds the key at the head.",
         "",
-        " Any key returns.",
+        " Chain lengths: a digit a bucket, or the longest chain of",
+        " each cell's buckets (the label says how many); > is more",
+        " than 9. The searched bucket's cell is marked.",
+        "",
+        " Heap bar, in address order, a cell the bytes its legend",
+        " says: = a cell holding the table or its bucket array;",
+        " # all nodes and key copies; + more than half of them and",
+        " free holes; : less than half; . all free.",
+        " The heap is " + heap + " bytes of the 64 KiB data space: the",
+        " first " + std::to_string(heap_start) + " bytes hold the fixed data (the key buffer",
+        " and the search's probe) and the 2 KiB stack.",
+        "",
+        " A delete frees a key's node and its copy at once; first",
+        " fit then reuses the lowest free block that is large",
+        " enough, so holes show where keys were deleted.",
     };
-    std::vector<Screen_line> screen;
-    for (const char* line : lines) screen.push_back(whole(line, width));
-    return screen;
+}
+
+// The opened chain: the last search's explanation whole, then every key of the chain, one a
+// line, with its place and what the search did to it.
+std::vector<Screen_line> chain_page(const Session_model& model, const View_state& state,
+                                    int width) {
+    std::vector<Screen_line> lines;
+    const std::uint16_t bucket = state.opened;
+    const Step& last = model.last;
+    const bool searched = model.shown > 0 && !last.listing && last.access.bucket == bucket;
+    const std::vector<std::string> keys = chain_keys(model.table, bucket);
+    lines.push_back(whole(" bucket " + std::to_string(bucket) + ": " +
+                              plural(static_cast<std::uint32_t>(keys.size()), "key", "keys") +
+                              ", the head first" + (searched ? "; the last search marked" : ""),
+                          width, Style::searched));
+    if (searched) {
+        // The explanation broken at blanks, a long key over as many rows as it needs.
+        const std::string text = shown_text(last.explanation);
+        const auto room = static_cast<std::size_t>(std::max(10, width - 3));
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t cut = text.size() - at <= room ? text.size() : text.rfind(' ', at + room);
+            if (cut == std::string::npos || cut <= at) cut = std::min(text.size(), at + room);
+            lines.push_back(whole("   " + text.substr(at, cut - at), width));
+            at = text.find_first_not_of(' ', cut);
+            if (at == std::string::npos) break;
+        }
+    }
+    lines.push_back({});
+    const int digits =
+        static_cast<int>(std::to_string(std::max<std::size_t>(1, keys.size())).size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::uint32_t place = static_cast<std::uint32_t>(i) + 1;
+        std::string mark = "  ";
+        std::string what;
+        Style style = Style::plain;
+        if (searched && place == 1 && last.access.outcome == Access::found) {
+            mark = "{}";
+            what = "found, now at the head";
+            style = Style::found;
+        } else if (searched && place == 1 && last.access.outcome == Access::added) {
+            mark = "+ ";
+            what = "added at the head";
+            style = Style::added;
+        } else if (searched && place <= last.compared.size() &&
+                   std::find(last.compared.begin(), last.compared.end(), keys[i]) !=
+                       last.compared.end()) {
+            mark = "[]";
+            what = "compared";
+            style = Style::compared;
+        }
+        char number[16];
+        std::snprintf(number, sizeof number, " %*u ", digits, place);
+        const std::string key = shown_text(keys[i]);
+        const std::string shown = mark == "  "   ? key
+                                  : mark == "+ " ? "+" + key
+                                                 : mark.substr(0, 1) + key + mark.substr(1);
+        // A key longer than the row goes on over the next rows, whole.
+        const std::string indent(static_cast<std::size_t>(digits) + 2, ' ');
+        std::string row = number;
+        std::size_t at = 0;
+        const auto room = static_cast<std::size_t>(std::max(8, width - digits - 2));
+        bool first = true;
+        while (first || at < shown.size()) {
+            const std::string piece = shown.substr(at, room);
+            Line_builder b{{}, width};
+            b.add(first ? row : indent);
+            b.add(piece, style);
+            if (at + room >= shown.size() && !what.empty()) b.add("   " + what);
+            lines.push_back(b.line);
+            at += room;
+            first = false;
+        }
+    }
+    if (keys.empty()) lines.push_back(whole("   (empty)", width));
+    return lines;
 }
 
 }  // namespace
 
-int chain_rows(int height) { return std::max(1, height - fixed_rows); }
+std::string fitted_text(const std::string& text, std::size_t width, bool utf8) {
+    if (text.size() <= width) return text;
+    if (utf8) return text.substr(0, width == 0 ? 0 : width - 1) + ellipsis_mark;
+    if (width <= 3) return text.substr(0, width);
+    return text.substr(0, width - 3) + "...";
+}
 
-void bring_into_view(View_state& state, const Session_model& model, std::uint16_t bucket,
-                     int height) {
-    const auto rows = static_cast<std::uint32_t>(chain_rows(height));
-    if (bucket >= state.first_row && bucket < state.first_row + rows) return;
-    const std::uint32_t top = bucket > rows / 2 ? bucket - rows / 2 : 0;
-    state.first_row = std::min(top, model.buckets > rows ? model.buckets - rows : 0u);
+int page_rows(int height) { return std::max(1, height - 3); }
+
+std::vector<Screen_line> page_lines(const Session_model& model, const View_state& state,
+                                    int width) {
+    if (state.mode == View_state::chain) return chain_page(model, state, width);
+    std::vector<Screen_line> lines;
+    for (const std::string& text : help_texts())
+        lines.push_back(fitted_line(text, width, state.utf8));
+    return lines;
 }
 
 int cursor_column(const View_state& state, int width, int height) {
-    if (width < smallest_width || height < smallest_height || state.mode == View_state::help) {
+    if (width < smallest_width || height < smallest_height || state.mode == View_state::help ||
+        state.mode == View_state::chain) {
         return -1;
     }
     const std::size_t column =
-        prompt_of(state).size() + shown_text(state.input.substr(0, state.cursor)).size();
+        shown_prompt(state, width).size() + shown_text(state.input.substr(0, state.cursor)).size();
     return static_cast<int>(std::min(column, static_cast<std::size_t>(width - 1)));
 }
 
@@ -306,14 +445,14 @@ std::string heap_bar(const Session_model& model, int cells) {
             free += model.heap_free[i];
         }
         const std::uint32_t all = tabled + used + free;
-        if (tabled > 0 && tabled * 2 >= all) {
-            bar += '=';
+        if (tabled > 0) {
+            bar += '=';  // however small, the table shows
         } else if (free == 0) {
             bar += '#';
-        } else if (used + tabled == 0) {
+        } else if (used == 0) {
             bar += '.';
         } else {
-            bar += (used + tabled) * 2 > all ? '+' : ':';
+            bar += used * 2 > all ? '+' : ':';
         }
     }
     return bar;
@@ -322,6 +461,7 @@ std::string heap_bar(const Session_model& model, int cells) {
 std::vector<Screen_line> layout_screen(const Session_model& model, const View_state& state,
                                        int width, int height) {
     std::vector<Screen_line> screen;
+    const bool utf8 = state.utf8;
     if (width < smallest_width || height < smallest_height) {
         screen.push_back(whole("hashchain view needs at least 60 x 16;", width));
         screen.push_back(whole(
@@ -330,39 +470,67 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
         screen.push_back(whole("Make it larger, or Esc to quit.", width));
         return screen;
     }
-    if (state.mode == View_state::help) return help_screen(width);
+    if (state.mode == View_state::help || state.mode == View_state::chain) {
+        const std::vector<Screen_line> lines = page_lines(model, state, width);
+        const auto rows = static_cast<std::size_t>(page_rows(height));
+        const std::size_t top =
+            std::min<std::size_t>(state.page_top, lines.size() > rows ? lines.size() - rows : 0);
+        screen.push_back(title_line(model, width));
+        for (std::size_t i = top; i < top + rows; ++i) {
+            screen.push_back(i < lines.size() ? lines[i] : Screen_line{});
+        }
+        const bool more = top + rows < lines.size();
+        screen.push_back(whole(more ? " (more below: Down, PgDn)" : "", width));
+        screen.push_back(whole(footer_of(state, width), width, Style::footer));
+        return screen;
+    }
     if (state.mode == View_state::asking_size) {
         screen.push_back(whole(" hashchain view", width, Style::title));
         screen.push_back(rule(width));
-        screen.push_back(whole(
-            " The table's buckets: 1 to 30607 (the 64 KiB data space holds no more).", width));
-        screen.push_back(whole(" " + state.notice, width, Style::bad));
+        screen.push_back(fitted_line(" The table's buckets: 1 to " +
+                                         std::to_string(most_view_buckets) +
+                                         " (the 64 KiB data space holds no more).",
+                                     width, utf8));
+        screen.push_back(fitted_line(" " + state.notice, width, utf8, Style::bad));
         while (static_cast<int>(screen.size()) < height - 3) screen.push_back({});
     } else {
         screen.push_back(title_line(model, width));
         screen.push_back(rule(width));
         const int rows = chain_rows(height);
-        for (int row = 0; row < rows; ++row) {
-            const std::uint32_t bucket = state.first_row + static_cast<std::uint32_t>(row);
-            screen.push_back(bucket < model.buckets
-                                 ? chain_line(model, static_cast<std::uint16_t>(bucket), width)
-                                 : Screen_line{});
+        std::uint32_t bucket = state.first_row;
+        std::uint32_t part = state.first_part;
+        while (static_cast<int>(screen.size()) < 2 + rows) {
+            if (bucket >= model.buckets) {
+                screen.push_back({});
+                continue;
+            }
+            const std::vector<Screen_line> lines =
+                chain_lines(model, static_cast<std::uint16_t>(bucket), width, utf8);
+            for (std::size_t i = part;
+                 i < lines.size() && static_cast<int>(screen.size()) < 2 + rows; ++i) {
+                screen.push_back(lines[i]);
+            }
+            ++bucket;
+            part = 0;
         }
         screen.push_back(rule(width));
         const Step& last = model.last;
         if (model.shown == 0) {
-            screen.push_back(whole(" Type an item to find or add it, *item to delete it.", width));
+            screen.push_back(
+                fitted_line(" Type an item to find or add it, *item to delete it.", width, utf8));
             screen.push_back({});
             screen.push_back({});
         } else if (last.listing) {
-            screen.push_back(
-                whole(" " + shown_text(last.command) + ": the table is always on screen.", width));
+            screen.push_back(fitted_line(
+                " " + shown_text(last.command) + ": the table is always on screen.", width, utf8));
             screen.push_back({});
             screen.push_back({});
         } else {
-            screen.push_back(whole(" " + std::to_string(model.shown) + " " + shown_text(last.reply),
-                                   width, Style::reply));
-            // The explanation over two rows, broken at a blank where it can be.
+            screen.push_back(
+                fitted_line(" " + std::to_string(model.shown) + " " + shown_text(last.reply), width,
+                            utf8, Style::reply));
+            // The explanation over two rows, broken at a blank where it can be; when it needs
+            // more, the second ends with an ellipsis and says where it is whole.
             const std::string explanation = shown_text(last.explanation);
             const auto room = static_cast<std::size_t>(width - 3);
             std::size_t cut = explanation.size();
@@ -372,45 +540,34 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
             }
             screen.push_back(whole("   " + explanation.substr(0, cut), width));
             const std::size_t rest = explanation.find_first_not_of(' ', cut);
-            screen.push_back(
-                whole("   " + (rest == std::string::npos ? "" : explanation.substr(rest)), width));
+            std::string second = rest == std::string::npos ? "" : explanation.substr(rest);
+            if (second.size() > room) {
+                const std::string where = " (F3: whole)";
+                second = fitted_text(second, room - where.size(), utf8) + where;
+            }
+            screen.push_back(whole("   " + second, width));
         }
-        Screen_line notice =
-            whole(" " + state.notice, width, state.notice_good ? Style::good : Style::bad);
-        if (model.shown > 0 && last.access.outcome == Access::no_room && state.notice.empty()) {
-            notice = whole(" Out of memory: " + shown_text(last.command) + " was not added.", width,
-                           Style::bad);
+        std::string notice = state.notice;
+        bool good = state.notice_good;
+        if (notice.empty() && model.shown > 0 && last.access.outcome == Access::no_room &&
+            !last.listing) {
+            notice = "Out of memory: " + shown_text(last.command) + " was not added.";
+            good = false;
         }
-        screen.push_back(notice);
+        if (notice.empty() && model.shown == model.history.size() && !model.queued.empty()) {
+            notice = "Next queued: " + shown_text(model.queued.front()) +
+                     "   (Enter on an empty line runs it)";
+        }
+        screen.push_back(fitted_line(" " + notice, width, utf8, good ? Style::good : Style::bad));
         screen.push_back(figures_line(model, width));
         screen.push_back(strip_line(model, width));
-        const Heap_figures heap = heap_figures(model);
-        Line_builder bar{{}, width};
-        bar.add(" heap |");
-        const std::string figures = "| " + std::to_string(heap.free) + " of 61222 B free";
-        const int cells = std::max(1, bar.room() - static_cast<int>(figures.size()));
-        const std::string cells_text = heap_bar(model, cells);
-        for (std::size_t i = 0; i < cells_text.size();) {
-            std::size_t j = i;
-            while (j < cells_text.size() && cells_text[j] == cells_text[i]) ++j;
-            bar.add(cells_text.substr(i, j - i), cells_text[i] == '='   ? Style::heap_table
-                                                 : cells_text[i] == '.' ? Style::heap_free
-                                                                        : Style::heap_used);
-            i = j;
-        }
-        bar.add(figures);
-        screen.push_back(bar.line);
-        screen.push_back(whole("      = table " + std::to_string(heap.table) +
-                                   " B   # nodes and key copies " + std::to_string(heap.used) +
-                                   " B   largest free block " + std::to_string(model.largest_free) +
-                                   " B",
-                               width));
+        for (Screen_line& line : heap_lines(model, width)) screen.push_back(std::move(line));
     }
     screen.push_back(rule(width));
     Line_builder input{{}, width};
-    input.add(prompt_of(state), Style::input);
+    input.add(shown_prompt(state, width), Style::input);
     input.add(shown_text(state.input));
     screen.push_back(input.line);
-    screen.push_back(whole(footer_of(state), width, Style::footer));
+    screen.push_back(whole(footer_of(state, width), width, Style::footer));
     return screen;
 }

@@ -1,5 +1,6 @@
 // The view's screen as lines of text with styled spans: everything the terminal shows, worked
-// out without a terminal, so that it can be tested as text. Each byte of a line is one column.
+// out without a terminal, so that it can be tested as text. Each byte of a line is one column;
+// the one exception is `ellipsis_mark`, a byte the drawing shows as "…".
 #pragma once
 
 #include <cstdint>
@@ -39,15 +40,32 @@ struct Screen_line {
     std::vector<Span> spans;
 };
 
+// One column that the drawing shows as "…" in a UTF-8 locale; without UTF-8 the screen writes
+// "..." instead and never uses this byte.
+inline constexpr char ellipsis_mark = '\x1F';
+
 // What the learner is doing, beside the session itself.
 struct View_state {
-    enum Mode : std::uint8_t { commands, predicting, naming_file, asking_size, help };
+    enum Mode : std::uint8_t {
+        commands,
+        predicting,
+        naming_file,
+        confirming_replace,  // the file named exists: replace it?
+        asking_size,
+        help,
+        chain,  // one chain opened, a key a line
+    };
     Mode mode = commands;
-    std::string input;            // the input line being typed
-    std::size_t cursor = 0;       // in `input`
-    std::uint32_t first_row = 0;  // the bucket on the first chain row
+    std::string input;             // the input line being typed
+    std::size_t cursor = 0;        // in `input`
+    std::uint32_t first_row = 0;   // the bucket on the first chain row...
+    std::uint32_t first_part = 0;  // ...and which of its rows, when its chain wraps
+    std::uint32_t page_top = 0;    // the first row shown of the help or the opened chain
+    std::uint16_t opened = 0;      // the bucket of the opened chain
     bool quiz = false;
+    bool utf8 = false;        // the terminal shows "…" and lines
     std::string pending;      // the command a prediction is asked for
+    std::string save_name;    // the file that would be replaced
     std::uint32_t asked = 0;  // predictions made
     std::uint32_t right = 0;  // predictions that were right
     std::string notice;       // one line about the last thing done: a quiz answer, a save
@@ -57,12 +75,33 @@ struct View_state {
 inline constexpr int smallest_width = 60;
 inline constexpr int smallest_height = 16;
 
+// Keys longer than this many columns are shortened on the chain rows.
+inline constexpr std::size_t longest_key_shown = 20;
+
+// The tests the last step took in all: a delete of a key found makes one test more than its
+// search, at the head where the search moved the key.
+std::uint32_t tests_in_all(const Step& step);
+
 // The rows of chains the screen has room for at `height`.
 int chain_rows(int height);
 
-// Scrolls so that `bucket` is on screen.
-void bring_into_view(View_state& state, const Session_model& model, std::uint16_t bucket,
+// The screen rows of the chain of `bucket` at `width`: the bucket's number on the first, the keys
+// after it, wrapped; the last search marked when it searched this bucket.
+std::vector<Screen_line> chain_lines(const Session_model& model, std::uint16_t bucket, int width,
+                                     bool utf8);
+
+// Scrolls the chains by `rows` screen rows (negative: up), no further than the first row or than
+// where the last row is at the bottom.
+void scroll_chains(View_state& state, const Session_model& model, int rows, int width, int height);
+
+// Scrolls so that the first row of `bucket` is on screen.
+void bring_into_view(View_state& state, const Session_model& model, std::uint16_t bucket, int width,
                      int height);
+
+// The rows of the page shown in the help or chain mode, all of them, before scrolling; and how
+// many of them the screen shows at once.
+std::vector<Screen_line> page_lines(const Session_model& model, const View_state& state, int width);
+int page_rows(int height);
 
 // The whole screen, `height` lines of at most `width` columns.
 std::vector<Screen_line> layout_screen(const Session_model& model, const View_state& state,
@@ -72,6 +111,10 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
 // when the screen has no input line.
 int cursor_column(const View_state& state, int width, int height);
 
-// The heap as `cells` characters in address order: '=' the table and its bucket array, '#' a
-// cell all in use by nodes and key copies, '+' mostly, ':' partly, '.' free.
+// The heap as `cells` characters in address order: '=' a cell holding any of the table and its
+// bucket array, '#' a cell all in use by nodes and key copies, '+' more than half, ':' less, '.'
+// free.
 std::string heap_bar(const Session_model& model, int cells);
+
+// `text` cut to `width` columns, its end marked with an ellipsis when it was cut.
+std::string fitted_text(const std::string& text, std::size_t width, bool utf8);

@@ -55,9 +55,8 @@ Step apply(Session_model& model, const std::string& command) {
     if (step.access.outcome == Access::added) count_chain(model, bucket, +1);
     if (step.access.outcome == Access::deleted) count_chain(model, bucket, -1);
     step.reply = trimmed(reply_text(step.access, item));
-    std::string explained =
-        explain_search(probe, model.table, before, step.access, deleting ? DELETE : ENTER,
-                       model.hash);
+    std::string explained = explain_search(probe, model.table, before, step.access,
+                                           deleting ? DELETE : ENTER, model.hash);
     step.explanation = trimmed(explained.substr(explanation_start.size()));
     return step;
 }

@@ -1,9 +1,11 @@
 // The view on a real terminal: curses draws the screen that layout_screen worked out, and keys
 // are read as the terminal sends them (keypad mode), never by guessing escape sequences.
 //
+// What a key does is the controller's (controller.h); here keys are only translated.
+//
 // The terminal is restored on every way out: quitting, Ctrl-C (read as a key in raw mode),
-// SIGTERM and SIGHUP (which set a flag the key loop sees within a tenth of a second), and an
-// error (the key loop's exceptions end in endwin before they go on).
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT (which set a flag the key loop sees within a tenth of a
+// second), and an error (the key loop's exceptions end in endwin before they go on).
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -12,9 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <fstream>
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -22,8 +22,8 @@
 #include <term.h>
 
 #include "console/complaint.h"
-#include "console/line_reader.h"
-#include "table/size_answer.h"
+#include "view/controller.h"
+#include "view/history_file.h"
 #include "view/screen.h"
 #include "view/view.h"
 
@@ -52,26 +52,6 @@ std::string terminal_problem() {
     if (!addressable)
         return "view needs a terminal that can move the cursor, not '" + std::string(term) + "'";
     return {};
-}
-
-bool read_lesson(const std::string& name, std::vector<std::string>& commands) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        complain(name, errno);
-        return false;
-    }
-    static Input input;
-    open_input(input, fd);
-    char line[line_size];
-    std::size_t length;
-    // As the dialogue reads a script: the lesson ends at its first empty line.
-    while (read_line(input, line, length) && length > 0) commands.emplace_back(line, length);
-    ::close(fd);
-    if (input.error != 0) {
-        complain(name, input.error);
-        return false;
-    }
-    return true;
 }
 
 struct Terminal {
@@ -131,7 +111,19 @@ void draw(const std::vector<Screen_line>& screen, const Terminal& terminal, int 
             }
             continue;
         }
-        mvaddstr(y, 0, line.text.c_str());
+        if (terminal.utf8 && line.text.find(ellipsis_mark) != std::string::npos) {
+            // Each mark is one column, drawn as the one character "…".
+            move(y, 0);
+            for (const char c : line.text) {
+                if (c == ellipsis_mark) {
+                    addwstr(L"\u2026");
+                } else {
+                    addch(static_cast<unsigned char>(c));
+                }
+            }
+        } else {
+            mvaddstr(y, 0, line.text.c_str());
+        }
         for (const Span& span : line.spans) {
             const int attributes = attributes_of(span.style, terminal);
             mvchgat(y, span.column, span.length, static_cast<attr_t>(attributes) & ~A_COLOR,
@@ -148,244 +140,98 @@ void draw(const std::vector<Screen_line>& screen, const Terminal& terminal, int 
     refresh();
 }
 
-struct View {
-    Session_model model;
-    View_state state;
-    Terminal terminal;
-    bool done = false;
-
-    int height() const { return LINES; }
-
-    void show_searched() {
-        if (model.shown > 0 && !model.last.listing) {
-            bring_into_view(state, model, model.last.access.bucket, height());
-        }
-    }
-
-    void run(const std::string& command) {
-        run_command(model, command);
-        show_searched();
-    }
-
-    void submit() {
-        const std::string text = state.input;
-        state.input.clear();
-        state.cursor = 0;
-        switch (state.mode) {
-            case View_state::asking_size: {
-                const std::uint16_t size = parse_size(text.c_str());
-                if (size == 0) {
-                    state.notice = "Invalid table size";
-                } else if (size > most_view_buckets) {
-                    state.notice = "Out of memory: " + std::to_string(size) +
-                                   " buckets do not fit in the data space";
-                } else {
-                    start_model(model, size, model.hash);
-                    state.notice.clear();
-                    state.mode = View_state::commands;
-                }
-                return;
-            }
-            case View_state::naming_file:
-                save(text);
-                state.mode = View_state::commands;
-                return;
-            case View_state::predicting:
-                answer(text);
-                return;
+// The key that curses read, as the controller knows it; false for one it does not use.
+bool translate(wint_t key, bool is_code, Key_press& press) {
+    press.text.clear();
+    if (is_code) {
+        switch (key) {
+            case KEY_F(1):
+                press.key = Key::f1;
+                return true;
+            case KEY_F(2):
+                press.key = Key::f2;
+                return true;
+            case KEY_F(3):
+                press.key = Key::f3;
+                return true;
+            case KEY_ENTER:
+                press.key = Key::enter;
+                return true;
+            case KEY_BACKSPACE:
+                press.key = Key::backspace;
+                return true;
+            case KEY_DC:
+                press.key = Key::delete_key;
+                return true;
+            case KEY_LEFT:
+                press.key = Key::left;
+                return true;
+            case KEY_RIGHT:
+                press.key = Key::right;
+                return true;
+            case KEY_HOME:
+                press.key = Key::home;
+                return true;
+            case KEY_END:
+                press.key = Key::end;
+                return true;
+            case KEY_UP:
+                press.key = Key::up;
+                return true;
+            case KEY_DOWN:
+                press.key = Key::down;
+                return true;
+            case KEY_PPAGE:
+                press.key = Key::page_up;
+                return true;
+            case KEY_NPAGE:
+                press.key = Key::page_down;
+                return true;
             default:
-                break;
+                return false;
         }
-        if (text.empty()) {
-            if (!model.queued.empty() || model.shown < model.history.size()) {
-                // The next queued command is predicted too, when the quiz is on.
-                if (state.quiz && model.shown == model.history.size() &&
-                    ask(model.queued.front())) {
-                    model.queued.erase(model.queued.begin());
-                    return;
-                }
-                step_forward(model);
-                show_searched();
-                state.notice.clear();
-            }
-            return;
-        }
-        state.notice.clear();
-        if (state.quiz && ask(text)) return;
-        run(text);
     }
-
-    // Asks for a prediction before `command` runs; false when it is not a search.
-    bool ask(const std::string& command) {
-        if (command.empty() || command[0] == '?') return false;
-        state.pending = command;
-        state.mode = View_state::predicting;
+    switch (key) {
+        case 27:
+            press.key = Key::escape;
+            return true;
+        case 3:
+            press.key = Key::ctrl_c;
+            return true;
+        case 4:
+            press.key = Key::ctrl_d;
+            return true;
+        case 21:
+            press.key = Key::ctrl_u;
+            return true;
+        case 19:
+            press.key = Key::ctrl_s;
+            return true;
+        case '\r':
+        case '\n':
+            press.key = Key::enter;
+            return true;
+        case 127:
+        case 8:
+            press.key = Key::backspace;
+            return true;
+        default:
+            break;
+    }
+    // Any other byte, a tab or a control byte among them, belongs to the line, as it does in
+    // the dialogue and in lesson files; the screen shows it escaped.
+    press.key = Key::text;
+    if (key < 0x80) {
+        press.text = static_cast<char>(key);
         return true;
     }
-
-    void answer(const std::string& text) {
-        state.mode = View_state::commands;
-        run(state.pending);
-        const int took = model.last.access.tests;
-        ++state.asked;
-        char* end = nullptr;
-        const long guess = std::strtol(text.c_str(), &end, 10);
-        const bool right = end != text.c_str() && *end == '\0' && guess == took;
-        if (right) ++state.right;
-        state.notice_good = right;
-        state.notice =
-            (right ? "Right: it took " : "Not quite: you said " + text + ", and it took ") +
-            std::to_string(took) + (took == 1 ? " test" : " tests") + ".   Score " +
-            std::to_string(state.right) + " of " + std::to_string(state.asked);
-    }
-
-    void save(const std::string& name) {
-        if (name.empty()) return;
-        std::ofstream file(name, std::ios::binary | std::ios::trunc);
-        for (const std::string& command : model.history) file << command << '\n';
-        file.close();
-        state.notice_good = !file.fail();
-        state.notice = file.fail() ? "Could not save to " + name + ": " + std::strerror(errno)
-                                   : "Saved " + std::to_string(model.history.size()) +
-                                         " commands to " + name +
-                                         "; replay: view FILE, or the bucket count then FILE "
-                                         "into the dialogue";
-    }
-
-    void key(wint_t key, bool is_code) {
-        if (state.mode == View_state::help) {
-            state.mode = View_state::commands;
-            return;
-        }
-        const bool empty = state.input.empty();
-        if (is_code) {
-            switch (key) {
-                case KEY_F(1):
-                    if (state.mode == View_state::commands) state.mode = View_state::help;
-                    return;
-                case KEY_F(2):
-                    state.quiz = !state.quiz;
-                    state.notice_good = true;
-                    state.notice =
-                        state.quiz ? "Quiz on: predict the tests of each search." : "Quiz off.";
-                    return;
-                case KEY_ENTER:
-                    submit();
-                    return;
-                case KEY_BACKSPACE:
-                    if (state.cursor > 0) state.input.erase(--state.cursor, 1);
-                    return;
-                case KEY_DC:
-                    if (state.cursor < state.input.size()) state.input.erase(state.cursor, 1);
-                    return;
-                case KEY_LEFT:
-                    if (!empty) {
-                        if (state.cursor > 0) --state.cursor;
-                    } else if (state.mode == View_state::commands && step_back(model)) {
-                        show_searched();
-                    }
-                    return;
-                case KEY_RIGHT:
-                    if (!empty) {
-                        if (state.cursor < state.input.size()) ++state.cursor;
-                    } else if (state.mode == View_state::commands &&
-                               model.shown < model.history.size()) {
-                        step_forward(model);
-                        show_searched();
-                    }
-                    return;
-                case KEY_HOME:
-                    if (!empty) {
-                        state.cursor = 0;
-                    } else if (state.mode == View_state::commands) {
-                        show_step(model, 0);
-                    }
-                    return;
-                case KEY_END:
-                    if (!empty) {
-                        state.cursor = state.input.size();
-                    } else if (state.mode == View_state::commands) {
-                        show_step(model, model.history.size());
-                        show_searched();
-                    }
-                    return;
-                case KEY_UP:
-                    scroll_by(-1);
-                    return;
-                case KEY_DOWN:
-                    scroll_by(1);
-                    return;
-                case KEY_PPAGE:
-                    scroll_by(-chain_rows(height()));
-                    return;
-                case KEY_NPAGE:
-                    scroll_by(chain_rows(height()));
-                    return;
-                default:
-                    return;
-            }
-        }
-        switch (key) {
-            case 27:  // Esc
-                if (state.mode == View_state::predicting || state.mode == View_state::naming_file) {
-                    if (state.mode == View_state::predicting) run(state.pending);
-                    state.mode = View_state::commands;
-                    state.input.clear();
-                    state.cursor = 0;
-                } else {
-                    done = true;
-                }
-                return;
-            case 3:  // Ctrl-C
-                done = true;
-                return;
-            case 4:  // Ctrl-D
-                if (empty) done = true;
-                return;
-            case 21:  // Ctrl-U
-                state.input.clear();
-                state.cursor = 0;
-                return;
-            case 19:  // Ctrl-S
-                if (state.mode == View_state::commands) {
-                    state.mode = View_state::naming_file;
-                    state.input = "hashchain-session.txt";
-                    state.cursor = state.input.size();
-                }
-                return;
-            case '\r':
-            case '\n':
-                submit();
-                return;
-            case 127:
-            case 8:
-                if (state.cursor > 0) state.input.erase(--state.cursor, 1);
-                return;
-            default:
-                break;
-        }
-        if (key < 0x20) return;
-        std::string bytes;
-        if (key < 0x80) {
-            bytes = static_cast<char>(key);
-        } else {
-            char encoded[MB_LEN_MAX];
-            std::mbstate_t shift{};
-            const std::size_t length = std::wcrtomb(encoded, static_cast<wchar_t>(key), &shift);
-            if (length == static_cast<std::size_t>(-1)) return;
-            bytes.assign(encoded, length);
-        }
-        if (state.input.size() + bytes.size() > line_size - 1) return;
-        state.input.insert(state.cursor, bytes);
-        state.cursor += bytes.size();
-    }
-
-    void scroll_by(int rows) {
-        const long most = std::max(0L, static_cast<long>(model.buckets) - chain_rows(height()));
-        const long top = std::clamp(static_cast<long>(state.first_row) + rows, 0L, most);
-        state.first_row = static_cast<std::uint32_t>(top);
-    }
-};
+    char encoded[MB_LEN_MAX];
+    std::mbstate_t shift{};
+    const std::size_t length = std::wcrtomb(encoded, static_cast<wchar_t>(key), &shift);
+    if (length == static_cast<std::size_t>(-1)) return false;
+    press.text.assign(encoded, length);
+    return true;
+}
 
 void restore_terminal() {
     if (!isendwin()) endwin();
@@ -397,18 +243,27 @@ int run_view(const View_options& options) {
     std::setlocale(LC_ALL, "");
     View view;
     // As the lab does: a file that cannot be read is said before anything else.
-    if (!options.lesson.empty() && !read_lesson(options.lesson, view.model.queued)) return 2;
+    Lesson lesson;
+    if (!options.lesson.empty() && !read_lesson(options.lesson, lesson)) return 2;
+    view.model.queued = std::move(lesson.commands);
+    // A saved history names its table; the command line's --buckets, when given, comes first.
+    std::uint16_t buckets = options.buckets;
+    Hash hash = options.hash;
+    if (buckets == 0 && lesson.buckets != 0) {
+        buckets = lesson.buckets;
+        hash = lesson.hash;
+    }
     if (const std::string problem = terminal_problem(); !problem.empty()) {
         complain(problem + std::string(cannot_start));
         return 2;
     }
-    view.model.hash = options.hash;
+    view.model.hash = hash;
     view.state.quiz = options.quiz;
-    if (options.buckets == 0) {
+    if (buckets == 0) {
         view.state.mode = View_state::asking_size;
-        start_model(view.model, 1, options.hash);
+        start_model(view.model, 1, hash);
     } else {
-        start_model(view.model, options.buckets, options.hash);
+        start_model(view.model, buckets, hash);
     }
 
     struct sigaction action {};
@@ -416,6 +271,7 @@ int run_view(const View_options& options) {
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGQUIT, &action, nullptr);
 
     initscr();
     std::atexit(restore_terminal);
@@ -424,7 +280,9 @@ int run_view(const View_options& options) {
     keypad(stdscr, TRUE);
     set_escdelay(25);
     timeout(100);
-    view.terminal.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    Terminal terminal;
+    terminal.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    view.state.utf8 = terminal.utf8;
     const char* no_colour = std::getenv("NO_COLOR");
     if (has_colors() && (no_colour == nullptr || *no_colour == '\0')) {
         start_color();
@@ -434,15 +292,17 @@ int run_view(const View_options& options) {
         init_pair(3, COLOR_GREEN, -1);
         init_pair(4, COLOR_RED, -1);
         init_pair(5, COLOR_MAGENTA, -1);
-        view.terminal.colour = true;
+        terminal.colour = true;
     }
 
     int status = 0;
     try {
         bool changed = true;
         while (!view.done && stop_signal == 0) {
+            view.width = COLS;
+            view.height = LINES;
             if (changed) {
-                draw(layout_screen(view.model, view.state, COLS, LINES), view.terminal,
+                draw(layout_screen(view.model, view.state, COLS, LINES), terminal,
                      cursor_column(view.state, COLS, LINES));
             }
             wint_t key = 0;
@@ -450,7 +310,8 @@ int run_view(const View_options& options) {
             changed = got != ERR;
             if (got == ERR) continue;
             if (got == KEY_CODE_YES && key == KEY_RESIZE) continue;
-            view.key(key, got == KEY_CODE_YES);
+            Key_press pressed;
+            if (translate(key, got == KEY_CODE_YES, pressed)) press(view, pressed);
         }
     } catch (...) {
         restore_terminal();

@@ -1,0 +1,198 @@
+// The chains on screen: each bucket's chain over as many rows as its keys need, its number on
+// the first, and scrolling through those rows, so that one long chain can be read whole.
+//
+// A position is a bucket and a row of its chain; moving it lays out only the chains it passes,
+// so a table of 30,607 buckets costs no more to scroll than one of ten.
+#include <algorithm>
+#include <cstdio>
+
+#include "view/screen.h"
+
+namespace {
+
+struct Token {
+    std::string text;
+    Style style;
+};
+
+std::string plural(std::uint32_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// A key as a chain row shows it: escaped, and its first characters only when it is long.
+std::string short_key(const std::string& key, bool utf8) {
+    const std::string shown = shown_text(key);
+    return fitted_text(shown, longest_key_shown, utf8);
+}
+
+// What the last search did to its chain, said after the chain's last key.
+std::string outcome_note(const Step& step, bool utf8) {
+    const std::uint32_t all = tests_in_all(step);
+    const std::string tests = "<- " + plural(all, "test", "tests");
+    switch (step.access.outcome) {
+        case Access::found:
+            return tests + (step.access.place() == 1 ? ": found at the head"
+                                                     : ": found, moved to the head");
+        case Access::kept:
+            return tests + ": found";
+        case Access::added:
+            return tests + ": absent, added at the head";
+        case Access::deleted:
+            return "<- " + std::to_string(all) + " tests (" + std::to_string(step.access.tests) +
+                   " to find, 1 to delete): deleted " + short_key(step.command.substr(1), utf8);
+        case Access::absent:
+            return tests + ": absent, nothing to delete";
+        case Access::no_room:
+            return tests + ": absent, did not fit";
+    }
+    return tests;
+}
+
+}  // namespace
+
+std::uint32_t tests_in_all(const Step& step) {
+    const auto tests = static_cast<std::uint32_t>(step.access.tests);
+    return step.access.outcome == Access::deleted ? tests + 1 : tests;
+}
+
+int chain_rows(int height) { return std::max(1, height - 14); }
+
+std::vector<Screen_line> chain_lines(const Session_model& model, std::uint16_t bucket, int width,
+                                     bool utf8) {
+    const int digits = static_cast<int>(std::to_string(model.buckets - 1).size());
+    const Step& last = model.last;
+    const bool searched = model.shown > 0 && !last.listing && last.access.bucket == bucket;
+
+    std::vector<Token> tokens;
+    std::uint32_t place = 0;
+    for (const std::string& key : chain_keys(model.table, bucket)) {
+        ++place;
+        std::string text = short_key(key, utf8);
+        Style style = Style::plain;
+        if (searched && place == 1 && last.access.outcome == Access::found) {
+            text = "{" + text + "}";
+            style = Style::found;
+        } else if (searched && place == 1 && last.access.outcome == Access::added) {
+            text = "+" + text;
+            style = Style::added;
+        } else if (searched && std::find(last.compared.begin(), last.compared.end(), key) !=
+                                   last.compared.end()) {
+            text = "[" + text + "]";
+            style = Style::compared;
+        }
+        tokens.push_back({text, style});
+    }
+    if (searched) {
+        const bool gone =
+            last.access.outcome == Access::no_room || last.access.outcome == Access::deleted;
+        tokens.push_back({" " + outcome_note(last, utf8), gone ? Style::gone : Style::searched});
+    }
+
+    char number[16];
+    std::snprintf(number, sizeof number, " %*u |", digits, static_cast<unsigned>(bucket));
+    const std::string continued = std::string(static_cast<std::size_t>(digits) + 1, ' ') + " |";
+    std::vector<Screen_line> lines(1);
+    lines[0].text = number;
+    if (searched) lines[0].spans.push_back({1, digits, Style::searched});
+    for (const Token& token : tokens) {
+        Screen_line* line = &lines.back();
+        const auto length = static_cast<int>(token.text.size());
+        const bool first_on_row = line->text.size() == continued.size();
+        if (!first_on_row && static_cast<int>(line->text.size()) + 1 + length > width) {
+            lines.push_back({continued, {}});
+            line = &lines.back();
+        }
+        line->text += ' ';
+        // A note too long for any row is cut; a key never is, being shortened already.
+        const std::string text = fitted_text(
+            token.text,
+            static_cast<std::size_t>(std::max(1, width - static_cast<int>(line->text.size()))),
+            utf8);
+        if (token.style != Style::plain) {
+            line->spans.push_back(
+                {static_cast<int>(line->text.size()), static_cast<int>(text.size()), token.style});
+        }
+        line->text += text;
+    }
+    return lines;
+}
+
+namespace {
+
+std::uint32_t rows_of(const Session_model& model, std::uint32_t bucket, int width, bool utf8) {
+    return static_cast<std::uint32_t>(
+        chain_lines(model, static_cast<std::uint16_t>(bucket), width, utf8).size());
+}
+
+// The position `rows` rows after (or before) bucket `bucket`'s row `part`, stopping at the first
+// row and at the last.
+void move_position(const Session_model& model, std::uint32_t& bucket, std::uint32_t& part,
+                   long rows, int width, bool utf8) {
+    for (; rows > 0; --rows) {
+        if (part + 1 < rows_of(model, bucket, width, utf8)) {
+            ++part;
+        } else if (bucket + 1 < model.buckets) {
+            ++bucket;
+            part = 0;
+        } else {
+            return;
+        }
+    }
+    for (; rows < 0; ++rows) {
+        if (part > 0) {
+            --part;
+        } else if (bucket > 0) {
+            --bucket;
+            part = rows_of(model, bucket, width, utf8) - 1;
+        } else {
+            return;
+        }
+    }
+}
+
+// The furthest the chains scroll: the last row at the bottom of the screen.
+void last_top(const Session_model& model, int width, int height, bool utf8, std::uint32_t& bucket,
+              std::uint32_t& part) {
+    bucket = model.buckets - 1u;
+    part = rows_of(model, bucket, width, utf8) - 1;
+    move_position(model, bucket, part, -(chain_rows(height) - 1), width, utf8);
+}
+
+bool before(std::uint32_t bucket_a, std::uint32_t part_a, std::uint32_t bucket_b,
+            std::uint32_t part_b) {
+    return bucket_a != bucket_b ? bucket_a < bucket_b : part_a < part_b;
+}
+
+}  // namespace
+
+void scroll_chains(View_state& state, const Session_model& model, int rows, int width, int height) {
+    move_position(model, state.first_row, state.first_part, rows, width, state.utf8);
+    std::uint32_t bucket;
+    std::uint32_t part;
+    last_top(model, width, height, state.utf8, bucket, part);
+    if (before(bucket, part, state.first_row, state.first_part)) {
+        state.first_row = bucket;
+        state.first_part = part;
+    }
+}
+
+void bring_into_view(View_state& state, const Session_model& model, std::uint16_t bucket, int width,
+                     int height) {
+    // On screen when its first row is among the rows shown.
+    std::uint32_t at = state.first_row;
+    std::uint32_t part = state.first_part;
+    if (state.first_row >= model.buckets) at = part = 0;
+    for (int row = 0; row < chain_rows(height); ++row) {
+        if (at == bucket && part == 0) return;
+        const std::uint32_t was = at;
+        const std::uint32_t was_part = part;
+        move_position(model, at, part, 1, width, state.utf8);
+        if (at == was && part == was_part) break;
+    }
+    // Otherwise its first row goes a third of the way down, as far as the ends allow.
+    state.first_row = bucket;
+    state.first_part = 0;
+    move_position(model, state.first_row, state.first_part, -(chain_rows(height) / 3), width,
+                  state.utf8);
+    scroll_chains(state, model, 0, width, height);
+}

@@ -1,0 +1,341 @@
+// The keys of the view, mode by mode. Keys that move through the history act only on an empty
+// input line, so that the same keys edit a line being typed; a search is always brought on
+// screen after it runs.
+#include "view/controller.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "console/line_reader.h"
+#include "console/whole_file.h"
+#include "table/size_answer.h"
+#include "view/history_file.h"
+
+namespace {
+
+void show_searched(View& view) {
+    if (view.model.shown > 0 && !view.model.last.listing) {
+        bring_into_view(view.state, view.model, view.model.last.access.bucket, view.width,
+                        view.height);
+    }
+}
+
+void run(View& view, const std::string& command) {
+    run_command(view.model, command);
+    show_searched(view);
+}
+
+void clear_input(View_state& state) {
+    state.input.clear();
+    state.cursor = 0;
+}
+
+// Asks for a prediction before `command` runs; false when it is not a search.
+bool ask(View& view, const std::string& command) {
+    if (command.empty() || command[0] == '?') return false;
+    view.state.pending = command;
+    view.state.mode = View_state::predicting;
+    return true;
+}
+
+// Only a number is an answer: digits, and blanks around them.
+bool parse_answer(const std::string& text, long& number) {
+    const std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos) return false;
+    const std::size_t end = text.find_last_not_of(' ') + 1;
+    const std::string digits = text.substr(start, end - start);
+    if (digits.empty() || digits.size() > 6 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    number = std::stol(digits);
+    return true;
+}
+
+void answer(View& view, const std::string& text) {
+    View_state& state = view.state;
+    long guess = 0;
+    if (!parse_answer(text, guess)) {
+        state.notice_good = false;
+        state.notice = "Answer with a number of tests, such as 2 (Esc skips the question).";
+        return;
+    }
+    state.mode = View_state::commands;
+    run(view, state.pending);
+    const Step& last = view.model.last;
+    const std::uint32_t took = tests_in_all(last);
+    ++state.asked;
+    const bool right = guess == static_cast<long>(took);
+    if (right) ++state.right;
+    state.notice_good = right;
+    const std::string how =
+        last.access.outcome == Access::deleted
+            ? " (" + std::to_string(last.access.tests) + " to find, 1 to delete)"
+            : "";
+    state.notice = (right ? "Right: it took "
+                          : "Not quite: you said " + std::to_string(guess) + ", and it took ") +
+                   std::to_string(took) + (took == 1 ? " test" : " tests") + how + ".   Score " +
+                   std::to_string(state.right) + " of " + std::to_string(state.asked);
+}
+
+void save(View& view, const std::string& name) {
+    View_state& state = view.state;
+    state.mode = View_state::commands;
+    const Session_model& model = view.model;
+    const bool saved = save_history(name, model.buckets, model.hash, model.history);
+    state.notice_good = saved;
+    state.notice =
+        saved ? "Saved the bucket count and " + std::to_string(model.history.size()) +
+                    " commands to " + name + "; replay: hashchain view " + name +
+                    ", or hashchain < " + name
+              : "Could not save to " + name + ": " + std::strerror(errno) + "; no file was changed";
+}
+
+void submit_size(View& view, const std::string& text) {
+    const std::uint16_t size = parse_size(text.c_str());
+    if (size == 0) {
+        view.state.notice = "Invalid table size";
+    } else if (size > most_view_buckets) {
+        view.state.notice =
+            "Out of memory: " + std::to_string(size) + " buckets do not fit in the data space";
+    } else {
+        start_model(view.model, size, view.model.hash);
+        view.state.notice.clear();
+        view.state.mode = View_state::commands;
+    }
+}
+
+void open_chain(View& view) {
+    View_state& state = view.state;
+    const Session_model& model = view.model;
+    state.opened = model.shown > 0 && !model.last.listing
+                       ? model.last.access.bucket
+                       : static_cast<std::uint16_t>(
+                             std::min<std::uint32_t>(state.first_row, model.buckets - 1u));
+    state.page_top = 0;
+    state.mode = View_state::chain;
+}
+
+void submit(View& view) {
+    View_state& state = view.state;
+    Session_model& model = view.model;
+    const std::string text = state.input;
+    clear_input(state);
+    switch (state.mode) {
+        case View_state::asking_size:
+            submit_size(view, text);
+            return;
+        case View_state::naming_file:
+            if (text.empty()) {
+                state.mode = View_state::commands;
+            } else if (file_exists(text)) {
+                state.save_name = text;
+                state.mode = View_state::confirming_replace;
+            } else {
+                save(view, text);
+            }
+            return;
+        case View_state::predicting:
+            answer(view, text);
+            return;
+        default:
+            break;
+    }
+    if (text.empty()) {
+        if (!model.queued.empty() || model.shown < model.history.size()) {
+            // The next queued command is predicted too, when the quiz is on.
+            if (state.quiz && model.shown == model.history.size() &&
+                ask(view, model.queued.front())) {
+                model.queued.erase(model.queued.begin());
+                return;
+            }
+            step_forward(model);
+            show_searched(view);
+            state.notice.clear();
+        } else {
+            open_chain(view);
+        }
+        return;
+    }
+    state.notice.clear();
+    if (state.quiz && ask(view, text)) return;
+    run(view, text);
+}
+
+// The help and the opened chain: pages scrolled by rows, any other key back to the table.
+void press_on_page(View& view, const Key_press& press) {
+    View_state& state = view.state;
+    const auto lines = static_cast<long>(page_lines(view.model, state, view.width).size());
+    const long rows = page_rows(view.height);
+    const long most = std::max(0L, lines - rows);
+    long top = std::min(static_cast<long>(state.page_top), most);
+    switch (press.key) {
+        case Key::up:
+            --top;
+            break;
+        case Key::down:
+            ++top;
+            break;
+        case Key::page_up:
+            top -= rows;
+            break;
+        case Key::page_down:
+            top += rows;
+            break;
+        case Key::home:
+            top = 0;
+            break;
+        case Key::end:
+            top = most;
+            break;
+        case Key::ctrl_c:
+            view.done = true;
+            return;
+        case Key::f3:
+        case Key::f1:
+        case Key::escape:
+        default:
+            // The help returns on any other key; the chain closes on its own keys only.
+            if (state.mode == View_state::chain && press.key != Key::f3 &&
+                press.key != Key::escape && press.key != Key::enter) {
+                return;
+            }
+            state.mode = View_state::commands;
+            return;
+    }
+    state.page_top = static_cast<std::uint32_t>(std::clamp(top, 0L, most));
+}
+
+void edit(View_state& state, const Key_press& press) {
+    switch (press.key) {
+        case Key::backspace:
+            if (state.cursor > 0) state.input.erase(--state.cursor, 1);
+            return;
+        case Key::delete_key:
+            if (state.cursor < state.input.size()) state.input.erase(state.cursor, 1);
+            return;
+        case Key::ctrl_u:
+            clear_input(state);
+            return;
+        case Key::text:
+            if (state.input.size() + press.text.size() > line_size - 1) return;
+            state.input.insert(state.cursor, press.text);
+            state.cursor += press.text.size();
+            return;
+        default:
+            return;
+    }
+}
+
+}  // namespace
+
+void press(View& view, const Key_press& press) {
+    View_state& state = view.state;
+    Session_model& model = view.model;
+    if (state.mode == View_state::help || state.mode == View_state::chain) {
+        press_on_page(view, press);
+        return;
+    }
+    if (state.mode == View_state::confirming_replace) {
+        if (press.key == Key::text && (press.text == "y" || press.text == "Y")) {
+            save(view, state.save_name);
+        } else if (press.key == Key::ctrl_c) {
+            view.done = true;
+        } else if (press.key == Key::text || press.key == Key::escape || press.key == Key::enter) {
+            // Back to the name, to change it.
+            state.mode = View_state::naming_file;
+            state.input = state.save_name;
+            state.cursor = state.input.size();
+        }
+        return;
+    }
+    const bool empty = state.input.empty();
+    const bool commanding = state.mode == View_state::commands;
+    switch (press.key) {
+        case Key::f1:
+            if (commanding) {
+                state.mode = View_state::help;
+                state.page_top = 0;
+            }
+            return;
+        case Key::f2:
+            state.quiz = !state.quiz;
+            state.notice_good = true;
+            state.notice = state.quiz ? "Quiz on: predict the tests of each search." : "Quiz off.";
+            return;
+        case Key::f3:
+            if (commanding) open_chain(view);
+            return;
+        case Key::enter:
+            submit(view);
+            return;
+        case Key::left:
+            if (!empty) {
+                if (state.cursor > 0) --state.cursor;
+            } else if (commanding && step_back(model)) {
+                show_searched(view);
+            }
+            return;
+        case Key::right:
+            if (!empty) {
+                if (state.cursor < state.input.size()) ++state.cursor;
+            } else if (commanding && model.shown < model.history.size()) {
+                step_forward(model);
+                show_searched(view);
+            }
+            return;
+        case Key::home:
+            if (!empty) {
+                state.cursor = 0;
+            } else if (commanding) {
+                show_step(model, 0);
+            }
+            return;
+        case Key::end:
+            if (!empty) {
+                state.cursor = state.input.size();
+            } else if (commanding) {
+                show_step(model, model.history.size());
+                show_searched(view);
+            }
+            return;
+        case Key::up:
+            scroll_chains(state, model, -1, view.width, view.height);
+            return;
+        case Key::down:
+            scroll_chains(state, model, 1, view.width, view.height);
+            return;
+        case Key::page_up:
+            scroll_chains(state, model, -chain_rows(view.height), view.width, view.height);
+            return;
+        case Key::page_down:
+            scroll_chains(state, model, chain_rows(view.height), view.width, view.height);
+            return;
+        case Key::escape:
+            if (state.mode == View_state::predicting || state.mode == View_state::naming_file) {
+                if (state.mode == View_state::predicting) run(view, state.pending);
+                state.mode = View_state::commands;
+                clear_input(state);
+            } else {
+                view.done = true;
+            }
+            return;
+        case Key::ctrl_c:
+            view.done = true;
+            return;
+        case Key::ctrl_d:
+            if (empty) view.done = true;
+            return;
+        case Key::ctrl_s:
+            if (commanding) {
+                state.mode = View_state::naming_file;
+                state.input = "hashchain-session.txt";
+                state.cursor = state.input.size();
+            }
+            return;
+        default:
+            edit(state, press);
+            return;
+    }
+}
