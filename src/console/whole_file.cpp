@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr int fatal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
 char pending_path[PATH_MAX + 1];
 volatile std::sig_atomic_t pending = 0;
 
@@ -35,14 +37,37 @@ std::string resolved(const std::string& name) {
 
 }  // namespace
 
-bool open_whole_file(Whole_file& file, const std::string& name) {
+bool open_whole_file(Whole_file& file, const std::string& name, bool remove_on_signal) {
     file.target = resolved(name);
     const std::size_t slash = file.target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : file.target.substr(0, slash + 1);
     const std::string base =
         slash == std::string::npos ? file.target : file.target.substr(slash + 1);
     std::string pattern = folder + "." + base + ".XXXXXX";
+    if (remove_on_signal && pattern.size() > PATH_MAX) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    sigset_t fatal;
+    sigset_t before;
+    sigemptyset(&fatal);
+    for (const int signal : fatal_signals) sigaddset(&fatal, signal);
+    if (remove_on_signal) ::sigprocmask(SIG_BLOCK, &fatal, &before);
     file.fd = ::mkstemp(pattern.data());
+    if (file.fd >= 0 && remove_on_signal) {
+        std::memcpy(pending_path, pattern.c_str(), pattern.size() + 1);
+        pending = 1;
+        struct sigaction action {};
+        action.sa_handler = remove_and_die;
+        action.sa_mask = fatal;
+        for (const int signal : fatal_signals) ::sigaction(signal, &action, nullptr);
+        std::signal(SIGXFSZ, SIG_IGN);
+    }
+    if (remove_on_signal) {
+        const int error = errno;
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
+        errno = error;
+    }
     if (file.fd < 0) return false;
     file.temporary = pattern;
     ::fcntl(file.fd, F_SETFD, FD_CLOEXEC);
@@ -100,22 +125,6 @@ void abandon_whole_file(Whole_file& file) {
     if (pending != 0 && file.temporary == pending_path) forget_pending();
     file.temporary.clear();
     errno = error;
-}
-
-void remove_on_fatal_signal(const Whole_file& file) {
-    if (file.temporary.size() > PATH_MAX) return;
-    std::memcpy(pending_path, file.temporary.c_str(), file.temporary.size() + 1);
-    pending = 1;
-    struct sigaction action {};
-    action.sa_handler = remove_and_die;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
-        sigaddset(&action.sa_mask, signal);
-    }
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
-        ::sigaction(signal, &action, nullptr);
-    }
-    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool same_file(const std::string& a, const std::string& b) {

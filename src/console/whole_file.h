@@ -18,7 +18,13 @@ struct Whole_file {
 
 // Creates the temporary file for `name`, with the mode the old file had (or the one a new file
 // gets). False, with errno set and nothing left behind, when it cannot be created.
-bool open_whole_file(Whole_file& file, const std::string& name);
+//
+// With `remove_on_signal`, for a program that has no handlers of its own for them: while the
+// file is open, SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE remove the temporary file before
+// they end the program as they would have (they are held off while it is made, so that none
+// comes between), and SIGXFSZ is ignored, so that a file too large for its limit is a failed
+// write.
+bool open_whole_file(Whole_file& file, const std::string& name, bool remove_on_signal = false);
 
 // Appends `text`; false, with errno set, when it cannot be written whole.
 bool write_to_whole_file(Whole_file& file, std::string_view text);
@@ -29,11 +35,6 @@ bool commit_whole_file(Whole_file& file);
 
 // Closes and removes the temporary file, keeping errno.
 void abandon_whole_file(Whole_file& file);
-
-// While `file` is open, SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE remove its temporary file
-// before they end the program as they would have; SIGXFSZ is ignored, so that a file too large
-// for its limit is a failed write. For a program that has no handlers of its own for them.
-void remove_on_fatal_signal(const Whole_file& file);
 
 // Whether `a` and `b` name the same file once links are followed (device and inode), for a
 // caller that must not write over its own input. "-" names standard input. False when either

@@ -147,11 +147,10 @@ int run_lab(const Lab_options& options) {
             return 2;
         }
         // The chart's file is made before the work, so a bad path costs no waiting.
-        if (!open_whole_file(chart, options.svg)) {
+        if (!open_whole_file(chart, options.svg, true)) {
             complain(options.svg, errno);
             return 2;
         }
-        remove_on_fatal_signal(chart);
     }
     try {
         const int status = run_sweep(options, chart);

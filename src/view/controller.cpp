@@ -73,10 +73,15 @@ void answer(View& view, const std::string& text) {
         last.access.outcome == Access::deleted
             ? " (" + std::to_string(last.access.tests) + " to find, 1 to delete)"
             : "";
-    state.notice = (right ? "Right: it took "
-                          : "Not quite: you said " + std::to_string(guess) + ", and it took ") +
-                   std::to_string(took) + (took == 1 ? " test" : " tests") + how + ".   Score " +
-                   std::to_string(state.right) + " of " + std::to_string(state.asked);
+    const std::string said =
+        right ? "Right: it took " : "No: you said " + std::to_string(guess) + "; it took ";
+    const std::string took_text = std::to_string(took) + (took == 1 ? " test" : " tests");
+    const std::string score =
+        ".   Score " + std::to_string(state.right) + " of " + std::to_string(state.asked);
+    // The score is kept whole; the parts of a delete go first when the line is short.
+    state.notice = said + took_text + how + score;
+    if (static_cast<int>(state.notice.size()) + 1 > view.width)
+        state.notice = said + took_text + score;
 }
 
 void save(View& view, const std::string& name) {

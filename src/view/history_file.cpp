@@ -12,7 +12,8 @@
 #include "view/session_model.h"
 
 std::string size_line(std::uint16_t buckets, Hash hash) {
-    return std::to_string(buckets) + " buckets" + (hash == Hash::fnv1a ? ", hash fnv1a" : "");
+    return std::to_string(buckets) + (buckets == 1 ? " bucket" : " buckets") +
+           (hash == Hash::fnv1a ? ", hash fnv1a" : "");
 }
 
 bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash) {

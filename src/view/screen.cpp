@@ -251,7 +251,11 @@ std::string prompt_of(const View_state& state) {
 
 // The prompt as the input line shows it, cut when a long key would leave no room to type.
 std::string shown_prompt(const View_state& state, int width) {
-    return fitted_text(prompt_of(state), static_cast<std::size_t>(width) / 2 + 10, state.utf8);
+    const std::size_t typed = shown_text(state.input).size();
+    const std::size_t half = static_cast<std::size_t>(width) / 2 + 10;
+    const std::size_t room =
+        typed + half < static_cast<std::size_t>(width) ? width - 1 - typed : half;
+    return fitted_text(prompt_of(state), room, state.utf8);
 }
 
 std::string footer_of(const View_state& state, int width) {
@@ -364,9 +368,8 @@ std::vector<Screen_line> chain_page(const Session_model& model, const View_state
             mark = "+ ";
             what = "added at the head";
             style = Style::added;
-        } else if (searched && place <= last.compared.size() &&
-                   std::find(last.compared.begin(), last.compared.end(), keys[i]) !=
-                       last.compared.end()) {
+        } else if (searched && std::find(last.compared.begin(), last.compared.end(), keys[i]) !=
+                                   last.compared.end()) {
             mark = "[]";
             what = "compared";
             style = Style::compared;

@@ -1,0 +1,418 @@
+// The view's keys without a terminal: what a class looks at (one bucket and a long chain, a
+// long key, the smallest screen), stepping, the quiz, typed control bytes, and saving, each
+// pressed through the controller and read off the screen it lays out.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "view/controller.h"
+#include "view/history_file.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+View view_of(std::uint16_t buckets, int width = 80, int height = 24) {
+    View view;
+    view.width = width;
+    view.height = height;
+    start_model(view.model, buckets, Hash::sum);
+    return view;
+}
+
+void key(View& view, Key k) { press(view, {k, ""}); }
+
+void enter(View& view, const std::string& command) {
+    type(view, command);
+    key(view, Key::enter);
+}
+
+std::vector<Screen_line> screen(const View& view) {
+    return layout_screen(view.model, view.state, view.width, view.height);
+}
+
+std::string screen_text(const View& view) {
+    std::string text;
+    for (const Screen_line& line : screen(view)) text += line.text + "\n";
+    return text;
+}
+
+// The words of the chain rows on screen: each screen row from the third on, up to the rule.
+Strings chain_words(const View& view) {
+    Strings words;
+    const auto lines = screen(view);
+    for (std::size_t row = 2; row < 2 + static_cast<std::size_t>(chain_rows(view.height)); ++row) {
+        const std::string& text = lines.at(row).text;
+        const std::size_t bar = text.find('|');
+        if (bar == std::string::npos) continue;
+        std::istringstream in(text.substr(bar + 1));
+        for (std::string word; in >> word;) {
+            if (word == "<-") break;
+            words.push_back(word);
+        }
+    }
+    return words;
+}
+
+std::string unmarked(std::string word) {
+    if (!word.empty() && (word[0] == '[' || word[0] == '{')) word = word.substr(1, word.size() - 2);
+    if (!word.empty() && word[0] == '+') word = word.substr(1);
+    return word;
+}
+
+Strings words_of_200() {
+    Strings words;
+    for (int i = 0; i < 200; ++i) words.push_back("w" + std::to_string(1000 + i * 7));
+    return words;
+}
+
+// A chain of 200 keys in one bucket is seen whole by scrolling its rows, at 80 x 24 and at the
+// smallest screen, and whole again in the opened chain, a key a line.
+TEST(View_controller, OneLongChainIsSeenWholeByScrollingAndByOpeningIt) {
+    for (const auto& [width, height] : {std::pair{80, 24}, std::pair{60, 16}}) {
+        View view = view_of(1, width, height);
+        const Strings words = words_of_200();
+        for (const std::string& word : words) enter(view, word);
+        std::set<std::string> seen;
+        std::string last_note;
+        for (int i = 0; i < 200; ++i) {
+            for (const std::string& word : chain_words(view)) seen.insert(unmarked(word));
+            const std::string text = screen_text(view);
+            if (text.find("<- 199 tests: absent, added at the head") != std::string::npos) {
+                last_note = "seen";
+            }
+            key(view, Key::down);
+        }
+        EXPECT_EQ(seen, std::set<std::string>(words.begin(), words.end())) << width;
+        EXPECT_EQ(last_note, "seen") << "the row's note, after the chain's last key";
+        for (const Screen_line& line : screen(view)) {
+            EXPECT_LE(static_cast<int>(line.text.size()), width);
+        }
+        // Up from the end comes back to the first row.
+        for (int i = 0; i < 200; ++i) key(view, Key::page_up);
+        EXPECT_EQ(screen(view).at(2).text.substr(0, 4), " 0 |");
+
+        // Enter on an empty line, nothing queued, opens the searched chain.
+        key(view, Key::enter);
+        ASSERT_EQ(view.state.mode, View_state::chain);
+        std::set<std::string> listed;
+        for (int page = 0; page < 40; ++page) {
+            for (const Screen_line& line : screen(view)) {
+                std::istringstream in(line.text);
+                std::string place;
+                std::string word;
+                if (in >> place >> word &&
+                    place.find_first_not_of("0123456789") == std::string::npos) {
+                    listed.insert(unmarked(word));
+                }
+            }
+            key(view, Key::page_down);
+        }
+        EXPECT_EQ(listed, std::set<std::string>(words.begin(), words.end())) << width;
+        key(view, Key::escape);
+        EXPECT_EQ(view.state.mode, View_state::commands);
+        EXPECT_FALSE(view.done);
+    }
+}
+
+// A 79-byte key at the head is shortened on its row, so the rest of the chain stands beside it;
+// the opened chain shows it whole.
+TEST(View_controller, ALongKeyDoesNotHideItsChain) {
+    for (const bool utf8 : {false, true}) {
+        View view = view_of(10);
+        view.state.utf8 = utf8;
+        const std::string long_key(79, 'k');
+        enter(view, "dog");
+        enter(view, "pear");
+        enter(view, long_key);
+        const std::string row = screen(view).at(2 + 3).text;  // 79 k's sum to 8453: bucket 3
+        const std::string shortened =
+            utf8 ? std::string(19, 'k') + ellipsis_mark : std::string(17, 'k') + "...";
+        EXPECT_EQ(row, " 3 | +" + shortened + "  <- 0 tests: absent, added at the head");
+        enter(view, "god");  // bucket 4, behind its own long key
+        enter(view, "*god");
+        enter(view, long_key.substr(0, 70) + "dog");
+        const std::string four = screen(view).at(2 + 4).text;
+        EXPECT_NE(four.find("pear"), std::string::npos) << four;
+        EXPECT_NE(four.find("dog"), std::string::npos) << four;
+        key(view, Key::f3);
+        const std::string page = screen_text(view);
+        EXPECT_NE(page.find(long_key.substr(0, 70) + "dog"), std::string::npos) << page;
+    }
+}
+
+// At the smallest screen the header keeps whole fields, the figures drop whole fields, and the
+// help scrolls to its last line.
+TEST(View_controller, TheSmallestScreenDropsFieldsWholeAndHelpScrolls) {
+    View view = view_of(1, 60, 16);
+    for (const std::string& word : words_of_200()) enter(view, word);
+    const auto lines = screen(view);
+    ASSERT_EQ(lines.size(), 16u);
+    EXPECT_EQ(lines[0].text.find("step"), lines[0].text.find("  step") + 2) << lines[0].text;
+    EXPECT_EQ(lines[0].text.find("load 200.00step"), std::string::npos) << lines[0].text;
+    for (const Screen_line& line : lines) {
+        EXPECT_LE(line.text.size(), 60u);
+        EXPECT_EQ(line.text.find("longest\n"), std::string::npos);
+        const std::size_t longest = line.text.find("longest");
+        if (longest != std::string::npos && line.text.find("longest of") != longest) {
+            EXPECT_NE(line.text.substr(longest), "longest") << line.text;
+        }
+    }
+    key(view, Key::f1);
+    ASSERT_EQ(view.state.mode, View_state::help);
+    const std::string last_help = page_lines(view.model, view.state, 60).back().text;
+    for (int i = 0; i < 60; ++i) key(view, Key::down);
+    const std::string help = screen_text(view);
+    EXPECT_NE(help.find(last_help), std::string::npos) << help;
+    for (const Screen_line& line : screen(view)) EXPECT_LE(line.text.size(), 60u);
+    key(view, Key::text);
+    EXPECT_EQ(view.state.mode, View_state::commands);
+}
+
+// Left on an empty line steps back, and forward again; on a typed line it moves the cursor.
+TEST(View_controller, LeftAndRightStepOnAnEmptyLineAndEditATypedOne) {
+    View view = view_of(10);
+    for (const char* command : {"dog", "pear", "*dog"}) enter(view, command);
+    key(view, Key::left);
+    EXPECT_EQ(view.model.shown, 2u);
+    EXPECT_EQ(view.model.history.size(), 3u);
+    EXPECT_NE(screen_text(view).find("step 2 of 3 (back)"), std::string::npos);
+    EXPECT_EQ(chain_keys(view.model.table, 4), (Strings{"pear", "dog"}));
+    key(view, Key::left);
+    key(view, Key::left);
+    key(view, Key::left);  // no further than the start
+    EXPECT_EQ(view.model.shown, 0u);
+    key(view, Key::right);
+    EXPECT_EQ(view.model.shown, 1u);
+    EXPECT_EQ(chain_keys(view.model.table, 4), (Strings{"dog"}));
+    key(view, Key::end);
+    EXPECT_EQ(view.model.shown, 3u);
+    type(view, "cat");
+    key(view, Key::left);
+    EXPECT_EQ(view.model.shown, 3u) << "a typed line is edited, not stepped";
+    EXPECT_EQ(view.state.cursor, 2u);
+    type(view, "r");
+    EXPECT_EQ(view.state.input, "cart");
+}
+
+// The quiz takes only a number, asks for a delete's tests in all, and says which queued command
+// runs next.
+TEST(View_controller, TheQuizTakesOnlyANumber) {
+    View view = view_of(10);
+    view.state.quiz = true;
+    enter(view, "dog");
+    ASSERT_EQ(view.state.mode, View_state::predicting);
+    enter(view, "0");
+    enter(view, "pear");
+    enter(view, "1x");
+    EXPECT_EQ(view.state.mode, View_state::predicting) << "still asked";
+    EXPECT_EQ(view.model.history.size(), 1u) << "pear has not run";
+    EXPECT_NE(view.state.notice.find("Answer with a number"), std::string::npos);
+    enter(view, "1");
+    EXPECT_EQ(view.state.notice, "Right: it took 1 test.   Score 2 of 2");
+    // *dog: 2 tests to find dog behind pear, 1 more to delete it at the head.
+    enter(view, "*dog");
+    enter(view, "2");
+    EXPECT_EQ(view.state.notice,
+              "No: you said 2; it took 3 tests (2 to find, 1 to delete).   Score 2 of 3");
+    const std::string text = screen_text(view);
+    EXPECT_NE(text.find("<- 3 tests (2 to find, 1 to delete): deleted dog"), std::string::npos)
+        << text;
+    EXPECT_NE(view.model.last.explanation.find("(1 more test, 3 in all)"), std::string::npos);
+    EXPECT_NE(text.find("(F3: whole)"), std::string::npos) << "the cut explanation says where";
+
+    View lesson = view_of(10);
+    lesson.model.queued = {"dog", "*dog"};
+    EXPECT_NE(screen_text(lesson).find("Next queued: dog"), std::string::npos);
+    key(lesson, Key::enter);
+    EXPECT_NE(screen_text(lesson).find("Next queued: *dog"), std::string::npos);
+}
+
+// A tab or another control byte typed belongs to the command, as in the dialogue, and shows
+// escaped.
+TEST(View_controller, ControlBytesTypedAreKeptAndShownEscaped) {
+    View view = view_of(10);
+    press(view, {Key::text, "a"});
+    press(view, {Key::text, "\t"});
+    press(view, {Key::text, "\x01"});
+    press(view, {Key::text, "b"});
+    EXPECT_NE(screen(view).at(22).text.find("a\\x09\\x01b"), std::string::npos);
+    key(view, Key::enter);
+    EXPECT_EQ(view.model.history, (Strings{"a\t\x01"
+                                           "b"}));
+    EXPECT_NE(screen_text(view).find("+a\\x09\\x01b"), std::string::npos);
+}
+
+// The strip says what a cell is and marks the searched bucket's; the heap bar gives its scale
+// and draws even a small table.
+TEST(View_controller, TheStripAndTheHeapBarSayWhatTheyShow) {
+    View view = view_of(3000);
+    enter(view, "dog");
+    const auto lines = screen(view);
+    const Screen_line& strip = lines.at(2 + chain_rows(24) + 6);
+    ASSERT_EQ(strip.text.substr(0, 12), " longest of ") << strip.text;
+    const int per_cell = std::stoi(strip.text.substr(12));
+    EXPECT_EQ((3000 + per_cell - 1) / per_cell,
+              static_cast<int>(strip.text.rfind('|') - strip.text.find('|')) - 1)
+        << "cells of that many buckets cover the table: " << strip.text;
+    bool marked = false;
+    for (const Span& span : strip.spans) {
+        // dog is in bucket 314.
+        marked |= span.style == Style::found && span.length == 1 &&
+                  span.column == static_cast<int>(strip.text.find('|')) + 1 + 314 / per_cell;
+    }
+    EXPECT_TRUE(marked) << strip.text;
+    const std::string legend = lines.at(2 + chain_rows(24) + 8).text;
+    EXPECT_NE(legend.find("a cell "), std::string::npos) << legend;
+
+    View small = view_of(10);
+    const std::string bar = screen(small).at(2 + chain_rows(24) + 7).text;
+    EXPECT_EQ(bar.substr(0, 8), " heap |=") << "a 28-byte table draws its cell";
+    EXPECT_NE(screen_text(small).find("= table 28 B"), std::string::npos);
+}
+
+struct Folder {
+    std::string path;
+    Folder() {
+        char name[] = "/tmp/hashchain-save-XXXXXX";
+        path = mkdtemp(name);
+    }
+    ~Folder() {
+        umount(path.c_str());
+        DIR* dir = opendir(path.c_str());
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") std::remove((path + "/" + name).c_str());
+        }
+        closedir(dir);
+        rmdir(path.c_str());
+    }
+    Strings entries() const {
+        Strings names;
+        DIR* dir = opendir(path.c_str());
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        closedir(dir);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+std::string bytes_of(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void save_as(View& view, const std::string& name) {
+    key(view, Key::ctrl_s);
+    key(view, Key::ctrl_u);
+    enter(view, name);
+}
+
+// Ctrl-S asks before it replaces a file; the saved history names its table and replays.
+TEST(View_controller, SavingAsksBeforeReplacingAndWritesTheSize) {
+    Folder folder;
+    const std::string file = folder.path + "/lesson.txt";
+    std::ofstream(file) << "a lesson of thirty lines\n";
+    View view = view_of(10);
+    view.model.hash = Hash::fnv1a;
+    start_model(view.model, 10, Hash::fnv1a);
+    for (const char* command : {"dog", "pear", "*dog"}) enter(view, command);
+    save_as(view, file);
+    ASSERT_EQ(view.state.mode, View_state::confirming_replace);
+    EXPECT_NE(screen_text(view).find("lesson.txt exists; replace it? (y/n)"), std::string::npos);
+    press(view, {Key::text, "n"});
+    EXPECT_EQ(view.state.mode, View_state::naming_file);
+    EXPECT_EQ(view.state.input, file);
+    EXPECT_EQ(bytes_of(file), "a lesson of thirty lines\n");
+    key(view, Key::enter);
+    press(view, {Key::text, "y"});
+    EXPECT_EQ(view.state.mode, View_state::commands);
+    EXPECT_TRUE(view.state.notice_good) << view.state.notice;
+    EXPECT_EQ(bytes_of(file), "10 buckets, hash fnv1a\ndog\npear\n*dog\n");
+    EXPECT_EQ(folder.entries(), Strings{"lesson.txt"});
+
+    Lesson lesson;
+    ASSERT_TRUE(read_lesson(file, lesson));
+    EXPECT_EQ(lesson.buckets, 10);
+    EXPECT_EQ(lesson.hash, Hash::fnv1a);
+    EXPECT_EQ(lesson.commands, (Strings{"dog", "pear", "*dog"}));
+
+    // A new name is saved at once.
+    save_as(view, folder.path + "/new.txt");
+    EXPECT_EQ(bytes_of(folder.path + "/new.txt"), "10 buckets, hash fnv1a\ndog\npear\n*dog\n");
+}
+
+TEST(View_controller, SizeLinesAreReadOnlyAsWritten) {
+    const struct {
+        const char* line;
+        bool size;
+        std::uint16_t buckets;
+        Hash hash;
+    } cases[] = {
+        {"10 buckets", true, 10, Hash::sum},
+        {"1 bucket", true, 1, Hash::sum},
+        {"30607 buckets, hash fnv1a", true, 30607, Hash::fnv1a},
+        {"30608 buckets", false, 0, Hash::sum},
+        {"0 buckets", false, 0, Hash::sum},
+        {"10", false, 0, Hash::sum},
+        {"10 buckets ", false, 0, Hash::sum},
+        {" 10 buckets", false, 0, Hash::sum},
+        {"dog", false, 0, Hash::sum},
+    };
+    for (const auto& c : cases) {
+        std::uint16_t buckets = 0;
+        Hash hash = Hash::sum;
+        EXPECT_EQ(parse_size_line(c.line, buckets, hash), c.size) << c.line;
+        if (c.size) {
+            EXPECT_EQ(buckets, c.buckets) << c.line;
+            EXPECT_EQ(hash, c.hash) << c.line;
+            EXPECT_EQ(size_line(buckets, hash), c.line);
+        }
+    }
+}
+
+// On a full disk the save says so, the old file stays whole and no new file is left.
+TEST(View_controller, SavingOntoAFullDiskKeepsTheOldFile) {
+    Folder folder;
+    if (mount("tmpfs", folder.path.c_str(), "tmpfs", 0, "size=16k") != 0) {
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    }
+    const std::string file = folder.path + "/lesson.txt";
+    std::string old_lesson;
+    for (int i = 0; i < 30; ++i) old_lesson += "word" + std::to_string(i) + "\n";
+    std::ofstream(file) << old_lesson;
+    {
+        // The rest of the disk filled.
+        std::ofstream filler(folder.path + "/filler", std::ios::binary);
+        filler << std::string(64 * 1024, 'x');
+    }
+    View view = view_of(10);
+    for (int i = 0; i < 400; ++i) enter(view, "key" + std::to_string(i));
+    save_as(view, file);
+    press(view, {Key::text, "y"});
+    EXPECT_FALSE(view.state.notice_good);
+    EXPECT_NE(view.state.notice.find("Could not save to " + file + ": No space left on device"),
+              std::string::npos)
+        << view.state.notice;
+    EXPECT_EQ(bytes_of(file), old_lesson);
+    EXPECT_EQ(folder.entries(), (Strings{"filler", "lesson.txt"}));
+    save_as(view, folder.path + "/new.txt");
+    EXPECT_FALSE(view.state.notice_good);
+    EXPECT_EQ(folder.entries(), (Strings{"filler", "lesson.txt"})) << "no new file left";
+}
+
+}  // namespace
