@@ -37,9 +37,10 @@ std::string quoted(const std::string& text) {
 // pane says "EXITED <status>", then the terminal's modes, then "MODES SHOWN".
 class Pane {
   public:
-    explicit Pane(const std::string& command)
+    explicit Pane(const std::string& command, int width = 80, int height = 24)
         : server_("hashchain-test-" + std::to_string(getpid()) + "-" + std::to_string(++made_)) {
-        tmux("new-session -d -s view -x 80 -y 24 " +
+        tmux("new-session -d -s view -x " + std::to_string(width) + " -y " +
+             std::to_string(height) + " " +
              quoted(command + "; echo EXITED $?; stty -a; echo MODES SHOWN; sleep 600"));
     }
     // Ends the server, and with it the terminal. A program still running in the pane is given a
@@ -209,6 +210,41 @@ TEST_F(View_terminal, SavedHistoryReplaysInTheDialogueAndTheView) {
     rmdir(folder);
 }
 
+// One bucket and 200 keys, as a class would look at them: the chain scrolls to its last key, and
+// opened, shows every key a line, at 80 x 24 and at the smallest screen.
+TEST_F(View_terminal, OneLongChainScrollsAndOpens) {
+    char folder[] = "/tmp/hashchain-chain-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/chain.txt";
+    {
+        std::ofstream lesson(file);
+        lesson << "1 bucket\n";
+        for (int i = 0; i < 200; ++i) lesson << "w" << 1000 + i << "\n";
+    }
+    for (const auto& [width, height] : {std::pair{80, 24}, std::pair{60, 16}}) {
+        const Pane pane(program + " view " + file, width, height);
+        ASSERT_TRUE(pane.wait_for("200 queued"));
+        for (int i = 0; i < 200; ++i) pane.keys("Enter");
+        std::string seen;
+        ASSERT_TRUE(pane.wait_for("step 200 of 200", &seen)) << seen;
+        EXPECT_NE(seen.find(" 0 | +w1199 [w1198] [w1197]"), std::string::npos) << seen;
+        // The first key added is the chain's last.
+        for (int i = 0; i < 30; ++i) pane.keys("NPage");
+        ASSERT_TRUE(pane.wait_for("<- 199 tests: absent, added at the head", &seen)) << seen;
+        EXPECT_NE(seen.find("[w1001] [w1000]"), std::string::npos) << seen;
+        pane.keys("F3");
+        ASSERT_TRUE(pane.wait_for("bucket 0: 200 keys", &seen)) << seen;
+        pane.keys("End");
+        ASSERT_TRUE(pane.wait_for(" 200 [w1000]   compared", &seen)) << seen;
+        pane.keys("Escape");
+        ASSERT_TRUE(pane.wait_for("item>", &seen)) << seen;
+        pane.keys("Escape");
+        ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
+    }
+    std::remove(file.c_str());
+    rmdir(folder);
+}
+
 TEST_F(View_terminal, ResizingRedrawsAtTheNewSize) {
     const Pane pane(program + " view --buckets 100");
     ASSERT_TRUE(pane.wait_for("item>"));
@@ -226,7 +262,8 @@ TEST_F(View_terminal, ResizingRedrawsAtTheNewSize) {
 }
 
 TEST_F(View_terminal, SignalsAndCtrlCRestoreTheTerminal) {
-    for (const auto& [signal, status] : {std::pair{"TERM", "143"}, std::pair{"HUP", "129"}}) {
+    for (const auto& [signal, status] :
+         {std::pair{"TERM", "143"}, std::pair{"HUP", "129"}, std::pair{"QUIT", "131"}}) {
         const Pane pane(program + " view --buckets 10");
         ASSERT_TRUE(pane.wait_for("item>"));
         const std::string pid = pane.program_pid();
@@ -237,6 +274,7 @@ TEST_F(View_terminal, SignalsAndCtrlCRestoreTheTerminal) {
         ASSERT_TRUE(pane.wait_for("MODES SHOWN", &seen)) << seen;
         EXPECT_EQ(pane.tmux("display -p -t view '#{alternate_on}'"), "0\n");
         EXPECT_NE(seen.find(" icanon"), std::string::npos) << seen;
+        EXPECT_EQ(seen.find("-echo "), std::string::npos) << signal << seen;
     }
     const Pane pane(program + " view --buckets 10");
     ASSERT_TRUE(pane.wait_for("item>"));

@@ -96,16 +96,18 @@ std::vector<Screen_line> chain_lines(const Session_model& model, std::uint16_t b
     if (searched) lines[0].spans.push_back({1, digits, Style::searched});
     for (const Token& token : tokens) {
         Screen_line* line = &lines.back();
-        const auto length = static_cast<int>(token.text.size());
-        const bool first_on_row = line->text.size() == continued.size();
-        if (!first_on_row && static_cast<int>(line->text.size()) + 1 + length > width) {
+        std::string text = token.text;
+        if (line->text.size() != continued.size() &&
+            static_cast<int>(line->text.size() + 1 + text.size()) > width) {
             lines.push_back({continued, {}});
             line = &lines.back();
+            // The note's own blank is not needed at the start of a row.
+            if (text.front() == ' ') text.erase(0, 1);
         }
         line->text += ' ';
         // A note too long for any row is cut; a key never is, being shortened already.
-        const std::string text = fitted_text(
-            token.text,
+        text = fitted_text(
+            text,
             static_cast<std::size_t>(std::max(1, width - static_cast<int>(line->text.size()))),
             utf8);
         if (token.style != Style::plain) {
