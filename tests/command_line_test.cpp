@@ -109,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         Usage_case{{"lab", "--misses=", "w"}, "--misses needs a file name"},
         Usage_case{{"lab", "--csv=yes", "w"}, "--csv takes no value"},
         Usage_case{{"lab", "--svg=", "w"}, "--svg needs a file name"},
+        Usage_case{{"lab", "--csv", "--wide", "w"}, "--csv and --wide cannot be used together"},
         Usage_case{{"lab", "--frobnicate", "w"}, "unknown option '--frobnicate' for lab"},
         Usage_case{{"lab", "--queries", "-", "-"},
                    "standard input can give only one of the words, the queries and the misses"},
@@ -266,7 +267,7 @@ TEST(Lab, TheTableForAPersonShowsTheFiguresAndTheHistogram) {
         run_with_args({"lab", "--buckets", "10", "-"}, "dog\npear\napple\ncat\ngod\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string expected_start =
-        "5 keys from -, hash sum\n"
+        "5 words, 5 distinct, from -, hash sum\n"
         "misses: the distinct words the fill did not store.\n"
         "\n"
         "buckets  stored   load  empty  (ideal)  longest  table B  stored B  free B\n"
@@ -416,6 +417,62 @@ TEST(Lab, ChartsShowWhatTheyRestOn) {
             EXPECT_EQ(svg.find(text), std::string::npos) << c.options[1] << ": " << text;
         }
     }
+    std::remove(chart.c_str());
+    rmdir(dir_template);
+}
+
+// The numbers in the attribute `name` of every element `element` of `svg`.
+std::vector<double> attributes_of(const std::string& svg, const std::string& element,
+                                  const std::string& name) {
+    std::vector<double> values;
+    for (std::size_t at = svg.find("<" + element + " "); at != std::string::npos;
+         at = svg.find("<" + element + " ", at + 1)) {
+        const std::size_t end = svg.find('>', at);
+        const std::size_t attribute = svg.find(" " + name + "=\"", at);
+        if (attribute == std::string::npos || attribute > end) continue;
+        values.push_back(std::stod(svg.substr(attribute + name.size() + 3)));
+    }
+    return values;
+}
+
+// The charts fit their figures: the quality axis is linear around the figures and the ideal is
+// drawn over the curves; a shaded count shows at 600 px; no legend line runs past the edge; a
+// misses chart with no misses says so, on the chart and on standard error.
+TEST(Lab, ChartsFitTheirFigures) {
+    const std::string words = data + "/words.txt";
+    char dir_template[] = "/tmp/hashchain-fit-XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    const std::string chart = std::string(dir_template) + "/chart.svg";
+
+    Run_result run = run_with_args({"lab", "--svg", chart, "--plot", "quality", "--hash",
+                                    "sum,fnv1a", "--buckets", "10,100,1000", words});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string svg = file_bytes(chart);
+    EXPECT_NE(svg.find(">measured / ideal<"), std::string::npos) << "linear, not logarithmic";
+    EXPECT_EQ(svg.find("0.1<"), std::string::npos) << "no tenth: the axis is fitted, not 0.1 to 10";
+    EXPECT_GT(svg.find("stroke=\"#000000\" stroke-width=\"1.5\" stroke-dasharray"),
+              svg.rfind("<polyline fill=\"none\" stroke=\"#c2452d\""))
+        << "the ideal drawn after the curves";
+    // Each legend line within the legend's 242 px: at most 36 characters of 12-point text.
+    for (std::size_t at = svg.find("<text x=\"758.0\""); at != std::string::npos;
+         at = svg.find("<text x=\"758.0\"", at + 1)) {
+        const std::size_t start = svg.find('>', at) + 1;
+        EXPECT_LE(svg.find('<', start) - start, 36u)
+            << svg.substr(start, svg.find('<', start) - start);
+    }
+
+    run = run_with_args({"lab", "--svg", chart, "--buckets", "10,100,28184,30607", words});
+    ASSERT_EQ(run.status, 0) << run.err;
+    svg = file_bytes(chart);
+    const std::vector<double> widths = attributes_of(svg, "rect", "width");
+    ASSERT_GE(widths.size(), 3u);  // the page, the frames, the shading
+    for (const double w : widths) EXPECT_GE(w, 10.0) << "every band shows at 600 px wide";
+
+    run = run_with_args({"lab", "--svg", chart, "--plot", "misses", "--buckets", "10,100", words});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "hashchain: no misses: every word was stored (use --misses FILE)\n");
+    EXPECT_NE(file_bytes(chart).find("no misses: every word was stored (use --misses FILE)"),
+              std::string::npos);
     std::remove(chart.c_str());
     rmdir(dir_template);
 }

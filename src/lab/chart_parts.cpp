@@ -55,6 +55,19 @@ Axis decades(const std::vector<double>& values, double from, double to) {
     return {low, high, from, to, true};
 }
 
+Axis fitted_linear(const std::vector<double>& values, double also, double from, double to) {
+    double low = also;
+    double high = also;
+    for (const double value : values) {
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    const double margin = std::max(0.05, (high - low) * 0.08);
+    low = std::max(0.0, std::floor((low - margin) * 10) / 10);
+    high = std::ceil((high + margin) * 10) / 10;
+    return {low, high, from, to, false};
+}
+
 std::string grid(const Panel& panel, bool x_labels) {
     const std::vector<double> x_ticks = panel.x.ticks();
     const std::vector<double> y_ticks = panel.y.ticks();
@@ -111,7 +124,18 @@ std::string legend(const std::vector<Legend_entry>& entries) {
             }
         }
         svg += swatch;
-        svg += text(x + 38, y + 4, "start", svg_escaped(entry.name));
+        // Names are broken at blanks to fit the legend's width, about 36 characters.
+        std::string name = entry.name;
+        while (name.size() > 36) {
+            std::size_t cut = name.rfind(' ', 36);
+            if (cut == std::string::npos || cut == 0) cut = 36;
+            svg += text(x + 38, y + 4, "start", svg_escaped(name.substr(0, cut)));
+            name = name.substr(name.find_first_not_of(' ', cut) == std::string::npos
+                                   ? name.size()
+                                   : name.find_first_not_of(' ', cut));
+            y += 16;
+        }
+        svg += text(x + 38, y + 4, "start", svg_escaped(name));
         y += 20;
     }
     return svg;

@@ -57,6 +57,9 @@ struct Axis {
 // Logarithmic bounds, whole decades, around every value above zero in `values`.
 Axis decades(const std::vector<double>& values, double from, double to);
 
+// Linear bounds around `values` and `also`, a little beyond each end, at round tenths.
+Axis fitted_linear(const std::vector<double>& values, double also, double from, double to);
+
 struct Panel {
     Axis x, y;
     std::string y_title;

@@ -16,7 +16,9 @@
 #include <cmath>
 
 #include "lab/chart_parts.h"
+#include "lab/messages.h"
 #include "lab/report.h"
+#include "lab/svg_text.h"
 
 using namespace chart;
 
@@ -137,9 +139,17 @@ std::string memory_shading(const std::vector<Row>& rows, Hash hash, const Axis& 
         }
         std::size_t j = i;
         while (j + 1 < at.size() && out[j + 1]) ++j;
-        const double from = std::max(left, i == 0 ? at[i] - 4 : (at[i - 1] + at[i]) / 2);
-        const double to =
+        double from = std::max(left, i == 0 ? at[i] - 4 : (at[i - 1] + at[i]) / 2);
+        double to =
             std::min(width - right, j + 1 == at.size() ? at[j] + 4 : (at[j] + at[j + 1]) / 2);
+        // At least this wide, so that one count at the end of a sweep still shows at 600 px.
+        constexpr double narrowest = 10;
+        if (to - from < narrowest) {
+            const double middle =
+                std::clamp((from + to) / 2, left + narrowest / 2, width - right - narrowest / 2);
+            from = middle - narrowest / 2;
+            to = middle + narrowest / 2;
+        }
         for (const auto& [panel_top, panel_bottom] :
              {std::pair{top, upper_bottom}, std::pair{lower_top, bottom}}) {
             svg += "<rect x=\"" + px(from) + "\" y=\"" + px(panel_top) + "\" width=\"" +
@@ -187,10 +197,13 @@ std::string chart_svg(const Sweep& sweep, Plot plot) {
             if (s.has(rows[i])) values.push_back(s.value(rows[i]));
         }
     }
-    if (plot == Plot::quality) values.push_back(1);
     const Axis x{x_low, x_high, left, width - right, true};
-    const Panel upper{x, decades(values, upper_bottom, top),
-                      plot == Plot::quality  ? "measured / ideal (logarithmic)"
+    // Quality stays near 1, so its axis is linear and fitted to the figures, from just below the
+    // lowest (1 included) to just above the highest; the others span decades.
+    const Panel upper{x,
+                      plot == Plot::quality ? fitted_linear(values, 1, upper_bottom, top)
+                                            : decades(values, upper_bottom, top),
+                      plot == Plot::quality  ? "measured / ideal"
                       : plot == Plot::misses ? "mean tests per miss (logarithmic)"
                                              : "mean tests (logarithmic)"};
     const Panel lower{x, {0, most_stored * 1.1, bottom, lower_top, false}, "keys stored"};
@@ -198,7 +211,8 @@ std::string chart_svg(const Sweep& sweep, Plot plot) {
     const std::uint32_t words = rows.empty() ? 0 : rows[0].words;
     std::string svg = header(
         plot_title(plot) + sweep.words_name + ", " + hashes_named(sweep),
-        std::to_string(words) + " keys read" +
+        std::to_string(words) + " words read, " + std::to_string(sweep.distinct_words) +
+            " distinct" +
             (sweep.key_limit != 0 ? ", at most " + std::to_string(sweep.key_limit) + " stored"
                                   : "") +
             "; each point is a fresh table of that many buckets, filled until the keys or the "
@@ -208,11 +222,6 @@ std::string chart_svg(const Sweep& sweep, Plot plot) {
     svg += grid(upper, false);
     svg += grid(lower, true);
     svg += text((left + width - right) / 2, bottom + 40, "middle", "buckets (logarithmic)");
-    if (plot == Plot::quality) {
-        svg += line(px(left), px(upper.y.at(1)), px(width - right), px(upper.y.at(1)),
-                    " stroke=\"#444444\" stroke-dasharray=\"6 4\"");
-    }
-
     std::vector<Legend_entry> entries;
     for (const Series& s : series) {
         svg += draw(s, rows, upper);
@@ -221,9 +230,17 @@ std::string chart_svg(const Sweep& sweep, Plot plot) {
                                        s.dash_attribute() + "/>\n"});
     }
     if (plot == Plot::quality) {
+        // Over the curves, in black, so that a hash as good as ideal does not hide it.
+        svg += line(px(left), px(upper.y.at(1)), px(width - right), px(upper.y.at(1)),
+                    " stroke=\"#000000\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"");
         entries.push_back({"ideal: 1",
                            "<line x1=\"@X\" y1=\"@Y\" x2=\"@R\" y2=\"@Y\" "
-                           "stroke=\"#444444\" stroke-dasharray=\"6 4\"/>\n"});
+                           "stroke=\"#000000\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n"});
+    }
+    if (plot == Plot::misses &&
+        std::none_of(rows.begin(), rows.end(), [](const Row& row) { return row.misses > 0; })) {
+        svg += text((left + width - right) / 2, (top + upper_bottom) / 2, "middle",
+                    svg_escaped(no_misses_text), " font-size=\"16\"");
     }
     // The lower panel: the keys stored, the same for every hash.
     std::string points;

@@ -10,7 +10,10 @@ inline constexpr std::string_view chart_is_input_end = ", an input; nothing was 
 inline constexpr std::string_view no_query_counted =
     "no query was counted: every table ran out of memory before its first query";
 
+// On standard error and on the chart of --plot misses.
 inline constexpr std::string_view no_misses =
+    "no misses: every word was stored (use --misses FILE)";
+inline constexpr const char* no_misses_text =
     "no misses: every word was stored (use --misses FILE)";
 
 inline constexpr std::string_view host_memory_ran_out =

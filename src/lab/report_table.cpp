@@ -247,8 +247,12 @@ void print_collisions(const Sweep& sweep, const Row& row) {
 
 void print_table(const Sweep& sweep, bool wide) {
     const std::uint32_t words = sweep.rows.empty() ? 0 : sweep.rows[0].words;
-    put(std::to_string(words) + " keys from " + shown_text(sweep.words_name) + ", " +
-        hashes_named(sweep) + "\n");
+    // The lines of the list and its distinct words, which differ when words repeat.
+    const std::string read = std::to_string(words) + (words == 1 ? " word, " : " words, ") +
+                             std::to_string(sweep.distinct_words) + " distinct, from " +
+                             shown_text(sweep.words_name) + ",";
+    const std::string hashes = hashes_named(sweep);
+    put(read + (read.size() + 1 + hashes.size() <= 80 ? " " : "\n") + hashes + "\n");
     if (sweep.key_limit != 0) {
         put("Each fill stops once " + std::to_string(sweep.key_limit) +
             " distinct keys are stored.\n");

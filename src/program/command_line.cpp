@@ -177,6 +177,7 @@ Command parse_lab(const std::vector<std::string_view>& args) {
         }
     }
     if (!words_given) return refused("lab needs WORDS, the word file to read");
+    if (lab.csv && lab.wide) return refused("--csv and --wide cannot be used together");
     if (lab.words.empty()) return refused("WORDS is an empty file name");
     const int from_standard_input = (lab.words == "-") + (lab.queries == "-") + (lab.misses == "-");
     if (from_standard_input > 1) {
