@@ -182,6 +182,8 @@ TEST(View_model, HeapBarShowsTheTableTheKeysAndTheHoles) {
     EXPECT_EQ(heap_bar(session(30607, {}), 50), std::string(50, '='));
     // In a fresh small table the heap is free but for the table, which shows however small.
     EXPECT_EQ(heap_bar(session(1, {}), 50), "=" + std::string(49, '.'));
+    // A few keys in the table's cell still show, in the cell after it.
+    EXPECT_EQ(heap_bar(session(10, {"apple", "dog"}), 50), "=:" + std::string(48, '.'));
     // Keys fill the heap from the bottom; deleting one in three leaves cells more than half used,
     // two in three less than half.
     Strings commands;

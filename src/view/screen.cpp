@@ -434,6 +434,7 @@ int cursor_column(const View_state& state, int width, int height) {
 std::string heap_bar(const Session_model& model, int cells) {
     const std::size_t slices = model.heap_free.size();
     std::string bar;
+    std::vector<std::uint32_t> used_in(static_cast<std::size_t>(cells));
     for (std::size_t cell = 0; cell < static_cast<std::size_t>(cells); ++cell) {
         // The slices whose start falls in this cell; at least one.
         const std::size_t first = cell * slices / static_cast<std::size_t>(cells);
@@ -447,6 +448,7 @@ std::string heap_bar(const Session_model& model, int cells) {
             used += model.heap_used[i];
             free += model.heap_free[i];
         }
+        used_in[cell] = used;
         const std::uint32_t all = tabled + used + free;
         if (tabled > 0) {
             bar += '=';  // however small, the table shows
@@ -456,6 +458,17 @@ std::string heap_bar(const Session_model& model, int cells) {
             bar += '.';
         } else {
             bar += used * 2 > all ? '+' : ':';
+        }
+    }
+    // Keys that share the table's only cells still get one of their own, the next free one up,
+    // so that no kind of block is missing from the bar.
+    const bool keys_shown = bar.find_first_of("#+:") != std::string::npos;
+    if (!keys_shown) {
+        for (std::size_t cell = 0; cell + 1 < bar.size(); ++cell) {
+            if (used_in[cell] > 0 && bar[cell + 1] == '.') {
+                bar[cell + 1] = ':';
+                break;
+            }
         }
     }
     return bar;

@@ -113,7 +113,8 @@ int cursor_column(const View_state& state, int width, int height);
 
 // The heap as `cells` characters in address order: '=' a cell holding any of the table and its
 // bucket array, '#' a cell all in use by nodes and key copies, '+' more than half, ':' less, '.'
-// free.
+// free. Each kind of block present has at least one cell: keys that share the table's only cells
+// mark the cell after them.
 std::string heap_bar(const Session_model& model, int cells);
 
 // `text` cut to `width` columns, its end marked with an ellipsis when it was cut.
