@@ -123,6 +123,11 @@ TEST(View_model, AKeyThatDoesNotFitIsAResultAndGivesItsMemoryBack) {
     const auto screen = screen_of(model);
     const std::string notice = screen.at(2 + chain_rows(24) + 4).text;
     EXPECT_EQ(notice.substr(0, 16), " Out of memory: ");
+    // The explanation says the key did not fit, not that it was added.
+    const std::string explanation = model.last.explanation;
+    EXPECT_EQ(explanation.substr(explanation.size() - 43),
+              "absent; its copy did not fit: out of memory");
+    EXPECT_EQ(explanation.find("added at the head"), std::string::npos);
     // The view goes on: a delete and a smaller key still work.
     run_command(model, "*" + std::string(68, 'k') + "10");
     EXPECT_EQ(model.last.access.outcome, Access::deleted);
