@@ -20,7 +20,7 @@
 
 #include "support/capture.h"
 #include "table/heap_check.h"
-#include "table/size_answer.h"
+#include "replies/size_answer.h"
 #include "table/table_check.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "table/explanation.h"
+#include "replies/explanation.h"
 #include "table/heap.h"
 #include "table/probe.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/case_printing.h"
-#include "table/size_answer.h"
+#include "replies/size_answer.h"
 
 namespace {
 

@@ -115,11 +115,24 @@ TEST_F(Chains, EnterReturnsAnExistingKeyWhereItStands) {
     EXPECT_EQ(chain(table, 0), (Strings{"b", "a"}));
 }
 
-TEST_F(Chains, OperationCodesOtherThanFindAndDeleteEnter) {
+// lookup, the one routine by operation code, does what the operations do, and enters for any
+// code but FIND and DELETE.
+TEST_F(Chains, LookupByCodeIsTheOperationsAndOtherCodesEnter) {
+    const near_ptr<Table> one = make_table(1);
+    for (const char* key : {"a", "b", "c"}) EXPECT_TRUE(lookup(probe(key), ENTER, one));
+    test_count = 0;
+    const near_ptr<Node> found = lookup(probe("a"), FIND, one);
+    EXPECT_EQ(test_count, 3);
+    EXPECT_EQ(chain(one, 0), (Strings{"a", "c", "b"}));
+    test_count = 0;
+    EXPECT_FALSE(lookup(probe("a"), DELETE, one));
+    EXPECT_EQ(test_count, 1) << "found at the head, where FIND moved it";
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(lookup(probe("a"), FIND, one));
     for (const std::int16_t op : {std::int16_t{0}, std::int16_t{4}, std::int16_t{-1}}) {
         reset_data_space();
         const near_ptr<Table> table = make_table(3);
-        EXPECT_TRUE(run(table, op, "k").node) << "op " << op;
+        EXPECT_TRUE(lookup(probe("k"), op, table)) << "op " << op;
         EXPECT_EQ(chain(table, hash_key(probe("k"), table)), (Strings{"k"})) << "op " << op;
     }
 }

@@ -15,11 +15,12 @@
 #include "console/output.h"
 #include "console/program_end.h"
 #include "dialogue/messages.h"
-#include "table/explanation.h"
+#include "replies/explanation.h"
+#include "replies/listing.h"
+#include "replies/reply.h"
+#include "replies/size_answer.h"
 #include "table/heap.h"
 #include "table/probe.h"
-#include "table/reply.h"
-#include "table/size_answer.h"
 #include "table/table.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "console/output.h"
 #include "console/program_end.h"
+#include "table/fatal_messages.h"
 #include "table/heap.h"
-#include "table/messages.h"
 #include "table/table.h"
 
 void out_of_memory() {

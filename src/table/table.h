@@ -116,9 +116,6 @@ near_ptr<Node> try_make_node(near_ptr<Node> probe, Partial_node partial = Partia
 // The keys of the chain of `bucket`, head first, as text.
 std::vector<std::string> chain_keys(near_ptr<Table> table, std::uint16_t bucket);
 
-// Prints every bucket: its number, then "[key] " for each key in chain order, then a line break.
-void list_table(near_ptr<Table> table);
-
 // Prints the out-of-memory message and ends the program with status 1.
 [[noreturn]] void out_of_memory();
 

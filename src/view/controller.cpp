@@ -9,7 +9,7 @@
 
 #include "console/line_reader.h"
 #include "console/whole_file.h"
-#include "table/size_answer.h"
+#include "replies/size_answer.h"
 #include "view/history_file.h"
 
 namespace {

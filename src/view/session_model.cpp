@@ -6,11 +6,11 @@
 // no memory.
 #include "view/session_model.h"
 
-#include "table/explanation.h"
+#include "replies/explanation.h"
 #include "table/figures.h"
 #include "table/heap.h"
 #include "table/probe.h"
-#include "table/reply.h"
+#include "replies/reply.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "console/output.h"
 #include "console/program_end.h"
+#include "replies/listing.h"
 #include "support/capture.h"
 #include "table/heap.h"
 #include "table/heap_check.h"
@@ -40,11 +41,14 @@ class Table_fixture : public ::testing::Test {
         std::int16_t tests;
     };
 
-    // One lookup with test_count cleared first, as the dialogue does it.
+    // One operation with test_count cleared first, as the dialogue does it: FIND is find, ENTER
+    // enter, DELETE find_and_delete, the operations the program calls.
     static Result run(near_ptr<Table> table, std::int16_t op, std::string_view key) {
         test_count = 0;
-        const near_ptr<Node> node = lookup(probe(key), op, table);
-        return {node, test_count};
+        const Access access = op == FIND     ? find(probe(key), table)
+                              : op == DELETE ? find_and_delete(probe(key), table)
+                                             : enter(probe(key), table);
+        return {access.node, test_count};
     }
 
     // The keys of one chain, head first.

@@ -1,6 +1,6 @@
 // The answer to the size question, read in the table's 16-bit integers: a 32-bit value whose
 // low half is the bucket count, so -1 asks for 65,535 buckets and 65,546 for 10.
-#include "table/size_answer.h"
+#include "replies/size_answer.h"
 
 std::uint16_t parse_size(const char* answer) {
     while (*answer == ' ' || *answer == '\t') ++answer;

@@ -1,6 +1,6 @@
 // Explaining each search from what the search itself reported: its count of tests and the place
 // the key stood. The chain is read beforehand only to name its keys; nothing here compares them.
-#include "table/explanation.h"
+#include "replies/explanation.h"
 
 #include "console/packed_lines.h"
 

@@ -1,7 +1,7 @@
-// Listing the table: one line per bucket, its chain in order, head first; and one chain as text.
+// Listing the table: one line per bucket, its chain in order, head first.
+#include "replies/listing.h"
+
 #include "console/output.h"
-#include "table/messages.h"
-#include "table/table.h"
 
 void list_table(near_ptr<Table> table) {
     const Table t = load_table(table);
@@ -15,11 +15,4 @@ void list_table(near_ptr<Table> table) {
         });
         put(bucket_end);
     }
-}
-
-std::vector<std::string> chain_keys(near_ptr<Table> table, std::uint16_t bucket) {
-    std::vector<std::string> keys;
-    for_each_in_chain(load_table(table), bucket,
-                      [&](near_ptr<Node> node) { keys.emplace_back(key_of(node)); });
-    return keys;
 }

@@ -1,5 +1,5 @@
 // The replies put together from their pieces.
-#include "table/reply.h"
+#include "replies/reply.h"
 
 std::string reply_text(const Access& access, std::string_view item) {
     const std::string tests = std::to_string(access.tests);
