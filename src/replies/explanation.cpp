@@ -3,6 +3,7 @@
 #include "replies/explanation.h"
 
 #include "console/packed_lines.h"
+#include "replies/outcome_words.h"
 
 #include "console/number_text.h"
 #include "table/figures.h"
@@ -12,21 +13,18 @@ namespace {
 std::string bracketed(const std::string& key) { return "[" + key + "] "; }
 
 std::string outcome(const Access& access, std::int16_t command) {
+    using namespace outcome_words;
     const std::string place = std::to_string(access.place());
-    if (access.outcome == Access::no_room) return "absent; its copy did not fit: out of memory";
-    if (access.place() == 0) {
-        return command == DELETE ? "absent, nothing to delete" : "absent, added at the head";
-    }
-    if (command == DELETE) {
-        // The delete finds the key at the head, where the search moved it: one test more.
-        const std::string more =
-            " (1 more test, " + std::to_string(access.place() + 1) + " in all)";
-        return access.place() == 1 ? "found at the head, then deleted there" + more
-                                   : "found in place " + place +
-                                         " and moved to the head, then deleted there" + more;
-    }
-    return access.place() == 1 ? "found at the head"
-                               : "found in place " + place + ", moved to the head";
+    if (access.outcome == Access::no_room) return std::string(did_not_fit);
+    if (access.place() == 0) return std::string(command == DELETE ? nothing_to_delete : added);
+    const std::string where = access.place() == 1 ? std::string(found_at_head)
+                                                  : "found in place " + place +
+                                                        (command == DELETE ? " and " : ", ") +
+                                                        std::string(moved_to_head);
+    if (command != DELETE) return where;
+    // The delete finds the key at the head, where the search moved it: one test more.
+    return where + ", " + std::string(deleted_there) + " (1 more test, " +
+           std::to_string(access.place() + 1) + " in all)";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "replies/outcome_words.h"
 #include "view/screen.h"
 
 namespace {
@@ -27,23 +28,25 @@ std::string short_key(const std::string& key, bool utf8) {
 
 // What the last search did to its chain, said after the chain's last key.
 std::string outcome_note(const Step& step, bool utf8) {
+    using namespace outcome_words;
     const std::uint32_t all = tests_in_all(step);
-    const std::string tests = "<- " + plural(all, "test", "tests");
+    const std::string tests = "<- " + plural(all, "test", "tests") + ": ";
     switch (step.access.outcome) {
         case Access::found:
-            return tests + (step.access.place() == 1 ? ": found at the head"
-                                                     : ": found, moved to the head");
+            return tests + std::string(step.access.place() == 1 ? found_at_head
+                                                                : std::string(found) + ", " +
+                                                                      std::string(moved_to_head));
         case Access::kept:
-            return tests + ": found";
+            return tests + std::string(found);
         case Access::added:
-            return tests + ": absent, added at the head";
+            return tests + std::string(added);
         case Access::deleted:
             return "<- " + std::to_string(all) + " tests (" + std::to_string(step.access.tests) +
                    " to find, 1 to delete): deleted " + short_key(step.command.substr(1), utf8);
         case Access::absent:
-            return tests + ": absent, nothing to delete";
+            return tests + std::string(nothing_to_delete);
         case Access::no_room:
-            return tests + ": absent, did not fit";
+            return tests + std::string(did_not_fit);
     }
     return tests;
 }

@@ -17,6 +17,7 @@
 #include <initializer_list>
 
 #include "console/number_text.h"
+#include "replies/outcome_words.h"
 #include "table/figures.h"
 #include "table/heap.h"
 
@@ -362,16 +363,17 @@ std::vector<Screen_line> chain_page(const Session_model& model, const View_state
         Style style = Style::plain;
         if (searched && place == 1 && last.access.outcome == Access::found) {
             mark = "{}";
-            what = "found, now at the head";
+            what = std::string(outcome_words::found) + ", " +
+                   std::string(outcome_words::moved_to_head);
             style = Style::found;
         } else if (searched && place == 1 && last.access.outcome == Access::added) {
             mark = "+ ";
-            what = "added at the head";
+            what = std::string(outcome_words::added);
             style = Style::added;
         } else if (searched && std::find(last.compared.begin(), last.compared.end(), keys[i]) !=
                                    last.compared.end()) {
             mark = "[]";
-            what = "compared";
+            what = std::string(outcome_words::compared);
             style = Style::compared;
         }
         char number[16];

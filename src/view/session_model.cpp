@@ -7,10 +7,10 @@
 #include "view/session_model.h"
 
 #include "replies/explanation.h"
+#include "replies/reply.h"
 #include "table/figures.h"
 #include "table/heap.h"
 #include "table/probe.h"
-#include "replies/reply.h"
 
 namespace {
 
