@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto [status, output] = run_printing(command);
             if (status != 0) fail("help or version did not end with status 0");
             const bool help = command.job == Job::help;
-            if (help ? output != usage_text : output.rfind("hashchain ", 0) != 0) {
+            if (help ? output != usage_text() : output.rfind("hashchain ", 0) != 0) {
                 fail("help or version printed something else");
             }
             break;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::uint32_t heap_bytes = space_size - heap_start;
 
 class Heap : public ::testing::Test {
   protected:

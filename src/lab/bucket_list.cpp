@@ -17,7 +17,8 @@ bool parse_count(std::string_view text, std::uint32_t& count, std::string& probl
         return false;
     }
     if (count < 1 || count > most_buckets) {
-        problem = "bucket count " + std::string(text) + " is outside 1 to 30607";
+        problem = "bucket count " + std::string(text) + " is outside 1 to " +
+                  std::to_string(most_buckets);
         return false;
     }
     return true;

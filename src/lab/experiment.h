@@ -106,9 +106,7 @@ Experiment make_experiment(const std::vector<std::string>& words,
                            const std::vector<std::string>* queries,
                            const std::vector<std::string>* misses, std::uint32_t key_limit);
 
-// Runs the experiment for `buckets` (1 to 30,607) on a fresh data space, the table's buckets
+// Runs the experiment for `buckets` (1 to most_buckets) on a fresh data space, the table's buckets
 // chosen by `hash`.
 Row measure(const Experiment& experiment, std::uint16_t buckets, Hash hash);
 
-// The largest table the data space holds: its bucket array fills the whole heap.
-inline constexpr std::uint16_t most_buckets = 30607;

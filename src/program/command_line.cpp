@@ -215,8 +215,9 @@ Command parse_view(const std::vector<std::string_view>& args) {
         } else {
             std::vector<std::uint16_t> counts;
             if (!parse_bucket_list(*arg.value, counts, problem) || counts.size() != 1) {
-                return refused("--buckets takes one bucket count from 1 to 30607, not '" +
-                               std::string(*arg.value) + "'");
+                return refused("--buckets takes one bucket count from 1 to " +
+                               std::to_string(most_buckets) + ", not '" + std::string(*arg.value) +
+                               "'");
             }
             view.buckets = counts[0];
         }
@@ -247,4 +248,13 @@ Command parse_command_line(int argc, const char* const* argv) {
     }
     if (args.size() > 1) return refused("unexpected argument '" + std::string(args[1]) + "'");
     return command;
+}
+
+std::string usage_text() {
+    std::string text(usage_lines);
+    const std::string most = std::to_string(most_buckets);
+    for (std::size_t at = text.find("@MOST@"); at != std::string::npos; at = text.find("@MOST@")) {
+        text.replace(at, 6, most);
+    }
+    return text;
 }

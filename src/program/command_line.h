@@ -18,7 +18,10 @@ struct Command {
 // whose job is bad_usage.
 Command parse_command_line(int argc, const char* const* argv);
 
-inline constexpr std::string_view usage_text =
+// The usage, as --help prints it: usage_lines with each "@MOST@" the largest table's size.
+std::string usage_text();
+
+inline constexpr std::string_view usage_lines =
     "Usage: hashchain [--explain]\n"
     "       hashchain lab [--buckets LIST] [--hash LIST] [--keys N]\n"
     "                     [--queries FILE] [--misses FILE] [--csv | --wide]\n"
@@ -37,7 +40,7 @@ inline constexpr std::string_view usage_text =
     "                    of WORDS (one per line; - for standard input) and measure\n"
     "                    its chains beside what an ideal hash would give\n"
     "    --buckets LIST  counts N and ranges A..B, separated by commas, each from\n"
-    "                    1 to 30607; by default 80 counts from 1 to 30607, evenly\n"
+    "                    1 to @MOST@; by default 80 counts from 1 to @MOST@, evenly\n"
     "                    spaced on a logarithmic scale\n"
     "    --hash LIST     sum, the table's own byte sum (the default), fnv1a, or\n"
     "                    both as sum,fnv1a: one sweep for each\n"
@@ -56,7 +59,7 @@ inline constexpr std::string_view usage_text =
     "                    marked on its chain, the figures and the data space\n"
     "                    shown, every step kept to step back and forward; FILE\n"
     "                    queues commands to step through\n"
-    "    --buckets N     the table's size, 1 to 30607; without it the view asks\n"
+    "    --buckets N     the table's size, 1 to @MOST@; without it the view asks\n"
     "    --hash NAME     sum (the default) or fnv1a\n"
     "    --quiz          ask for the tests of each search before it runs (F2)\n"
     "  -h, --help        show this help and exit\n"

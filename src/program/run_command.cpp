@@ -29,7 +29,7 @@ int run_command(const Command& command) {
     using Job = Command::Job;
     switch (command.job) {
         case Job::help:
-            return print(usage_text);
+            return print(usage_text());
         case Job::version:
             return print(std::string(program_name) + " " HASHCHAIN_VERSION "\n");
         case Job::bad_usage:

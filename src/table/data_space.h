@@ -21,6 +21,7 @@
 inline constexpr std::uint32_t space_size = 65536;
 inline constexpr std::uint16_t fixed_data_start = 16;
 inline constexpr std::uint16_t heap_start = 4314;
+inline constexpr std::uint32_t heap_bytes = space_size - heap_start;  // 61,222
 
 // A near pointer to a T in the space: the offset and nothing else, so it costs what a 16-bit
 // integer costs. It is a type of its own so that it cannot be mixed up with a count, a bucket

@@ -12,6 +12,9 @@
 
 #include "table/data_space.h"
 
+// Every block begins with its 2-byte header.
+inline constexpr std::uint16_t block_header_bytes = 2;
+
 // Clears the whole data space and makes the heap one free block.
 void reset_data_space();
 

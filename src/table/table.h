@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "table/data_space.h"
+#include "table/heap.h"
 #include "table/text_words.h"
 
 // A stored key: node_bytes in the space, the fields at these offsets. The caller's probe has the
@@ -42,6 +43,12 @@ struct Table {
 inline constexpr std::uint16_t table_bytes = 4;
 inline constexpr std::uint16_t table_buckets_field = 0;
 inline constexpr std::uint16_t table_size_field = 2;
+
+// The largest table the data space holds: the blocks of its record and of its bucket array fill
+// the whole heap, which leaves no room for a key.
+inline constexpr std::uint16_t most_buckets =
+    (heap_bytes - 2 * block_header_bytes - table_bytes) / head_bytes;
+static_assert(most_buckets == 30607);
 
 inline constexpr std::int16_t FIND = 1;
 inline constexpr std::int16_t ENTER = 2;

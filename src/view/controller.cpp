@@ -101,7 +101,7 @@ void submit_size(View& view, const std::string& text) {
     const std::uint16_t size = parse_size(text.c_str());
     if (size == 0) {
         view.state.notice = "Invalid table size";
-    } else if (size > most_view_buckets) {
+    } else if (size > most_buckets) {
         view.state.notice =
             "Out of memory: " + std::to_string(size) + " buckets do not fit in the data space";
     } else {

@@ -23,7 +23,7 @@ bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash
     }
     if (digits == 0 || digits == 6) return false;
     const unsigned long count = std::stoul(line.substr(0, digits));
-    if (count == 0 || count > most_view_buckets) return false;
+    if (count == 0 || count > most_buckets) return false;
     const std::string rest = line.substr(digits);
     if (rest == " buckets" || rest == " bucket" || rest == " buckets, hash sum") {
         hash = Hash::sum;

@@ -202,8 +202,6 @@ Heap_figures heap_figures(const Session_model& model) {
     return figures;
 }
 
-constexpr std::uint32_t heap_bytes = space_size - heap_start;
-
 std::vector<Screen_line> heap_lines(const Session_model& model, int width) {
     const Heap_figures heap = heap_figures(model);
     Line_builder bar{{}, width};
@@ -505,8 +503,7 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
     if (state.mode == View_state::asking_size) {
         screen.push_back(whole(" hashchain view", width, Style::title));
         screen.push_back(rule(width));
-        screen.push_back(fitted_line(" The table's buckets: 1 to " +
-                                         std::to_string(most_view_buckets) +
+        screen.push_back(fitted_line(" The table's buckets: 1 to " + std::to_string(most_buckets) +
                                          " (the 64 KiB data space holds no more).",
                                      width, utf8));
         screen.push_back(fitted_line(" " + state.notice, width, utf8, Style::bad));

@@ -63,7 +63,6 @@ Step apply(Session_model& model, const std::string& command) {
 
 // One walk of the heap's blocks, each byte counted in the slice it falls in.
 void take_heap(Session_model& model) {
-    constexpr std::uint32_t heap_bytes = space_size - heap_start;
     constexpr std::size_t slices = (heap_bytes + heap_slice - 1) / heap_slice;
     model.heap_table.assign(slices, 0);
     model.heap_used.assign(slices, 0);

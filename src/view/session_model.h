@@ -48,10 +48,8 @@ struct Session_model {
 
 inline constexpr std::uint32_t heap_slice = 64;
 
-// The largest table the data space holds.
-inline constexpr std::uint16_t most_view_buckets = 30607;
 
-// A fresh table of `buckets` (1 to most_view_buckets) chosen by `hash`, with no history.
+// A fresh table of `buckets` (1 to most_buckets) chosen by `hash`, with no history.
 void start_model(Session_model& model, std::uint16_t buckets, Hash hash);
 
 // Runs `command` after the step shown: any later history is dropped first, as an editor's undo
