@@ -65,8 +65,8 @@ void prompt_after(Explained* explained) {
 [[gnu::always_inline]] inline void enter_item(near_ptr<Table> table, std::size_t length,
                                               Explained* explained) {
     const char* line = text_at(line_at);
-    if (explained) explained->before = chain_keys(table, hash_key(probe_at, table));
     const Access access = try_find_or_enter(probe_at, table);
+    if (explained) explained->before = chain_keys_before(table, access, key_of(probe_at));
     char* out = reserve(reply_room);
     if (access.outcome == Access::found) {
         out = copy_text(out, found_start);
@@ -93,8 +93,8 @@ void prompt_after(Explained* explained) {
 
 [[gnu::always_inline]] inline void delete_item(near_ptr<Table> table, near_ptr<char> item,
                                                std::size_t length, Explained* explained) {
-    if (explained) explained->before = chain_keys(table, hash_key(probe_at, table));
     const Access access = find_and_delete(probe_at, table);
+    if (explained) explained->before = chain_keys_before(table, access, key_of(probe_at));
     if (explained) {
         explained->line =
             fitted(explain_search(probe_at, table, explained->before, access, DELETE));

@@ -69,16 +69,17 @@ void measure_misses(const Experiment& experiment, const std::vector<std::uint32_
     const auto which = static_cast<std::size_t>(hash);
     std::uint64_t tests = 0;
     for (const Value_count& value : experiment.miss_values[which]) {
-        tests += std::uint64_t{value.count} * length[value.value % size];
+        tests += std::uint64_t{value.count} * length[bucket_of_value(value.value, size)];
     }
-    for (const std::uint32_t value : experiment.miss_value_list[which])
-        tests += length[value % size];
+    for (const std::uint32_t value : experiment.miss_value_list[which]) {
+        tests += length[bucket_of_value(value, size)];
+    }
     const auto stored = static_cast<std::size_t>(
         std::partition_point(candidates.begin(), candidates.end(),
                              [&](const Miss_candidate& c) { return c.first_in_words < entered; }) -
         candidates.begin());
     for (std::size_t i = 0; i < stored; ++i) {
-        tests -= length[candidates[i].hash_values[which] % size];
+        tests -= length[bucket_of_value(candidates[i].hash_values[which], size)];
     }
     row.misses = static_cast<std::uint32_t>(experiment.miss_candidates - stored);
     if (row.misses > 0) {

@@ -30,35 +30,19 @@ template <typename Visit, typename Chain>
 Table_figures table_figures(near_ptr<Table> table, Visit visit, Chain chain) {
     const Table t = load_table(table);
     Table_figures figures{t.size, 0, 0, 0, 0, {0}};
-    std::uint32_t empty = 0;  // counted apart: most buckets of a large table
-    for (std::uint32_t bucket = 0; bucket < t.size; ++bucket) {
-        // Eight empty heads at a time, where there are eight left to look at.
-        if (bucket % 8 == 0 && bucket + 8 <= t.size) {
-            std::uint64_t heads[2];
-            std::memcpy(heads, data_space + chain_head_at(t, static_cast<std::uint16_t>(bucket)).at,
-                        sizeof heads);
-            if ((heads[0] | heads[1]) == 0) {
-                empty += 8;
-                bucket += 7;
-                continue;
-            }
-        }
-        if (!load_head(chain_head_at(t, static_cast<std::uint16_t>(bucket)))) {
-            ++empty;
-            continue;
-        }
+    const std::uint32_t empty = for_each_chain(t, [&](std::uint16_t bucket) {
         std::uint32_t length = 0;
         for_each_in_chain(t, bucket, [&](near_ptr<Node> node) {
             ++length;
             visit(node);
         });
-        chain(static_cast<std::uint16_t>(bucket), length);
+        chain(bucket, length);
         if (length >= figures.chain_lengths.size()) figures.chain_lengths.resize(length + 1);
         ++figures.chain_lengths[length];
         figures.keys += length;
         figures.place_sum += places_of_chain(length);
         figures.longest = length > figures.longest ? length : figures.longest;
-    }
+    });
     figures.chain_lengths[0] += empty;
     figures.empty = figures.chain_lengths[0];
     return figures;

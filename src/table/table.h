@@ -14,7 +14,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "table/data_space.h"
@@ -98,13 +101,45 @@ inline head_ptr chain_head_at(Table table, std::uint16_t bucket) {
     return head_ptr(static_cast<std::uint16_t>(table.buckets.at + head_bytes * bucket));
 }
 
-// Calls visit(node) for each node of the chain of `bucket`, head first.
+// Calls visit(node) for each node of the chain of `bucket`, head first: the one way the program
+// visits a chain's keys. A visit that returns bool stops the walk by returning false (the
+// table's check does, on a chain that runs in a cycle).
 template <typename Visit>
 void for_each_in_chain(Table table, std::uint16_t bucket, Visit visit) {
     for (near_ptr<Node> node = load_head(chain_head_at(table, bucket)); node;
          node = next_of(node)) {
-        visit(node);
+        if constexpr (std::is_same_v<decltype(visit(node)), bool>) {
+            if (!visit(node)) return;
+        } else {
+            visit(node);
+        }
     }
+}
+
+// Calls visit(bucket) for each bucket whose chain has a key, in order; returns how many have
+// none. Empty heads are read eight at a time, as most buckets of a large table are empty.
+template <typename Visit>
+std::uint32_t for_each_chain(Table table, Visit visit) {
+    std::uint32_t empty = 0;
+    for (std::uint32_t bucket = 0; bucket < table.size; ++bucket) {
+        if (bucket % 8 == 0 && bucket + 8 <= table.size) {
+            std::uint64_t heads[2];
+            std::memcpy(heads,
+                        data_space + chain_head_at(table, static_cast<std::uint16_t>(bucket)).at,
+                        sizeof heads);
+            if ((heads[0] | heads[1]) == 0) {
+                empty += 8;
+                bucket += 7;
+                continue;
+            }
+        }
+        if (!load_head(chain_head_at(table, static_cast<std::uint16_t>(bucket)))) {
+            ++empty;
+            continue;
+        }
+        visit(static_cast<std::uint16_t>(bucket));
+    }
+    return empty;
 }
 
 // A new empty table of `size` buckets. Ends the program on a size of 0 or when memory runs out.
@@ -123,6 +158,13 @@ near_ptr<Node> try_make_node(near_ptr<Node> probe, Partial_node partial = Partia
 // The keys of the chain of `bucket`, head first, as text.
 std::vector<std::string> chain_keys(near_ptr<Table> table, std::uint16_t bucket);
 
+struct Access;
+
+// The keys of the chain `access` searched as they stood before the operation it tells of, for
+// `key` (the key sought): what was moved, added or deleted put back.
+std::vector<std::string> chain_keys_before(near_ptr<Table> table, const Access& access,
+                                           std::string_view key);
+
 // Prints the out-of-memory message and ends the program with status 1.
 [[noreturn]] void out_of_memory();
 
@@ -135,11 +177,17 @@ enum class Hash : std::uint8_t { sum, fnv1a };
 // hash multiplied by 16777619 modulo 2^32.
 std::uint32_t fnv1a(const char* key);
 
+// The bucket rule: a key's hash value modulo the table's size. The one place it is worked out,
+// for the table's searches and for a caller that places one key in many tables (the lab).
+inline std::uint16_t bucket_of_value(std::uint32_t value, std::uint32_t size) {
+    return static_cast<std::uint16_t>(value % size);
+}
+
 // The bucket of a key in a table of `size` buckets: byte_sum (or fnv1a) modulo the size. Inline,
 // as the first step of every search; with the default the test of `hash` folds away.
 inline std::uint16_t bucket_of(const char* key, std::uint16_t size, Hash hash = Hash::sum) {
-    if (hash == Hash::sum) return static_cast<std::uint16_t>(byte_sum(key) % size);
-    return static_cast<std::uint16_t>(fnv1a(key) % size);
+    if (hash == Hash::sum) return bucket_of_value(byte_sum(key), size);
+    return bucket_of_value(fnv1a(key), size);
 }
 
 // The value whose remainder by a table's size is the key's bucket there, for any size: for a

@@ -19,18 +19,23 @@ const char* table_fault(near_ptr<Table> table, Hash hash) {
     const std::uint32_t most_nodes = (space_size - heap_start) / (2 + node_bytes);
     for (std::uint16_t bucket = 0; bucket < t.size; ++bucket) {
         std::uint32_t length = 0;
-        for (near_ptr<Node> node = load_head(chain_head_at(t, bucket)); node;
-             node = load_node(node).next) {
-            if (++length > most_nodes) return "a chain runs in a cycle";
-            if (blocks.payload_size(node.at) < node_bytes)
-                return "a chain reaches a node that is not a block in use";
-            const near_ptr<char> key = load_node(node).key;
-            if (blocks.payload_size(key.at) == 0) return "a node's key is not a block in use";
-            if (std::memchr(text_at(key), '\0', blocks.payload_size(key.at)) == nullptr) {
-                return "a key runs past the end of its block";
+        const char* fault = nullptr;
+        for_each_in_chain(t, bucket, [&](near_ptr<Node> node) {
+            if (++length > most_nodes) {
+                fault = "a chain runs in a cycle";
+            } else if (blocks.payload_size(node.at) < node_bytes) {
+                fault = "a chain reaches a node that is not a block in use";
+            } else if (blocks.payload_size(load_node(node).key.at) == 0) {
+                fault = "a node's key is not a block in use";
+            } else if (std::memchr(text_at(load_node(node).key), '\0',
+                                   blocks.payload_size(load_node(node).key.at)) == nullptr) {
+                fault = "a key runs past the end of its block";
+            } else if (hash_key(node, table, hash) != bucket) {
+                fault = "a node sits in the wrong chain";
             }
-            if (hash_key(node, table, hash) != bucket) return "a node sits in the wrong chain";
-        }
+            return fault == nullptr;
+        });
+        if (fault != nullptr) return fault;
     }
     return nullptr;
 }

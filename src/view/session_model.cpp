@@ -43,12 +43,13 @@ Step apply(Session_model& model, const std::string& command) {
     const bool deleting = step.command[0] == '*';
     const std::string item = deleting ? step.command.substr(1) : step.command;
     const near_ptr<Node> probe = probe_for(item);
-    const std::uint16_t bucket = hash_key(probe, model.table, model.hash);
-    const std::vector<std::string> before = chain_keys(model.table, bucket);
     test_count = 0;
     step.access = deleting
                       ? find_and_delete(probe, model.table, model.hash)
                       : try_find_or_enter(probe, model.table, model.hash, Partial_node::release);
+    const std::uint16_t bucket = step.access.bucket;
+    const std::vector<std::string> before =
+        chain_keys_before(model.table, step.access, key_of(probe));
     const auto tests = static_cast<std::size_t>(step.access.tests);
     step.compared.assign(before.begin(),
                          before.begin() + static_cast<long>(std::min(tests, before.size())));
