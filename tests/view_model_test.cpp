@@ -265,6 +265,47 @@ TEST(View_model, EqualsTheDialogueOnRandomSessions) {
             EXPECT_EQ(view_heap[i].in_use, dialogue_heap[i].in_use);
         }
         expect_figures_match(model);
+
+        // Stepping back and forward again replays the same tables and the same replies: back to
+        // a few steps drawn at random, each checked against the dialogue run that far.
+        for (int round = 0; round < 3; ++round) {
+            const std::size_t steps = random() % (commands.size() + 1);
+            while (model.shown > steps) {
+                const std::size_t was = model.shown;
+                ASSERT_TRUE(step_back(model));
+                ASSERT_EQ(model.shown, was - 1) << "one step back";
+            }
+            while (model.shown < steps) {
+                const std::size_t was = model.shown;
+                ASSERT_TRUE(step_forward(model));
+                ASSERT_EQ(model.shown, was + 1) << "one step forward";
+            }
+            std::string prefix = std::to_string(buckets) + "\n";
+            for (std::size_t i = 0; i < steps; ++i) prefix += commands[i] + "\n";
+            ASSERT_EQ(run_session_on(prefix + "\n").status, 0);
+            // The model's table lives in the same space: the dialogue's is read first.
+            std::vector<Strings> at_step;
+            for (std::uint16_t b = 0; b < buckets; ++b)
+                at_step.push_back(chain_keys(dialogue_table, b));
+            show_step(model, model.shown);  // the space again holds the model's table
+            for (std::uint16_t b = 0; b < buckets; ++b) {
+                EXPECT_EQ(chain_keys(model.table, b), at_step[b])
+                    << "seed " << seed << ", back to step " << steps;
+            }
+            expect_figures_match(model);
+            if (steps < commands.size()) {
+                ASSERT_TRUE(step_forward(model));
+                EXPECT_EQ(model.history.size(), commands.size()) << "stepping keeps the history";
+                if (!model.last.listing) {
+                    Session_model fresh;
+                    start_model(fresh, buckets, Hash::sum);
+                    for (std::size_t i = 0; i <= steps; ++i) run_command(fresh, commands[i]);
+                    EXPECT_EQ(model.last.reply, fresh.last.reply) << "seed " << seed;
+                    EXPECT_EQ(model.last.explanation, fresh.last.explanation) << "seed " << seed;
+                    show_step(model, model.shown);
+                }
+            }
+        }
     }
 }
 
