@@ -15,7 +15,6 @@
 
 namespace {
 
-
 class Heap : public ::testing::Test {
   protected:
     void SetUp() override { reset_data_space(); }
@@ -322,6 +321,36 @@ TEST(Heap_walk, ReportsDamagedHeaps) {
     // A clean heap for what runs next in this process: a clearing of only what the heap wrote
     // would leave the damage in the index.
     reset_data_space();
+}
+
+// First fit's step down the index: the first of a node's eight children of at least the size
+// asked, in each form, against the plain definition, over sizes of every magnitude (the wide
+// form compares them as signed values, so sizes above 32,767 are where it could go wrong).
+TEST(Heap_index, EachFormFindsTheFirstChildLargeEnough) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 50000; ++round) {
+        alignas(16) std::uint16_t group[8];
+        for (std::uint16_t& child : group) {
+            const unsigned magnitude = random() % 4;
+            child = static_cast<std::uint16_t>(magnitude == 0   ? 0
+                                               : magnitude == 1 ? random() % 64
+                                               : magnitude == 2 ? random() % 4096
+                                                                : random() % 65536);
+        }
+        std::uint16_t most = 0;
+        for (const std::uint16_t child : group) most = std::max(most, child);
+        if (most == 0) continue;
+        const std::uint32_t need = 1 + random() % most;
+        std::uint32_t first = 0;
+        while (group[first] < need) ++first;
+        ASSERT_EQ(heap_index::first_fitting_child_by_loop(group, need), first) << round;
+#if defined(__SSE2__)
+        ASSERT_EQ(heap_index::first_fitting_child_by_16(
+                      _mm_load_si128(reinterpret_cast<const __m128i*>(group)), need),
+                  first)
+            << round;
+#endif
+    }
 }
 
 }  // namespace

@@ -413,6 +413,22 @@ TEST(Text_words, AgreeWithThePlainDefinitionsAnywhereInTheSpace) {
         }
         ASSERT_EQ(byte_sum(a), plain_sum(a)) << "round " << round;
         ASSERT_EQ(byte_sum(b), plain_sum(b)) << "round " << round;
+        // Each form a host may use, whichever this one does.
+        const bool same = std::strcmp(a, b) == 0;
+        using namespace text_forms;
+        ASSERT_EQ(same_text_by_bytes(a, b), same) << "round " << round;
+        ASSERT_EQ(byte_sum_by_bytes(a), plain_sum(a)) << "round " << round;
+        if constexpr (byte_scan::in_words) {
+            ASSERT_EQ(same_text_by_words(a, b), same) << "round " << round;
+            ASSERT_EQ(same_text_by_words(b, a), same) << "round " << round;
+            ASSERT_EQ(byte_sum_by_words(a), plain_sum(a)) << "round " << round;
+            ASSERT_EQ(byte_sum_by_words(b), plain_sum(b)) << "round " << round;
+        }
+#if defined(__SSE2__)
+        ASSERT_EQ(same_text_by_16(a, b), same) << "round " << round;
+        ASSERT_EQ(byte_sum_by_16(a), plain_sum(a)) << "round " << round;
+        ASSERT_EQ(byte_sum_by_16(b), plain_sum(b)) << "round " << round;
+#endif
     }
     reset_data_space();
 }

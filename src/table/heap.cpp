@@ -90,25 +90,17 @@ Fit first_fit(std::uint32_t need) {
     Fit fit;
     std::uint32_t node = 0;
 #if defined(__SSE2__)
-    // The eight children compared with `need` at once (as signed values once their top bits
-    // are flipped); the first that is large enough is the lowest bit of the mask.
-    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
-    const __m128i below = _mm_set1_epi16(static_cast<short>((need - 1) ^ 0x8000));
     // The tree's depth is fixed, so the descent unrolls.
     for (std::uint32_t level = 0; level < depth; ++level) {
         node = first_child(node);
         fit.group[level] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(largest + node));
-        const __m128i children = _mm_xor_si128(fit.group[level], flip);
-        // A child fits, as its parent says, so the mask has a lowest bit.
-        const auto fits =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi16(children, below)));
-        node += static_cast<std::uint32_t>(std::countr_zero(fits)) / 2;
+        node += first_fitting_child_by_16(fit.group[level], need);
         fit.taken[level] = node;
     }
 #else
     for (std::uint32_t level = 0; level < depth; ++level) {
         node = first_child(node);
-        while (largest[node] < need) ++node;  // a child this large exists: its parent says so
+        node += first_fitting_child_by_loop(largest + node, need);
         fit.taken[level] = node;
     }
 #endif

@@ -10,7 +10,12 @@
 // finds a free block just before it in the leaf of the granule before its own header.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "table/data_space.h"
 
@@ -47,6 +52,27 @@ inline std::uint32_t last_granule(std::uint32_t header, std::uint32_t size) {
 inline std::uint16_t& leaf(std::uint32_t granule) { return largest[first_leaf + granule]; }
 
 inline std::uint32_t first_child(std::uint32_t node) { return fan_out * node + 1; }
+
+// Which of a node's eight children (`group`, from largest + first_child(node)) is the first of
+// at least `need` bytes; one is, as their parent says. Both forms are compiled where SSE2 is, so
+// that the tests check each against the plain definition; first fit uses the wide one there.
+inline std::uint32_t first_fitting_child_by_loop(const std::uint16_t* group, std::uint32_t need) {
+    std::uint32_t child = 0;
+    while (group[child] < need) ++child;
+    return child;
+}
+
+#if defined(__SSE2__)
+// The eight compared with `need` at once, as signed values once their top bits are flipped; the
+// first that is large enough is the lowest bit of the mask.
+inline std::uint32_t first_fitting_child_by_16(__m128i group, std::uint32_t need) {
+    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i below = _mm_set1_epi16(static_cast<short>((need - 1) ^ 0x8000));
+    const auto fits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpgt_epi16(_mm_xor_si128(group, flip), below)));
+    return static_cast<std::uint32_t>(std::countr_zero(fits)) / 2;
+}
+#endif
 
 // A block's whole size, and whether it is in use, from its header.
 inline std::uint16_t size_at(std::uint32_t header) { return read_word(header) & ~in_use_bit; }

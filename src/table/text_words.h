@@ -14,14 +14,37 @@
 
 #include "console/byte_scan.h"
 
-// Whether two NUL-terminated texts are the same. Most keys in a chain differ from the probe in
-// their first byte, which is tested before anything else; after it, 16 or 8 bytes at a time:
-// the texts are the same when a NUL comes before their first differing byte.
-inline bool same_text(const char* a, const char* b) {
+// Whether two NUL-terminated texts are the same, in each of the forms a host may use. Most keys
+// in a chain differ from the probe in their first byte, which is tested before anything else;
+// after it, 16 or 8 bytes at a time: the texts are the same when a NUL comes before their first
+// differing byte. Every form is compiled on every host, so that the tests check each against the
+// plain definition; same_text is the one the host uses.
+namespace text_forms {
+
+inline bool same_text_by_bytes(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// Only where byte i of a text is bits 8i to 8i+7 of its word (byte_scan::in_words).
+inline bool same_text_by_words(const char* a, const char* b) {
     using namespace byte_scan;
     if (*a != *b) return false;
+    for (;; a += 8, b += 8) {
+        const std::uint64_t x = word_at(a);
+        const std::uint64_t ends = zero_bytes(x);
+        const std::uint64_t differ = x ^ word_at(b);
+        if (differ != 0) return ends != 0 && std::countr_zero(ends) < std::countr_zero(differ);
+        if (ends != 0) return true;
+    }
+}
+
 #if defined(__SSE2__)
-    // Sixteen bytes at a time, by the same rule.
+inline bool same_text_by_16(const char* a, const char* b) {
+    if (*a != *b) return false;
     const __m128i zero = _mm_setzero_si128();
     for (;; a += 16, b += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
@@ -32,21 +55,17 @@ inline bool same_text(const char* a, const char* b) {
         if (differ != 0) return ends != 0 && std::countr_zero(ends) < std::countr_zero(differ);
         if (ends != 0) return true;
     }
+}
+#endif
+
+}  // namespace text_forms
+
+inline bool same_text(const char* a, const char* b) {
+#if defined(__SSE2__)
+    return text_forms::same_text_by_16(a, b);
 #else
-    if constexpr (in_words) {
-        for (;; a += 8, b += 8) {
-            const std::uint64_t x = word_at(a);
-            const std::uint64_t ends = zero_bytes(x);
-            const std::uint64_t differ = x ^ word_at(b);
-            if (differ != 0) return ends != 0 && std::countr_zero(ends) < std::countr_zero(differ);
-            if (ends != 0) return true;
-        }
-    }
-    while (*a != '\0' && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
+    if constexpr (byte_scan::in_words) return text_forms::same_text_by_words(a, b);
+    return text_forms::same_text_by_bytes(a, b);
 #endif
 }
 
@@ -89,14 +108,45 @@ class Key_matcher {
 #endif
 };
 
-// The text's bytes summed as signed 8-bit values, modulo 65,536. A byte b as a signed value is
-// (b XOR 0x80) - 128, so the sum is that of the bytes with their high bits flipped, less 128 for
-// each byte; the flipped bytes are summed a word at a time, in pairs and then across.
-inline std::uint16_t byte_sum(const char* text) {
+// The text's bytes summed as signed 8-bit values, modulo 65,536, in each form a host may use.
+// A byte b as a signed value is (b XOR 0x80) - 128, so the sum is that of the bytes with their
+// high bits flipped, less 128 for each byte; the flipped bytes are summed a word at a time, in
+// pairs and then across.
+namespace text_forms {
+
+inline std::uint16_t byte_sum_by_bytes(const char* text) {
+    std::uint16_t sum = 0;
+    for (; *text != '\0'; ++text) {
+        sum = static_cast<std::uint16_t>(sum + static_cast<signed char>(*text));
+    }
+    return sum;
+}
+
+// Only where byte i of a text is bits 8i to 8i+7 of its word (byte_scan::in_words).
+inline std::uint16_t byte_sum_by_words(const char* text) {
     using namespace byte_scan;
+    std::uint64_t sum = 0;
+    for (;; text += 8) {
+        const std::uint64_t word = word_at(text);
+        const std::uint64_t ends = zero_bytes(word);
+        std::uint64_t flipped = word ^ highs;
+        std::uint64_t bytes = 8;
+        if (ends != 0) {
+            // Only the bytes before the NUL: every bit below the lowest end marker's byte.
+            flipped &= (ends ^ (ends - 1)) >> 8;
+            bytes = static_cast<std::uint64_t>(std::countr_zero(ends)) / 8;
+        }
+        const std::uint64_t pairs =
+            (flipped & 0x00FF00FF00FF00FF) + ((flipped >> 8) & 0x00FF00FF00FF00FF);
+        sum += ((pairs * 0x0001000100010001) >> 48) - 128 * bytes;
+        if (ends != 0) return static_cast<std::uint16_t>(sum);
+    }
+}
+
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: the bytes before the NUL kept, flipped, and summed in two halves
-    // by one sum of absolute differences from zero.
+// Sixteen bytes at a time: the bytes before the NUL kept, flipped, and summed in two halves by
+// one sum of absolute differences from zero.
+inline std::uint16_t byte_sum_by_16(const char* text) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i place = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     std::uint32_t sum = 0;
@@ -116,29 +166,16 @@ inline std::uint16_t byte_sum(const char* text) {
             128 * count;
         if (ends != 0) return static_cast<std::uint16_t>(sum);
     }
+}
+#endif
+
+}  // namespace text_forms
+
+inline std::uint16_t byte_sum(const char* text) {
+#if defined(__SSE2__)
+    return text_forms::byte_sum_by_16(text);
 #else
-    if constexpr (in_words) {
-        std::uint64_t sum = 0;
-        for (;; text += 8) {
-            const std::uint64_t word = word_at(text);
-            const std::uint64_t ends = zero_bytes(word);
-            std::uint64_t flipped = word ^ highs;
-            std::uint64_t bytes = 8;
-            if (ends != 0) {
-                // Only the bytes before the NUL: every bit below the lowest end marker's byte.
-                flipped &= (ends ^ (ends - 1)) >> 8;
-                bytes = static_cast<std::uint64_t>(std::countr_zero(ends)) / 8;
-            }
-            const std::uint64_t pairs =
-                (flipped & 0x00FF00FF00FF00FF) + ((flipped >> 8) & 0x00FF00FF00FF00FF);
-            sum += ((pairs * 0x0001000100010001) >> 48) - 128 * bytes;
-            if (ends != 0) return static_cast<std::uint16_t>(sum);
-        }
-    }
-    std::uint16_t sum = 0;
-    for (; *text != '\0'; ++text) {
-        sum = static_cast<std::uint16_t>(sum + static_cast<signed char>(*text));
-    }
-    return sum;
+    if constexpr (byte_scan::in_words) return text_forms::byte_sum_by_words(text);
+    return text_forms::byte_sum_by_bytes(text);
 #endif
 }
