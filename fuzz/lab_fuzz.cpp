@@ -4,7 +4,9 @@
 //   bytes 0-1  the first bucket count, little-endian, taken modulo 30,607 and plus one;
 //   bytes 2-3  a second bucket count modulo 30,608, none when that is 0;
 //   byte 4     bit 0: the FNV-1a hash instead of the byte sum; bit 1: run the queries; bit 2:
-//              the queries are also the keys to miss (otherwise the unstored words are);
+//              the queries are also the keys to miss (otherwise the unstored words are); bit 3:
+//              run the whole lab (run_lab) on the same lists as files, with a chart, and its CSV
+//              must be the experiment's own;
 //   bytes 5-6  how many of the bytes after the header are the word list (the rest, the queries);
 //   byte 7     the fill's limit of distinct keys, none when 0.
 // Both lists are read as the lab reads a file. Each row must hold what the table can hold
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "lab/experiment.h"
+#include "lab/lab.h"
 #include "lab/report.h"
 #include "lab/word_list.h"
 #include "support/capture.h"
@@ -36,6 +39,34 @@ namespace {
 [[noreturn]] void fail(const char* what, std::uint16_t buckets) {
     std::fprintf(stderr, "lab_fuzz: %s (at %u buckets)\n", what, static_cast<unsigned>(buckets));
     std::abort();
+}
+
+// A file holding `bytes`, by a name run_lab can open: the first or the second of two.
+std::string file_holding(std::string_view bytes, int which) {
+    static const int fds[2] = {memfd_create("lab-words", MFD_CLOEXEC),
+                               memfd_create("lab-queries", MFD_CLOEXEC)};
+    const int fd = fds[which];
+    if (fd < 0 || ftruncate(fd, 0) != 0 ||
+        pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+        std::fprintf(stderr, "lab_fuzz: cannot write an in-memory file\n");
+        std::abort();
+    }
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// A folder of the target's own for the charts run_lab writes, removed when the target ends.
+char chart_folder_name[] = "/tmp/lab-fuzz-XXXXXX";
+
+const std::string& chart_folder() {
+    static const std::string folder = [] {
+        if (mkdtemp(chart_folder_name) == nullptr) std::abort();
+        std::atexit([] {
+            std::remove((std::string(chart_folder_name) + "/chart.svg").c_str());
+            rmdir(chart_folder_name);
+        });
+        return std::string(chart_folder_name);
+    }();
+    return folder;
 }
 
 // The keys of `bytes`, read through a file as the lab reads one.
@@ -149,5 +180,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("the table does not end its last line", counts[0]);
     if (!ends_with(chart_svg(sweep, Plot::tests), "</svg>\n"))
         fail("the chart is not written whole", counts[0]);
+
+    if ((data[4] & 8) != 0) {
+        // The whole lab on the same lists as files: its CSV is the experiment's, its chart whole.
+        Lab_options options;
+        options.words = file_holding(rest.substr(0, words_size), 0);
+        if (with_queries || misses_given) {
+            const std::string name = file_holding(rest.substr(words_size), 1);
+            if (with_queries) options.queries = name;
+            if (misses_given) options.misses = name;
+        }
+        options.buckets = counts;
+        options.hashes = {hash};
+        options.keys = key_limit;
+        options.csv = true;
+        options.svg = chart_folder() + "/chart.svg";
+        capture_console();
+        print_csv(sweep);
+        const std::string expected = captured_output();
+        capture_console();
+        if (run_lab(options) != 0) fail("run_lab did not succeed", counts[0]);
+        if (captured_output() != expected) fail("run_lab's CSV is not the experiment's", counts[0]);
+        std::FILE* chart = std::fopen(options.svg.c_str(), "rb");
+        if (chart == nullptr) fail("run_lab wrote no chart", counts[0]);
+        std::string svg;
+        char block[4096];
+        for (std::size_t got; (got = std::fread(block, 1, sizeof block, chart)) > 0;) {
+            svg.append(block, got);
+        }
+        std::fclose(chart);
+        if (!ends_with(svg, "</svg>\n")) fail("run_lab's chart is not whole", counts[0]);
+    }
     return 0;
 }

@@ -1,0 +1,100 @@
+// Fuzz target: the view's controller and model driven by any bytes, as a learner at the keys.
+//
+// Byte 0 picks the table's size (1 to 64) and byte 1 its hash and whether the quiz is on; each
+// byte after them is one action: a key of the controller, a character typed, a whole command
+// run, or a resize to another screen size (60 x 16 and up). Saving is not among them, so the
+// target writes no file. After each action the screen must fit its size, and the table the view
+// shows must equal one rebuilt from the history up to the step shown, with the heap and the table
+// passing the full check.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "table/table_check.h"
+#include "view/controller.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* what, std::size_t action) {
+    std::fprintf(stderr, "view_fuzz: %s (after action %zu)\n", what, action);
+    std::abort();
+}
+
+constexpr Key keys[] = {Key::enter,   Key::escape,    Key::backspace, Key::delete_key, Key::left,
+                        Key::right,   Key::home,      Key::end,       Key::up,         Key::down,
+                        Key::page_up, Key::page_down, Key::f1,        Key::f2,         Key::f3,
+                        Key::ctrl_d,  Key::ctrl_u};
+
+const char* const commands[] = {"dog",
+                                "pear",
+                                "god",
+                                "*dog",
+                                "*pear",
+                                "?",
+                                "apple",
+                                "*x",
+                                "a\tb",
+                                "\xE9t\xE9",
+                                "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"};
+
+void check(View& view, std::size_t action) {
+    for (const Screen_line& line : layout_screen(view.model, view.state, view.width, view.height)) {
+        if (static_cast<int>(line.text.size()) > view.width)
+            fail("a line is wider than the screen", action);
+        for (const Span& span : line.spans) {
+            if (span.column < 0 || span.column + span.length > static_cast<int>(line.text.size())) {
+                fail("a span runs past its line", action);
+            }
+        }
+    }
+    const Session_model& model = view.model;
+    if (const char* fault = table_fault(model.table, model.hash)) fail(fault, action);
+    // The table shown against one rebuilt from the history, in the same data space: the view's
+    // chains are read first, then its own table is replayed back.
+    std::vector<std::vector<std::string>> shown;
+    for (std::uint16_t bucket = 0; bucket < model.buckets; ++bucket) {
+        shown.push_back(chain_keys(model.table, bucket));
+    }
+    Session_model rebuilt;
+    start_model(rebuilt, model.buckets, model.hash);
+    for (std::size_t i = 0; i < model.shown; ++i) run_command(rebuilt, model.history[i]);
+    for (std::uint16_t bucket = 0; bucket < model.buckets; ++bucket) {
+        if (chain_keys(rebuilt.table, bucket) != shown[bucket]) {
+            fail("the table shown is not the history replayed", action);
+        }
+    }
+    if (rebuilt.keys != model.keys || rebuilt.place_sum != model.place_sum) {
+        fail("the running figures are not the history's", action);
+    }
+    show_step(view.model, view.model.shown);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2 || size > 256) return -1;
+    View view;
+    start_model(view.model, static_cast<std::uint16_t>(1 + data[0] % 64),
+                (data[1] & 1) != 0 ? Hash::fnv1a : Hash::sum);
+    view.state.quiz = (data[1] & 2) != 0;
+    view.state.utf8 = (data[1] & 4) != 0;
+    for (std::size_t i = 2; i < size && !view.done; ++i) {
+        const std::uint8_t byte = data[i];
+        if (byte < 0x80) {
+            // A character typed, control bytes among them.
+            press(view, {Key::text, std::string(1, static_cast<char>(byte))});
+        } else if (byte < 0x80 + std::size(keys)) {
+            press(view, {keys[byte - 0x80], ""});
+        } else if (byte < 0xF0) {
+            type(view, commands[byte % std::size(commands)]);
+            press(view, {Key::enter, ""});
+        } else {
+            view.width = 60 + (byte & 7) * 12;
+            view.height = 16 + (byte >> 1 & 7) * 4;
+        }
+        check(view, i);
+    }
+    return 0;
+}
