@@ -233,29 +233,82 @@ void edit(View_state& state, const Key_press& press) {
     }
 }
 
+// The file named exists: y replaces it, anything else goes back to the name.
+void press_on_confirm(View& view, const Key_press& press) {
+    View_state& state = view.state;
+    if (press.key == Key::text && (press.text == "y" || press.text == "Y")) {
+        save(view, state.save_name);
+    } else if (press.key == Key::ctrl_c) {
+        view.done = true;
+    } else if (press.key == Key::text || press.key == Key::escape || press.key == Key::enter) {
+        state.mode = View_state::naming_file;
+        state.input = state.save_name;
+        state.cursor = state.input.size();
+    }
+}
+
+// Left, Right, Home and End: on an empty line, through the history; on a typed one, the cursor.
+void step_or_move(View& view, Key key) {
+    View_state& state = view.state;
+    Session_model& model = view.model;
+    const bool stepping = state.input.empty() && state.mode == View_state::commands;
+    if (!state.input.empty()) {
+        if (key == Key::left && state.cursor > 0) --state.cursor;
+        if (key == Key::right && state.cursor < state.input.size()) ++state.cursor;
+        if (key == Key::home) state.cursor = 0;
+        if (key == Key::end) state.cursor = state.input.size();
+        return;
+    }
+    if (!stepping) return;
+    if (key == Key::left) {
+        if (step_back(model)) show_searched(view);
+    } else if (key == Key::right) {
+        if (model.shown < model.history.size()) {
+            step_forward(model);
+            show_searched(view);
+        }
+    } else if (key == Key::home) {
+        show_step(model, 0);
+    } else if (key == Key::end) {
+        show_step(model, model.history.size());
+        show_searched(view);
+    }
+}
+
+// Up, Down, PgUp, PgDn: the chains by a row or a screen.
+void scroll(View& view, Key key) {
+    const int page = chain_rows(view.height);
+    const int rows = key == Key::up        ? -1
+                     : key == Key::down    ? 1
+                     : key == Key::page_up ? -page
+                                           : page;
+    scroll_chains(view.state, view.model, rows, view.width, view.height);
+}
+
+void escape(View& view) {
+    View_state& state = view.state;
+    if (state.mode == View_state::predicting || state.mode == View_state::naming_file) {
+        // A question skipped still runs its command.
+        if (state.mode == View_state::predicting) run(view, state.pending);
+        state.mode = View_state::commands;
+        clear_input(state);
+    } else {
+        view.done = true;
+    }
+}
+
 }  // namespace
 
 void press(View& view, const Key_press& press) {
     View_state& state = view.state;
-    Session_model& model = view.model;
     if (state.mode == View_state::help || state.mode == View_state::chain) {
         press_on_page(view, press);
         return;
     }
     if (state.mode == View_state::confirming_replace) {
-        if (press.key == Key::text && (press.text == "y" || press.text == "Y")) {
-            save(view, state.save_name);
-        } else if (press.key == Key::ctrl_c) {
-            view.done = true;
-        } else if (press.key == Key::text || press.key == Key::escape || press.key == Key::enter) {
-            // Back to the name, to change it.
-            state.mode = View_state::naming_file;
-            state.input = state.save_name;
-            state.cursor = state.input.size();
-        }
+        press_on_confirm(view, press);
         return;
     }
-    const bool empty = state.input.empty();
     const bool commanding = state.mode == View_state::commands;
     switch (press.key) {
         case Key::f1:
@@ -276,61 +329,25 @@ void press(View& view, const Key_press& press) {
             submit(view);
             return;
         case Key::left:
-            if (!empty) {
-                if (state.cursor > 0) --state.cursor;
-            } else if (commanding && step_back(model)) {
-                show_searched(view);
-            }
-            return;
         case Key::right:
-            if (!empty) {
-                if (state.cursor < state.input.size()) ++state.cursor;
-            } else if (commanding && model.shown < model.history.size()) {
-                step_forward(model);
-                show_searched(view);
-            }
-            return;
         case Key::home:
-            if (!empty) {
-                state.cursor = 0;
-            } else if (commanding) {
-                show_step(model, 0);
-            }
-            return;
         case Key::end:
-            if (!empty) {
-                state.cursor = state.input.size();
-            } else if (commanding) {
-                show_step(model, model.history.size());
-                show_searched(view);
-            }
+            step_or_move(view, press.key);
             return;
         case Key::up:
-            scroll_chains(state, model, -1, view.width, view.height);
-            return;
         case Key::down:
-            scroll_chains(state, model, 1, view.width, view.height);
-            return;
         case Key::page_up:
-            scroll_chains(state, model, -chain_rows(view.height), view.width, view.height);
-            return;
         case Key::page_down:
-            scroll_chains(state, model, chain_rows(view.height), view.width, view.height);
+            scroll(view, press.key);
             return;
         case Key::escape:
-            if (state.mode == View_state::predicting || state.mode == View_state::naming_file) {
-                if (state.mode == View_state::predicting) run(view, state.pending);
-                state.mode = View_state::commands;
-                clear_input(state);
-            } else {
-                view.done = true;
-            }
+            escape(view);
             return;
         case Key::ctrl_c:
             view.done = true;
             return;
         case Key::ctrl_d:
-            if (empty) view.done = true;
+            if (state.input.empty()) view.done = true;
             return;
         case Key::ctrl_s:
             if (commanding) {

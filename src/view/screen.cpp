@@ -326,6 +326,57 @@ std::vector<std::string> help_texts() {
     };
 }
 
+// The explanation whole, broken at blanks, a long key over as many rows as it needs.
+void add_whole_explanation(std::vector<Screen_line>& lines, const std::string& explanation,
+                           int width) {
+    const std::string text = shown_text(explanation);
+    const auto room = static_cast<std::size_t>(std::max(10, width - 3));
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t cut = text.size() - at <= room ? text.size() : text.rfind(' ', at + room);
+        if (cut == std::string::npos || cut <= at) cut = std::min(text.size(), at + room);
+        lines.push_back(whole("   " + text.substr(at, cut - at), width));
+        at = text.find_first_not_of(' ', cut);
+        if (at == std::string::npos) break;
+    }
+}
+
+// One key of the opened chain: its place, the key whole with its mark, over as many rows as it
+// needs, and what the last search did to it.
+void add_key_rows(std::vector<Screen_line>& lines, const Step* searched, std::uint32_t place,
+                  const std::string& key_text, int digits, int width) {
+    using namespace outcome_words;
+    const std::string key = shown_text(key_text);
+    std::string shown = key;
+    std::string what;
+    Style style = Style::plain;
+    if (searched != nullptr && place == 1 && searched->access.outcome == Access::found) {
+        shown = "{" + key + "}";
+        what = std::string(found) + ", " + std::string(moved_to_head);
+        style = Style::found;
+    } else if (searched != nullptr && place == 1 && searched->access.outcome == Access::added) {
+        shown = "+" + key;
+        what = std::string(added);
+        style = Style::added;
+    } else if (searched != nullptr &&
+               std::find(searched->compared.begin(), searched->compared.end(), key_text) !=
+                   searched->compared.end()) {
+        shown = "[" + key + "]";
+        what = std::string(compared);
+        style = Style::compared;
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, " %*u ", digits, place);
+    const std::string indent(static_cast<std::size_t>(digits) + 2, ' ');
+    const auto room = static_cast<std::size_t>(std::max(8, width - digits - 2));
+    for (std::size_t at = 0; at == 0 || at < shown.size(); at += room) {
+        Line_builder b{{}, width};
+        b.add(at == 0 ? std::string(number) : indent);
+        b.add(shown.substr(at, room), style);
+        if (at + room >= shown.size() && !what.empty()) b.add("   " + what);
+        lines.push_back(b.line);
+    }
+}
+
 // The opened chain: the last search's explanation whole, then every key of the chain, one a
 // line, with its place and what the search did to it.
 std::vector<Screen_line> chain_page(const Session_model& model, const View_state& state,
@@ -339,63 +390,13 @@ std::vector<Screen_line> chain_page(const Session_model& model, const View_state
                               plural(static_cast<std::uint32_t>(keys.size()), "key", "keys") +
                               ", the head first" + (searched ? "; the last search marked" : ""),
                           width, Style::searched));
-    if (searched) {
-        // The explanation broken at blanks, a long key over as many rows as it needs.
-        const std::string text = shown_text(last.explanation);
-        const auto room = static_cast<std::size_t>(std::max(10, width - 3));
-        for (std::size_t at = 0; at < text.size();) {
-            std::size_t cut = text.size() - at <= room ? text.size() : text.rfind(' ', at + room);
-            if (cut == std::string::npos || cut <= at) cut = std::min(text.size(), at + room);
-            lines.push_back(whole("   " + text.substr(at, cut - at), width));
-            at = text.find_first_not_of(' ', cut);
-            if (at == std::string::npos) break;
-        }
-    }
+    if (searched) add_whole_explanation(lines, last.explanation, width);
     lines.push_back({});
     const int digits =
         static_cast<int>(std::to_string(std::max<std::size_t>(1, keys.size())).size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        const std::uint32_t place = static_cast<std::uint32_t>(i) + 1;
-        std::string mark = "  ";
-        std::string what;
-        Style style = Style::plain;
-        if (searched && place == 1 && last.access.outcome == Access::found) {
-            mark = "{}";
-            what = std::string(outcome_words::found) + ", " +
-                   std::string(outcome_words::moved_to_head);
-            style = Style::found;
-        } else if (searched && place == 1 && last.access.outcome == Access::added) {
-            mark = "+ ";
-            what = std::string(outcome_words::added);
-            style = Style::added;
-        } else if (searched && std::find(last.compared.begin(), last.compared.end(), keys[i]) !=
-                                   last.compared.end()) {
-            mark = "[]";
-            what = std::string(outcome_words::compared);
-            style = Style::compared;
-        }
-        char number[16];
-        std::snprintf(number, sizeof number, " %*u ", digits, place);
-        const std::string key = shown_text(keys[i]);
-        const std::string shown = mark == "  "   ? key
-                                  : mark == "+ " ? "+" + key
-                                                 : mark.substr(0, 1) + key + mark.substr(1);
-        // A key longer than the row goes on over the next rows, whole.
-        const std::string indent(static_cast<std::size_t>(digits) + 2, ' ');
-        std::string row = number;
-        std::size_t at = 0;
-        const auto room = static_cast<std::size_t>(std::max(8, width - digits - 2));
-        bool first = true;
-        while (first || at < shown.size()) {
-            const std::string piece = shown.substr(at, room);
-            Line_builder b{{}, width};
-            b.add(first ? row : indent);
-            b.add(piece, style);
-            if (at + room >= shown.size() && !what.empty()) b.add("   " + what);
-            lines.push_back(b.line);
-            at += room;
-            first = false;
-        }
+        add_key_rows(lines, searched ? &last : nullptr, static_cast<std::uint32_t>(i) + 1, keys[i],
+                     digits, width);
     }
     if (keys.empty()) lines.push_back(whole("   (empty)", width));
     return lines;
@@ -474,10 +475,102 @@ std::string heap_bar(const Session_model& model, int cells) {
     return bar;
 }
 
+namespace {
+
+using Screen = std::vector<Screen_line>;
+
+// The help or the opened chain, a page of rows scrolled from page_top.
+Screen page_screen(const Session_model& model, const View_state& state, int width, int height) {
+    Screen screen;
+    const Screen lines = page_lines(model, state, width);
+    const auto rows = static_cast<std::size_t>(page_rows(height));
+    const std::size_t top =
+        std::min<std::size_t>(state.page_top, lines.size() > rows ? lines.size() - rows : 0);
+    screen.push_back(title_line(model, width));
+    for (std::size_t i = top; i < top + rows; ++i) {
+        screen.push_back(i < lines.size() ? lines[i] : Screen_line{});
+    }
+    const bool more = top + rows < lines.size();
+    screen.push_back(whole(more ? " (more below: Down, PgDn)" : "", width));
+    screen.push_back(whole(footer_of(state, width), width, Style::footer));
+    return screen;
+}
+
+// The rows of chains from the scrolling position, as many as the screen has.
+void add_chains(Screen& screen, const Session_model& model, const View_state& state, int width,
+                int height) {
+    const auto end = screen.size() + static_cast<std::size_t>(chain_rows(height));
+    std::uint32_t bucket = state.first_row;
+    std::uint32_t part = state.first_part;
+    while (screen.size() < end) {
+        if (bucket >= model.buckets) {
+            screen.push_back({});
+            continue;
+        }
+        const Screen lines =
+            chain_lines(model, static_cast<std::uint16_t>(bucket), width, state.utf8);
+        for (std::size_t i = part; i < lines.size() && screen.size() < end; ++i) {
+            screen.push_back(lines[i]);
+        }
+        ++bucket;
+        part = 0;
+    }
+}
+
+// The last command's reply and its explanation over two rows, broken at a blank where it can be;
+// when it needs more, the second ends with an ellipsis and says where it is whole.
+void add_last_command(Screen& screen, const Session_model& model, int width, bool utf8) {
+    const Step& last = model.last;
+    if (model.shown == 0 || last.listing) {
+        screen.push_back(fitted_line(
+            model.shown == 0 ? " Type an item to find or add it, *item to delete it."
+                             : " " + shown_text(last.command) + ": the table is always on screen.",
+            width, utf8));
+        screen.push_back({});
+        screen.push_back({});
+        return;
+    }
+    screen.push_back(fitted_line(" " + std::to_string(model.shown) + " " + shown_text(last.reply),
+                                 width, utf8, Style::reply));
+    const std::string explanation = shown_text(last.explanation);
+    const auto room = static_cast<std::size_t>(width - 3);
+    std::size_t cut = explanation.size();
+    if (cut > room) {
+        cut = explanation.rfind(' ', room);
+        if (cut == std::string::npos || cut < room / 2) cut = room;
+    }
+    screen.push_back(whole("   " + explanation.substr(0, cut), width));
+    const std::size_t rest = explanation.find_first_not_of(' ', cut);
+    std::string second = rest == std::string::npos ? "" : explanation.substr(rest);
+    if (second.size() > room) {
+        const std::string where = " (F3: whole)";
+        second = fitted_text(second, room - where.size(), utf8) + where;
+    }
+    screen.push_back(whole("   " + second, width));
+}
+
+// One line about the last thing done, or else a key that did not fit, or the next queued command.
+Screen_line notice_line(const Session_model& model, const View_state& state, int width) {
+    std::string notice = state.notice;
+    bool good = state.notice_good;
+    const Step& last = model.last;
+    if (notice.empty() && model.shown > 0 && !last.listing &&
+        last.access.outcome == Access::no_room) {
+        notice = "Out of memory: " + shown_text(last.command) + " was not added.";
+        good = false;
+    }
+    if (notice.empty() && model.shown == model.history.size() && !model.queued.empty()) {
+        notice = "Next queued: " + shown_text(model.queued.front()) +
+                 "   (Enter on an empty line runs it)";
+    }
+    return fitted_line(" " + notice, width, state.utf8, good ? Style::good : Style::bad);
+}
+
+}  // namespace
+
 std::vector<Screen_line> layout_screen(const Session_model& model, const View_state& state,
                                        int width, int height) {
-    std::vector<Screen_line> screen;
-    const bool utf8 = state.utf8;
+    Screen screen;
     if (width < smallest_width || height < smallest_height) {
         screen.push_back(whole("hashchain view needs at least 60 x 16;", width));
         screen.push_back(whole(
@@ -487,93 +580,23 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
         return screen;
     }
     if (state.mode == View_state::help || state.mode == View_state::chain) {
-        const std::vector<Screen_line> lines = page_lines(model, state, width);
-        const auto rows = static_cast<std::size_t>(page_rows(height));
-        const std::size_t top =
-            std::min<std::size_t>(state.page_top, lines.size() > rows ? lines.size() - rows : 0);
-        screen.push_back(title_line(model, width));
-        for (std::size_t i = top; i < top + rows; ++i) {
-            screen.push_back(i < lines.size() ? lines[i] : Screen_line{});
-        }
-        const bool more = top + rows < lines.size();
-        screen.push_back(whole(more ? " (more below: Down, PgDn)" : "", width));
-        screen.push_back(whole(footer_of(state, width), width, Style::footer));
-        return screen;
+        return page_screen(model, state, width, height);
     }
     if (state.mode == View_state::asking_size) {
         screen.push_back(whole(" hashchain view", width, Style::title));
         screen.push_back(rule(width));
         screen.push_back(fitted_line(" The table's buckets: 1 to " + std::to_string(most_buckets) +
                                          " (the 64 KiB data space holds no more).",
-                                     width, utf8));
-        screen.push_back(fitted_line(" " + state.notice, width, utf8, Style::bad));
+                                     width, state.utf8));
+        screen.push_back(fitted_line(" " + state.notice, width, state.utf8, Style::bad));
         while (static_cast<int>(screen.size()) < height - 3) screen.push_back({});
     } else {
         screen.push_back(title_line(model, width));
         screen.push_back(rule(width));
-        const int rows = chain_rows(height);
-        std::uint32_t bucket = state.first_row;
-        std::uint32_t part = state.first_part;
-        while (static_cast<int>(screen.size()) < 2 + rows) {
-            if (bucket >= model.buckets) {
-                screen.push_back({});
-                continue;
-            }
-            const std::vector<Screen_line> lines =
-                chain_lines(model, static_cast<std::uint16_t>(bucket), width, utf8);
-            for (std::size_t i = part;
-                 i < lines.size() && static_cast<int>(screen.size()) < 2 + rows; ++i) {
-                screen.push_back(lines[i]);
-            }
-            ++bucket;
-            part = 0;
-        }
+        add_chains(screen, model, state, width, height);
         screen.push_back(rule(width));
-        const Step& last = model.last;
-        if (model.shown == 0) {
-            screen.push_back(
-                fitted_line(" Type an item to find or add it, *item to delete it.", width, utf8));
-            screen.push_back({});
-            screen.push_back({});
-        } else if (last.listing) {
-            screen.push_back(fitted_line(
-                " " + shown_text(last.command) + ": the table is always on screen.", width, utf8));
-            screen.push_back({});
-            screen.push_back({});
-        } else {
-            screen.push_back(
-                fitted_line(" " + std::to_string(model.shown) + " " + shown_text(last.reply), width,
-                            utf8, Style::reply));
-            // The explanation over two rows, broken at a blank where it can be; when it needs
-            // more, the second ends with an ellipsis and says where it is whole.
-            const std::string explanation = shown_text(last.explanation);
-            const auto room = static_cast<std::size_t>(width - 3);
-            std::size_t cut = explanation.size();
-            if (cut > room) {
-                cut = explanation.rfind(' ', room);
-                if (cut == std::string::npos || cut < room / 2) cut = room;
-            }
-            screen.push_back(whole("   " + explanation.substr(0, cut), width));
-            const std::size_t rest = explanation.find_first_not_of(' ', cut);
-            std::string second = rest == std::string::npos ? "" : explanation.substr(rest);
-            if (second.size() > room) {
-                const std::string where = " (F3: whole)";
-                second = fitted_text(second, room - where.size(), utf8) + where;
-            }
-            screen.push_back(whole("   " + second, width));
-        }
-        std::string notice = state.notice;
-        bool good = state.notice_good;
-        if (notice.empty() && model.shown > 0 && last.access.outcome == Access::no_room &&
-            !last.listing) {
-            notice = "Out of memory: " + shown_text(last.command) + " was not added.";
-            good = false;
-        }
-        if (notice.empty() && model.shown == model.history.size() && !model.queued.empty()) {
-            notice = "Next queued: " + shown_text(model.queued.front()) +
-                     "   (Enter on an empty line runs it)";
-        }
-        screen.push_back(fitted_line(" " + notice, width, utf8, good ? Style::good : Style::bad));
+        add_last_command(screen, model, width, state.utf8);
+        screen.push_back(notice_line(model, state, width));
         screen.push_back(figures_line(model, width));
         screen.push_back(strip_line(model, width));
         for (Screen_line& line : heap_lines(model, width)) screen.push_back(std::move(line));

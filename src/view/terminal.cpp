@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <span>
+#include <utility>
 
 #include <langinfo.h>
 #include <unistd.h>
@@ -140,84 +142,42 @@ void draw(const std::vector<Screen_line>& screen, const Terminal& terminal, int 
     refresh();
 }
 
+// The keys curses reads as codes (keypad mode) and the control bytes the view binds, as the
+// controller knows them.
+constexpr std::pair<int, Key> key_codes[] = {
+    {KEY_F(1), Key::f1},
+    {KEY_F(2), Key::f2},
+    {KEY_F(3), Key::f3},
+    {KEY_ENTER, Key::enter},
+    {KEY_BACKSPACE, Key::backspace},
+    {KEY_DC, Key::delete_key},
+    {KEY_LEFT, Key::left},
+    {KEY_RIGHT, Key::right},
+    {KEY_HOME, Key::home},
+    {KEY_END, Key::end},
+    {KEY_UP, Key::up},
+    {KEY_DOWN, Key::down},
+    {KEY_PPAGE, Key::page_up},
+    {KEY_NPAGE, Key::page_down},
+};
+constexpr std::pair<int, Key> bound_bytes[] = {
+    {27, Key::escape},  {3, Key::ctrl_c},      {4, Key::ctrl_d},
+    {21, Key::ctrl_u},  {19, Key::ctrl_s},     {'\r', Key::enter},
+    {'\n', Key::enter}, {127, Key::backspace}, {8, Key::backspace},
+};
+
 // The key that curses read, as the controller knows it; false for one it does not use.
 bool translate(wint_t key, bool is_code, Key_press& press) {
     press.text.clear();
-    if (is_code) {
-        switch (key) {
-            case KEY_F(1):
-                press.key = Key::f1;
-                return true;
-            case KEY_F(2):
-                press.key = Key::f2;
-                return true;
-            case KEY_F(3):
-                press.key = Key::f3;
-                return true;
-            case KEY_ENTER:
-                press.key = Key::enter;
-                return true;
-            case KEY_BACKSPACE:
-                press.key = Key::backspace;
-                return true;
-            case KEY_DC:
-                press.key = Key::delete_key;
-                return true;
-            case KEY_LEFT:
-                press.key = Key::left;
-                return true;
-            case KEY_RIGHT:
-                press.key = Key::right;
-                return true;
-            case KEY_HOME:
-                press.key = Key::home;
-                return true;
-            case KEY_END:
-                press.key = Key::end;
-                return true;
-            case KEY_UP:
-                press.key = Key::up;
-                return true;
-            case KEY_DOWN:
-                press.key = Key::down;
-                return true;
-            case KEY_PPAGE:
-                press.key = Key::page_up;
-                return true;
-            case KEY_NPAGE:
-                press.key = Key::page_down;
-                return true;
-            default:
-                return false;
+    for (const auto& [code, meaning] : is_code
+                                           ? std::span<const std::pair<int, Key>>(key_codes)
+                                           : std::span<const std::pair<int, Key>>(bound_bytes)) {
+        if (static_cast<wint_t>(code) == key) {
+            press.key = meaning;
+            return true;
         }
     }
-    switch (key) {
-        case 27:
-            press.key = Key::escape;
-            return true;
-        case 3:
-            press.key = Key::ctrl_c;
-            return true;
-        case 4:
-            press.key = Key::ctrl_d;
-            return true;
-        case 21:
-            press.key = Key::ctrl_u;
-            return true;
-        case 19:
-            press.key = Key::ctrl_s;
-            return true;
-        case '\r':
-        case '\n':
-            press.key = Key::enter;
-            return true;
-        case 127:
-        case 8:
-            press.key = Key::backspace;
-            return true;
-        default:
-            break;
-    }
+    if (is_code) return false;
     // Any other byte, a tab or a control byte among them, belongs to the line, as it does in
     // the dialogue and in lesson files; the screen shows it escaped.
     press.key = Key::text;
@@ -235,6 +195,63 @@ bool translate(wint_t key, bool is_code, Key_press& press) {
 
 void restore_terminal() {
     if (!isendwin()) endwin();
+}
+
+}  // namespace
+
+namespace {
+
+// Curses in raw mode with the keypad read as codes, and colour where the terminal has it and
+// NO_COLOR does not forbid it.
+Terminal start_terminal() {
+    initscr();
+    std::atexit(restore_terminal);
+    raw();
+    noecho();
+    keypad(stdscr, TRUE);
+    set_escdelay(25);
+    timeout(100);
+    Terminal terminal;
+    terminal.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const char* no_colour = std::getenv("NO_COLOR");
+    if (has_colors() && (no_colour == nullptr || *no_colour == '\0')) {
+        start_color();
+        use_default_colors();
+        init_pair(1, COLOR_YELLOW, -1);
+        init_pair(2, COLOR_CYAN, -1);
+        init_pair(3, COLOR_GREEN, -1);
+        init_pair(4, COLOR_RED, -1);
+        init_pair(5, COLOR_MAGENTA, -1);
+        terminal.colour = true;
+    }
+    return terminal;
+}
+
+// Draws and reads keys until the view is done or a signal asks it to stop; the terminal is
+// restored on the way out, an exception's too.
+void key_loop(View& view, const Terminal& terminal) {
+    try {
+        bool changed = true;
+        while (!view.done && stop_signal == 0) {
+            view.width = COLS;
+            view.height = LINES;
+            if (changed) {
+                draw(layout_screen(view.model, view.state, COLS, LINES), terminal,
+                     cursor_column(view.state, COLS, LINES));
+            }
+            wint_t key = 0;
+            const int got = get_wch(&key);
+            changed = got != ERR;
+            if (got == ERR) continue;
+            if (got == KEY_CODE_YES && key == KEY_RESIZE) continue;
+            Key_press pressed;
+            if (translate(key, got == KEY_CODE_YES, pressed)) press(view, pressed);
+        }
+    } catch (...) {
+        restore_terminal();
+        throw;
+    }
+    restore_terminal();
 }
 
 }  // namespace
@@ -259,65 +276,15 @@ int run_view(const View_options& options) {
     }
     view.model.hash = hash;
     view.state.quiz = options.quiz;
-    if (buckets == 0) {
-        view.state.mode = View_state::asking_size;
-        start_model(view.model, 1, hash);
-    } else {
-        start_model(view.model, buckets, hash);
-    }
+    if (buckets == 0) view.state.mode = View_state::asking_size;
+    start_model(view.model, buckets == 0 ? 1 : buckets, hash);
 
     struct sigaction action {};
     action.sa_handler = on_stop_signal;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGQUIT, &action, nullptr);
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(signal, &action, nullptr);
 
-    initscr();
-    std::atexit(restore_terminal);
-    raw();
-    noecho();
-    keypad(stdscr, TRUE);
-    set_escdelay(25);
-    timeout(100);
-    Terminal terminal;
-    terminal.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const Terminal terminal = start_terminal();
     view.state.utf8 = terminal.utf8;
-    const char* no_colour = std::getenv("NO_COLOR");
-    if (has_colors() && (no_colour == nullptr || *no_colour == '\0')) {
-        start_color();
-        use_default_colors();
-        init_pair(1, COLOR_YELLOW, -1);
-        init_pair(2, COLOR_CYAN, -1);
-        init_pair(3, COLOR_GREEN, -1);
-        init_pair(4, COLOR_RED, -1);
-        init_pair(5, COLOR_MAGENTA, -1);
-        terminal.colour = true;
-    }
-
-    int status = 0;
-    try {
-        bool changed = true;
-        while (!view.done && stop_signal == 0) {
-            view.width = COLS;
-            view.height = LINES;
-            if (changed) {
-                draw(layout_screen(view.model, view.state, COLS, LINES), terminal,
-                     cursor_column(view.state, COLS, LINES));
-            }
-            wint_t key = 0;
-            const int got = get_wch(&key);
-            changed = got != ERR;
-            if (got == ERR) continue;
-            if (got == KEY_CODE_YES && key == KEY_RESIZE) continue;
-            Key_press pressed;
-            if (translate(key, got == KEY_CODE_YES, pressed)) press(view, pressed);
-        }
-    } catch (...) {
-        restore_terminal();
-        throw;
-    }
-    restore_terminal();
-    if (stop_signal != 0) status = 128 + stop_signal;
-    return status;
+    key_loop(view, terminal);
+    return stop_signal != 0 ? 128 + stop_signal : 0;
 }
