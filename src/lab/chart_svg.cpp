@@ -14,6 +14,7 @@
 // histogram in chart_histogram.cpp).
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "lab/chart_parts.h"
 #include "lab/messages.h"
@@ -173,18 +174,10 @@ const char* plot_title(Plot plot) {
     return "Mean tests per search: ";
 }
 
-}  // namespace
-
-std::string chart_svg(const Sweep& sweep, Plot plot) {
-    if (!sweep.rows.empty() && sweep.rows.size() == sweep.hashes.size()) {
-        return histogram_chart(sweep);
-    }
-    std::vector<Row> rows = sweep.rows;
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.buckets < b.buckets;
-    });
-    const std::vector<Series> series = series_of(sweep, plot);
-
+// The two panels over the same logarithmic axis of bucket counts: what --plot names above,
+// fitted to the series' figures, and the keys stored below.
+std::pair<Panel, Panel> panels_of(const std::vector<Row>& rows, const std::vector<Series>& series,
+                                  Plot plot) {
     double x_low = 1;
     double x_high = 10;
     std::vector<double> values;
@@ -207,6 +200,57 @@ std::string chart_svg(const Sweep& sweep, Plot plot) {
                       : plot == Plot::misses ? "mean tests per miss (logarithmic)"
                                              : "mean tests (logarithmic)"};
     const Panel lower{x, {0, most_stored * 1.1, bottom, lower_top, false}, "keys stored"};
+    return {upper, lower};
+}
+
+// The lower panel's line: the keys stored, the same for every hash.
+std::string keys_stored(const std::vector<Row>& rows, Hash hash, const Panel& lower,
+                        std::vector<Legend_entry>& entries) {
+    std::string points;
+    for (const Row& row : rows) {
+        if (row.hash != hash) continue;
+        points += (points.empty() ? "" : " ") + px(lower.x.at(row.buckets)) + "," +
+                  px(lower.y.at(row.stored));
+    }
+    entries.push_back({"keys stored (lower panel)",
+                       "<line x1=\"@X\" y1=\"@Y\" x2=\"@R\" y2=\"@Y\" stroke=\"#333333\" "
+                       "stroke-width=\"2\"/>\n"});
+    return "<polyline fill=\"none\" stroke=\"#333333\" stroke-width=\"2\" points=\"" + points +
+           "\"/>\n";
+}
+
+// The marks that need saying, only where the chart has them: hollow points and the shading.
+void add_mark_entries(const std::vector<Row>& rows, const std::vector<Series>& series,
+                      std::vector<Legend_entry>& entries) {
+    const bool any_hollow = std::any_of(rows.begin(), rows.end(), [&](const Row& row) {
+        return std::any_of(series.begin(), series.end(),
+                           [&](const Series& s) { return s.has(row) && !s.solid(row); });
+    });
+    if (any_hollow) {
+        entries.push_back({"hollow: fewer than 10 keys or searches",
+                           "<circle cx=\"@M\" cy=\"@Y\" r=\"3.5\" fill=\"white\" "
+                           "stroke=\"#555555\" stroke-width=\"1.5\"/>\n"});
+    }
+    if (std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.out_of_memory; })) {
+        entries.push_back({"shaded: the fill ran out of memory,",
+                           "<rect x=\"@X\" y=\"@T\" width=\"30\" height=\"12\" "
+                           "fill=\"#f4d6d6\"/>\n"});
+        entries.push_back({"so fewer keys were stored", ""});
+    }
+}
+
+}  // namespace
+
+std::string chart_svg(const Sweep& sweep, Plot plot) {
+    if (!sweep.rows.empty() && sweep.rows.size() == sweep.hashes.size()) {
+        return histogram_chart(sweep);
+    }
+    std::vector<Row> rows = sweep.rows;
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.buckets < b.buckets;
+    });
+    const std::vector<Series> series = series_of(sweep, plot);
+    const auto [upper, lower] = panels_of(rows, series, plot);
 
     const std::uint32_t words = rows.empty() ? 0 : rows[0].words;
     std::string svg = header(
@@ -218,7 +262,7 @@ std::string chart_svg(const Sweep& sweep, Plot plot) {
             "; each point is a fresh table of that many buckets, filled until the keys or the "
             "memory ran out");
     const Hash shaded = sweep.hashes.empty() ? Hash::sum : sweep.hashes[0];
-    svg += memory_shading(rows, shaded, x);
+    svg += memory_shading(rows, shaded, upper.x);
     svg += grid(upper, false);
     svg += grid(lower, true);
     svg += text((left + width - right) / 2, bottom + 40, "middle", "buckets (logarithmic)");
@@ -242,34 +286,8 @@ std::string chart_svg(const Sweep& sweep, Plot plot) {
         svg += text((left + width - right) / 2, (top + upper_bottom) / 2, "middle",
                     svg_escaped(no_misses_text), " font-size=\"16\"");
     }
-    // The lower panel: the keys stored, the same for every hash.
-    std::string points;
-    for (const Row& row : rows) {
-        if (row.hash != shaded) continue;
-        points +=
-            (points.empty() ? "" : " ") + px(x.at(row.buckets)) + "," + px(lower.y.at(row.stored));
-    }
-    svg += "<polyline fill=\"none\" stroke=\"#333333\" stroke-width=\"2\" points=\"" + points +
-           "\"/>\n";
-    entries.push_back({"keys stored (lower panel)",
-                       "<line x1=\"@X\" y1=\"@Y\" x2=\"@R\" y2=\"@Y\" stroke=\"#333333\" "
-                       "stroke-width=\"2\"/>\n"});
-    // The marks that need saying, only where the chart has them.
-    const bool any_hollow = std::any_of(rows.begin(), rows.end(), [&](const Row& row) {
-        return std::any_of(series.begin(), series.end(),
-                           [&](const Series& s) { return s.has(row) && !s.solid(row); });
-    });
-    if (any_hollow) {
-        entries.push_back({"hollow: fewer than 10 keys or searches",
-                           "<circle cx=\"@M\" cy=\"@Y\" r=\"3.5\" fill=\"white\" "
-                           "stroke=\"#555555\" stroke-width=\"1.5\"/>\n"});
-    }
-    if (std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.out_of_memory; })) {
-        entries.push_back({"shaded: the fill ran out of memory,",
-                           "<rect x=\"@X\" y=\"@T\" width=\"30\" height=\"12\" "
-                           "fill=\"#f4d6d6\"/>\n"});
-        entries.push_back({"so fewer keys were stored", ""});
-    }
+    svg += keys_stored(rows, shaded, lower, entries);
+    add_mark_entries(rows, series, entries);
     svg += legend(entries);
     return svg + "</svg>\n";
 }

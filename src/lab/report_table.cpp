@@ -116,25 +116,28 @@ void append(std::vector<Column>& columns, const Column (&more)[n]) {
 // where they were, a row says so. Bars are scaled so that the longest is 50 characters and a
 // bar of 20 buckets or fewer is no more than that share of 50 cells; a count above zero always
 // shows at least one '#'.
-void print_histogram(const Row& row) {
-    constexpr double shown = 0.05;  // ideal counts below this are taken as none
-    struct Bar {
-        std::uint32_t from, to;  // the lengths it counts
-        std::uint32_t buckets;
-        double ideal;
-    };
-    std::vector<Bar> lengths;
+constexpr double shown_ideal = 0.05;  // ideal counts below this are taken as none
+
+struct Histogram_bar {
+    std::uint32_t from, to;  // the lengths it counts
+    std::uint32_t buckets;
+    double ideal;
+};
+
+// The bars of the histogram: one a length up to the longest chain and as far as the ideal reaches,
+// or ranges of equal width from 0 when they would need too many rows.
+std::vector<Histogram_bar> histogram_bars(const Row& row) {
+    std::vector<Histogram_bar> lengths;
     for (std::uint32_t k = 0;; ++k) {
         const std::uint32_t buckets = k < row.chain_lengths.size() ? row.chain_lengths[k] : 0;
         const double ideal = chain_length_ideal(row.buckets, row.stored, k);
-        if (k > row.longest && k > row.load && ideal < shown) break;
+        if (k > row.longest && k > row.load && ideal < shown_ideal) break;
         lengths.push_back({k, k, buckets, ideal});
     }
-    // Ranges of equal width from 0 when the lengths would need too many rows.
     const std::uint32_t span = static_cast<std::uint32_t>(lengths.size());
     const std::uint32_t width = span > 24 ? (span + 19) / 20 : 1;
-    std::vector<Bar> bars;
-    for (const Bar& one : lengths) {
+    std::vector<Histogram_bar> bars;
+    for (const Histogram_bar& one : lengths) {
         if (bars.empty() || one.from / width != bars.back().from / width) {
             bars.push_back({one.from / width * width, one.from, 0, 0});
         }
@@ -142,16 +145,34 @@ void print_histogram(const Row& row) {
         bars.back().buckets += one.buckets;
         bars.back().ideal += one.ideal;
     }
-    double most = 20;
-    for (const Bar& bar : bars) most = std::max({most, double(bar.buckets), bar.ideal});
+    return bars;
+}
+
+// A bar drawn in `bar_width` cells at the scale of `most`: '#' the buckets measured, '|' where
+// an ideal hash would reach.
+std::string drawn_bar(const Histogram_bar& bar, double most) {
     constexpr int bar_width = 50;
+    auto filled = static_cast<std::size_t>(std::lround(bar.buckets / most * bar_width));
+    if (bar.buckets > 0) filled = std::max<std::size_t>(filled, 1);
+    auto mark = static_cast<std::size_t>(std::lround(bar.ideal / most * bar_width));
+    if (filled == 1 && mark == 0) mark = 1;  // beside a bar of one cell, not over it
+    std::string text(std::max(filled, mark + 1), ' ');
+    std::fill(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(filled), '#');
+    text[mark] = '|';
+    return text;
+}
+
+void print_histogram(const Row& row) {
+    const std::vector<Histogram_bar> bars = histogram_bars(row);
+    double most = 20;
+    for (const Histogram_bar& bar : bars) most = std::max({most, double(bar.buckets), bar.ideal});
 
     put("\nChain lengths: # the buckets measured, | where an ideal hash would reach.\n");
     std::vector<Cells> lines{{"length", "buckets", "(ideal)"}};
     std::vector<std::string> drawn{""};
     bool skipped = false;
-    for (const Bar& bar : bars) {
-        if (bar.buckets == 0 && bar.ideal < shown) {
+    for (const Histogram_bar& bar : bars) {
+        if (bar.buckets == 0 && bar.ideal < shown_ideal) {
             skipped = true;
             continue;
         }
@@ -160,14 +181,7 @@ void print_histogram(const Row& row) {
             drawn.emplace_back();
             skipped = false;
         }
-        auto filled = static_cast<std::size_t>(std::lround(bar.buckets / most * bar_width));
-        if (bar.buckets > 0) filled = std::max<std::size_t>(filled, 1);
-        auto mark = static_cast<std::size_t>(std::lround(bar.ideal / most * bar_width));
-        if (filled == 1 && mark == 0) mark = 1;  // beside a bar of one cell, not over it
-        std::string text(std::max(filled, mark + 1), ' ');
-        std::fill(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(filled), '#');
-        text[mark] = '|';
-        drawn.push_back(text);
+        drawn.push_back(drawn_bar(bar, most));
         const std::string label = bar.from == bar.to
                                       ? std::to_string(bar.from)
                                       : std::to_string(bar.from) + "-" + std::to_string(bar.to);

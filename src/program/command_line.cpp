@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lab/bucket_list.h"
@@ -19,15 +20,27 @@ Command refused(std::string problem) {
     return command;
 }
 
-bool parse_hash(std::string_view value, Hash& hash) {
-    if (value == "sum") {
-        hash = Hash::sum;
-    } else if (value == "fnv1a") {
-        hash = Hash::fnv1a;
-    } else {
-        return false;
+// A named choice: the value given among `names`, each with what it stands for. False for a name
+// not among them.
+template <typename Value, std::size_t count>
+bool parse_choice(std::string_view given, const std::pair<std::string_view, Value> (&names)[count],
+                  Value& value) {
+    for (const auto& [name, meaning] : names) {
+        if (given == name) {
+            value = meaning;
+            return true;
+        }
     }
-    return true;
+    return false;
+}
+
+constexpr std::pair<std::string_view, Hash> hash_names[] = {{"sum", Hash::sum},
+                                                            {"fnv1a", Hash::fnv1a}};
+constexpr std::pair<std::string_view, Plot> plot_names[] = {
+    {"tests", Plot::tests}, {"quality", Plot::quality}, {"misses", Plot::misses}};
+
+bool parse_hash(std::string_view value, Hash& hash) {
+    return parse_choice(value, hash_names, hash);
 }
 
 // One argument after the job's name: an operand, or an option and its value when it takes one.
@@ -111,16 +124,7 @@ bool parse_key_count(std::string_view text, std::uint32_t& count) {
 }
 
 bool parse_plot(std::string_view value, Plot& plot) {
-    if (value == "tests") {
-        plot = Plot::tests;
-    } else if (value == "quality") {
-        plot = Plot::quality;
-    } else if (value == "misses") {
-        plot = Plot::misses;
-    } else {
-        return false;
-    }
-    return true;
+    return parse_choice(value, plot_names, plot);
 }
 
 Command parse_lab(const std::vector<std::string_view>& args) {
