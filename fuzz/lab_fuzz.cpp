@@ -142,7 +142,9 @@ bool ends_with(const std::string& text, std::string_view end) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 8) return -1;
-    const auto word16 = [&](std::size_t at) { return data[at] | (data[at + 1] << 8); };
+    const auto word16 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(data[at] | (data[at + 1] << 8));
+    };
     std::vector<std::uint16_t> counts{static_cast<std::uint16_t>(word16(0) % most_buckets + 1)};
     if (const int second = word16(2) % (most_buckets + 1); second != 0) {
         counts.push_back(static_cast<std::uint16_t>(second));

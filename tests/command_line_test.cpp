@@ -239,10 +239,11 @@ TEST(Lab, TwoHashesGiveOneSweepEachWithAHashColumn) {
     ASSERT_EQ(table.size(), 7u);
     EXPECT_EQ(table[0][0], "hash");
     EXPECT_EQ(table[0][1], "buckets");
-    for (const auto& [hash, first] : {std::pair{"fnv1a", 1}, std::pair{"sum", 4}}) {
+    for (const auto& [hash, first] :
+         {std::pair{"fnv1a", std::size_t{1}}, std::pair{"sum", std::size_t{4}}}) {
         const Table alone = csv_of(
             run_with_args({"lab", "--csv", "--buckets", "10,7,1000", "--hash", hash, words}).out);
-        for (int i = 0; i < 3; ++i) {
+        for (std::size_t i = 0; i < 3; ++i) {
             std::vector<std::string> row = table[first + i];
             EXPECT_EQ(row[0], hash);
             row.erase(row.begin());

@@ -77,7 +77,8 @@ struct Model {
         const std::string reply = "\nIt took " + std::to_string(tests) + " tests to learn " + line +
                                   " was not in the table - will add.\n";
         const std::uint32_t node = heap.allocate(4);
-        const std::uint32_t copy = node != 0 ? heap.allocate(line.size() + 1) : 0;
+        const std::uint32_t copy =
+            node != 0 ? heap.allocate(static_cast<std::uint32_t>(line.size() + 1)) : 0;
         if (copy == 0) {
             out_of_memory = true;
             return reply;
@@ -99,7 +100,7 @@ Script make_script(std::uint16_t size, std::size_t commands) {
     std::mt19937 random(size);
     std::vector<std::string> live;
     for (std::size_t i = 0; i < commands; ++i) {
-        const unsigned roll = random() % 10;
+        const auto roll = static_cast<unsigned>(random() % 10);
         std::string line;
         if (roll < 6 || live.empty()) {
             line = "k" + std::to_string(i) +

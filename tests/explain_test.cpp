@@ -125,7 +125,7 @@ TEST(Explain, ReducesToThePlainDialogueOnRandomSessions) {
         std::mt19937 random(seed);
         std::string input = std::to_string(1 + random() % 40) + "\n";
         for (int i = 0; i < 400; ++i) {
-            const unsigned roll = random() % 10;
+            const auto roll = static_cast<unsigned>(random() % 10);
             const std::string key = "k" + std::to_string(random() % 60);
             input += roll < 6 ? key : roll < 9 ? "*" + key : "?";
             input += "\n";
@@ -233,7 +233,7 @@ int number_before(const std::string& text, const std::string& after) {
 TEST(Explain, CountsAndPlacesAreTheSearchsOwn) {
     for (const unsigned seed : {11u, 12u, 13u}) {
         std::mt19937 random(seed);
-        const unsigned size = 1 + random() % 12;
+        const auto size = static_cast<unsigned>(1 + random() % 12);
         std::string input = std::to_string(size) + "\n";
         std::vector<std::string> commands;
         for (int i = 0; i < 300; ++i) {
@@ -262,7 +262,8 @@ TEST(Explain, CountsAndPlacesAreTheSearchsOwn) {
 
             const int bucket = number_after(reply, " = bucket ");
             ASSERT_GE(bucket, 0) << what;
-            const std::vector<std::string> chain = listed_chain(listing, bucket);
+            const std::vector<std::string> chain =
+                listed_chain(listing, static_cast<unsigned>(bucket));
             const auto found = std::find(chain.begin(), chain.end(), key);
             const int place =
                 found == chain.end() ? 0 : static_cast<int>(found - chain.begin()) + 1;

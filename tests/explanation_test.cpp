@@ -109,6 +109,6 @@ INSTANTIATE_TEST_SUITE_P(
                        "ij",
                        "[ij] byte sum 211, 211 mod 30607 = bucket 211; the bucket is empty, no key "
                        "compared: absent; its copy did not fit: out of memory"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -187,8 +187,8 @@ TEST_F(Heap, AgreesWithAPlainFirstFitOverLongRandomRuns) {
             const bool grow = random() % 100 < 55 || live.empty();
             if (grow) {
                 // Mostly small blocks, now and then a large one, so the heap fills and fragments.
-                const std::uint32_t bytes =
-                    random() % 50 == 0 ? 500 + random() % 5000 : random() % 40;
+                const auto bytes = static_cast<std::uint32_t>(
+                    random() % 50 == 0 ? 500 + random() % 5000 : random() % 40);
                 const block_ptr block = allocate(bytes);
                 ASSERT_EQ(block.at, plain.allocate(bytes)) << "seed " << seed << " step " << step;
                 if (block) live.push_back(block);
@@ -243,7 +243,9 @@ TEST(Heap_reset, ClearingWhatWasWrittenEqualsAWholeReset) {
              std::vector<block_ptr> live;
              for (int step = 0; step < 5000; ++step) {
                  if (random() % 100 < 55 || live.empty()) {
-                     if (const block_ptr block = allocate(random() % 60)) live.push_back(block);
+                     if (const block_ptr block =
+                             allocate(static_cast<std::uint32_t>(random() % 60)))
+                         live.push_back(block);
                  } else {
                      const std::size_t pick = random() % live.size();
                      release(live[pick]);
@@ -340,7 +342,7 @@ TEST(Heap_index, EachFormFindsTheFirstChildLargeEnough) {
         std::uint16_t most = 0;
         for (const std::uint16_t child : group) most = std::max(most, child);
         if (most == 0) continue;
-        const std::uint32_t need = 1 + random() % most;
+        const auto need = static_cast<std::uint32_t>(1 + random() % most);
         std::uint32_t first = 0;
         while (group[first] < need) ++first;
         ASSERT_EQ(heap_index::first_fitting_child_by_loop(group, need), first) << round;

@@ -175,7 +175,8 @@ TEST_P(Lab_against_model, EveryColumnMatches) {
 
 std::vector<Sweep_case> sweep_cases() {
     std::vector<Sweep_case> cases;
-    for (const std::uint16_t m : {1, 2, 7, 10, 97, 256, 1000, 4001, 15000, 30000, 30604, 30607}) {
+    for (const std::uint16_t m : std::initializer_list<std::uint16_t>{
+             1, 2, 7, 10, 97, 256, 1000, 4001, 15000, 30000, 30604, 30607}) {
         for (const bool fnv : {false, true}) {
             for (const bool queries : {false, true}) cases.push_back({m, fnv, queries, false, 0});
             // Misses from a file of their own; a fill held at 100 keys, before memory runs out
@@ -242,7 +243,7 @@ TEST(Fnv1a, PlacesKeysByItsValueModuloTheSize) {
     EXPECT_EQ(chain_keys(table, 0xbf9cf968u % 1000), Words{"foobar"}) << "bucket 720";
     EXPECT_EQ(chain_keys(table, 633), Words{})
         << "the anagrams share their byte sum's bucket 633, and FNV-1a keeps them out of it";
-    EXPECT_EQ(chain_keys(table, fnv1a("raboof") % 1000), Words{"raboof"});
+    EXPECT_EQ(chain_keys(table, bucket_of_value(fnv1a("raboof"), 1000)), Words{"raboof"});
 }
 
 struct List_case {

@@ -1,8 +1,8 @@
 // The answer to the size question.
 #include <gtest/gtest.h>
 
-#include "support/case_printing.h"
 #include "replies/size_answer.h"
+#include "support/case_printing.h"
 
 namespace {
 

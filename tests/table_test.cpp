@@ -382,9 +382,10 @@ TEST(Text_words, AgreeWithThePlainDefinitionsAnywhereInTheSpace) {
         // Up to the longest key, 79 bytes, so that the 16-byte reads cross several boundaries.
         const std::size_t length_a = random() % 80;
         const std::size_t length_b = random() % 3 == 0 ? length_a : random() % 80;
-        const std::uint32_t at_a =
-            random() % 2 == 0 ? space_size - 1 - length_a : 16 + random() % 30000;
-        const std::uint32_t at_b = 32000 + random() % 30000;
+        const std::uint32_t at_a = random() % 2 == 0
+                                       ? static_cast<std::uint32_t>(space_size - 1 - length_a)
+                                       : static_cast<std::uint32_t>(16 + random() % 30000);
+        const auto at_b = static_cast<std::uint32_t>(32000 + random() % 30000);
         // Texts of non-zero bytes, often sharing a prefix, then a NUL, then arbitrary bytes.
         for (std::size_t i = 0; i < 96; ++i) {
             data_space[at_b + i] = static_cast<std::uint8_t>(random());

@@ -258,7 +258,7 @@ TEST(View_controller, TheStripAndTheHeapBarSayWhatTheyShow) {
     View view = view_of(3000);
     enter(view, "dog");
     const auto lines = screen(view);
-    const Screen_line& strip = lines.at(2 + chain_rows(24) + 6);
+    const Screen_line& strip = lines.at(static_cast<std::size_t>(2 + chain_rows(24) + 6));
     ASSERT_EQ(strip.text.substr(0, 12), " longest of ") << strip.text;
     const int per_cell = std::stoi(strip.text.substr(12));
     EXPECT_EQ((3000 + per_cell - 1) / per_cell,
@@ -271,11 +271,11 @@ TEST(View_controller, TheStripAndTheHeapBarSayWhatTheyShow) {
                   span.column == static_cast<int>(strip.text.find('|')) + 1 + 314 / per_cell;
     }
     EXPECT_TRUE(marked) << strip.text;
-    const std::string legend = lines.at(2 + chain_rows(24) + 8).text;
+    const std::string legend = lines.at(static_cast<std::size_t>(2 + chain_rows(24) + 8)).text;
     EXPECT_NE(legend.find("a cell "), std::string::npos) << legend;
 
     View small = view_of(10);
-    const std::string bar = screen(small).at(2 + chain_rows(24) + 7).text;
+    const std::string bar = screen(small).at(static_cast<std::size_t>(2 + chain_rows(24) + 7)).text;
     EXPECT_EQ(bar.substr(0, 8), " heap |=") << "a 28-byte table draws its cell";
     EXPECT_NE(screen_text(small).find("= table 28 B"), std::string::npos);
 }

@@ -83,7 +83,7 @@ TEST(View_model, OneBucketIsOneLongChain) {
     EXPECT_EQ(row_of(screen, 0).text,
               " 0 | {a} [e] [d] [c] [b]  <- 5 tests: found, moved to the head");
     // Places 1..5 before the find: the mean of a hit is 3, the ideal 1 + 4/2 = 3.
-    const std::string figures = screen.at(2 + chain_rows(24) + 5).text;
+    const std::string figures = screen.at(static_cast<std::size_t>(2 + chain_rows(24) + 5)).text;
     EXPECT_EQ(figures.substr(0, 45), " hit tests mean 3.000, ideal 1+(n-1)/2m 3.000");
     expect_figures_match(model);
 }
@@ -121,7 +121,7 @@ TEST(View_model, AKeyThatDoesNotFitIsAResultAndGivesItsMemoryBack) {
     EXPECT_EQ(free_bytes(), free_before_failure) << "the node whose copy did not fit is released";
     EXPECT_EQ(model.keys, 15u);
     const auto screen = screen_of(model);
-    const std::string notice = screen.at(2 + chain_rows(24) + 4).text;
+    const std::string notice = screen.at(static_cast<std::size_t>(2 + chain_rows(24) + 4)).text;
     EXPECT_EQ(notice.substr(0, 16), " Out of memory: ");
     // The explanation says the key did not fit, not that it was added.
     const std::string explanation = model.last.explanation;
@@ -224,7 +224,7 @@ TEST(View_model, EqualsTheDialogueOnRandomSessions) {
         for (int i = 0; i < 400; ++i) {
             std::string key = "k" + std::to_string(random() % 80);
             if (random() % 10 == 0) key += "\xE9\x01";
-            const unsigned roll = random() % 10;
+            const auto roll = static_cast<unsigned>(random() % 10);
             commands.push_back(roll < 6 ? key : roll < 9 ? "*" + key : "?");
         }
         std::string input = std::to_string(buckets) + "\n";

@@ -153,8 +153,7 @@ TEST_F(View_terminal, QuizKeepsScore) {
     ASSERT_TRUE(pane.wait_for("how many tests will pear take?"));
     pane.type("5");
     pane.keys("Enter");
-    ASSERT_TRUE(pane.wait_for("No: you said 5; it took 1 test.   Score 1 of 2", &seen))
-        << seen;
+    ASSERT_TRUE(pane.wait_for("No: you said 5; it took 1 test.   Score 1 of 2", &seen)) << seen;
     pane.keys("F2");
     ASSERT_TRUE(pane.wait_for("Quiz off."));
     pane.type("dog");

@@ -71,13 +71,14 @@ bool read_any_line(Input& input, char* line, std::size_t& length) {
         any = true;
         const auto available = static_cast<std::size_t>(input.end - input.next);
         const auto* newline = static_cast<const char*>(std::memchr(input.next, '\n', available));
-        const std::size_t length =
+        // The part of the line in this block.
+        const std::size_t piece =
             newline != nullptr ? static_cast<std::size_t>(newline - input.next) : available;
-        const std::size_t taken = std::min(length, most - kept);
+        const std::size_t taken = std::min(piece, most - kept);
         std::memcpy(line + kept, input.next, taken);
         kept += taken;
-        cut = cut || taken < length;
-        input.next += length;
+        cut = cut || taken < piece;
+        input.next += piece;
         if (newline != nullptr) {
             ++input.next;
             terminated = true;

@@ -89,7 +89,8 @@ std::string length_labels(const Lengths& lengths, const Axis& x) {
 std::string bars(const Sweep& sweep, const Lengths& lengths, const Axis& x, const Axis& y,
                  std::vector<Legend_entry>& entries) {
     std::string svg;
-    const double slot = (x.at(1) - x.at(0)) * 0.8 / sweep.rows.size();
+    const auto hashes = static_cast<double>(sweep.rows.size());
+    const double slot = (x.at(1) - x.at(0)) * 0.8 / hashes;
     for (std::size_t i = 0; i < sweep.rows.size(); ++i) {
         const Row& row = sweep.rows[i];
         const char* colour = colour_of(i, true);
@@ -97,7 +98,7 @@ std::string bars(const Sweep& sweep, const Lengths& lengths, const Axis& x, cons
             const double buckets =
                 lengths.sum([&](std::uint32_t k) { return measured_count(row, k); }, g);
             if (buckets == 0) continue;
-            const double bar_left = x.at(g) - slot * sweep.rows.size() / 2 + slot * i;
+            const double bar_left = x.at(g) - slot * hashes / 2 + slot * static_cast<double>(i);
             svg += "<rect x=\"" + px(bar_left) + "\" y=\"" + px(y.at(buckets)) + "\" width=\"" +
                    px(std::max(slot, 1.0)) + "\" height=\"" + px(y.at(0) - y.at(buckets)) +
                    "\" fill=\"" + colour + "\"/>\n";

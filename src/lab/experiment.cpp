@@ -65,7 +65,8 @@ void measure_misses(const Experiment& experiment, const std::vector<std::uint32_
                     Hash hash, std::uint32_t entered, Row& row) {
     const std::vector<Miss_candidate>& candidates = experiment.stored_candidates;
     if (experiment.miss_candidates == 0) return;
-    const std::size_t size = length.size();
+    // A table's size, 30,607 at most.
+    const auto size = static_cast<std::uint32_t>(length.size());
     const auto which = static_cast<std::size_t>(hash);
     std::uint64_t tests = 0;
     for (const Value_count& value : experiment.miss_values[which]) {

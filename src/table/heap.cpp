@@ -176,8 +176,8 @@ void reset_written_data_space() {
     }
     const std::uint32_t reached = std::max(top_reached, top);
     std::memset(data_space, 0, std::min(reached + 2, space_size));
-    const std::uint32_t leaves = reached == space_size ? granules : granule_of(reached) + 1;
-    std::memset(largest, 0, sizeof largest[0] * (first_leaf + leaves));
+    const std::uint32_t leaves_used = reached == space_size ? granules : granule_of(reached) + 1;
+    std::memset(largest, 0, sizeof largest[0] * (first_leaf + leaves_used));
     make_heap_one_block();
 }
 

@@ -252,8 +252,9 @@ std::string prompt_of(const View_state& state) {
 std::string shown_prompt(const View_state& state, int width) {
     const std::size_t typed = shown_text(state.input).size();
     const std::size_t half = static_cast<std::size_t>(width) / 2 + 10;
-    const std::size_t room =
-        typed + half < static_cast<std::size_t>(width) ? width - 1 - typed : half;
+    const std::size_t room = typed + half < static_cast<std::size_t>(width)
+                                 ? static_cast<std::size_t>(width) - 1 - typed
+                                 : half;
     return fitted_text(prompt_of(state), room, state.utf8);
 }
 

@@ -61,9 +61,9 @@ struct Terminal {
     bool utf8 = false;
 };
 
-int attributes_of(Style style, const Terminal& terminal) {
-    const auto pair = [&](int n, int fallback) {
-        return terminal.colour ? COLOR_PAIR(n) : fallback;
+attr_t attributes_of(Style style, const Terminal& terminal) {
+    const auto pair = [&](short n, attr_t fallback) -> attr_t {
+        return terminal.colour ? static_cast<attr_t>(COLOR_PAIR(n)) : fallback;
     };
     switch (style) {
         case Style::title:
@@ -127,8 +127,8 @@ void draw(const std::vector<Screen_line>& screen, const Terminal& terminal, int 
             mvaddstr(y, 0, line.text.c_str());
         }
         for (const Span& span : line.spans) {
-            const int attributes = attributes_of(span.style, terminal);
-            mvchgat(y, span.column, span.length, static_cast<attr_t>(attributes) & ~A_COLOR,
+            const attr_t attributes = attributes_of(span.style, terminal);
+            mvchgat(y, span.column, span.length, attributes & ~A_COLOR,
                     static_cast<short>(PAIR_NUMBER(attributes)), nullptr);
         }
     }
