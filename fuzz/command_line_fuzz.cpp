@@ -1,7 +1,8 @@
 // Fuzz target: one input is a command line, its arguments separated by NUL bytes (the program's
 // name comes first, as the system passes it).
 //
-// Every command line must parse to one job. For the jobs that only print (--help, --version and
+// Every command line must parse to one job, read by getopt_long, whose state the parser resets
+// for each (optind = 0). For the jobs that only print (--help, --version and
 // a bad command line) the job is run with standard output captured and standard error silenced,
 // and must end with its documented status: 0 with the help or the version printed, 2 for a bad
 // command line. The lab and the view, which would read and write the files an input names, are
@@ -56,13 +57,15 @@ void check_lab(const Lab_options& lab) {
     if (lab.words.empty()) fail("a lab without WORDS");
     if (lab.buckets.empty()) fail("a lab with no bucket counts");
     for (const std::uint16_t count : lab.buckets) {
-        if (count < 1 || count > 30607) fail("a bucket count out of range");
+        if (count < 1 || count > most_buckets) fail("a bucket count out of range");
     }
     if ((lab.words == "-") + (lab.queries == "-") + (lab.misses == "-") > 1) {
         fail("standard input taken twice");
     }
     if (lab.hashes.empty() || lab.hashes.size() > 2) fail("a lab with no hash or a hash twice");
     if (lab.keys > 1000000000) fail("a key limit out of range");
+    if (lab.csv && lab.wide) fail("--csv and --wide both taken");
+    if (lab.svg == "-" && (lab.csv || lab.wide)) fail("a chart on standard output beside a report");
 
     std::vector<std::string> again{"lab", "--buckets=" + joined(lab.buckets),
                                    "--hash=" + hashes(lab.hashes)};
@@ -88,7 +91,7 @@ void check_lab(const Lab_options& lab) {
 }
 
 void check_view(const View_options& view) {
-    if (view.buckets > 30607) fail("a view's bucket count out of range");
+    if (view.buckets > most_buckets) fail("a view's bucket count out of range");
     if (view.lesson == "-") fail("a view reading its lesson from its own terminal");
 
     std::vector<std::string> again{"view", "--hash=" + name_of(view.hash)};
@@ -138,10 +141,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using Job = Command::Job;
     switch (command.job) {
         case Job::dialogue:
-            if (!args.empty()) fail("arguments taken as the plain dialogue");
+            // Nothing, or only the end of the options.
+            if (!args.empty() && !(args.size() == 1 && args[0] == "--")) {
+                fail("arguments taken as the plain dialogue");
+            }
             break;
         case Job::explained_dialogue:
-            if (args.size() != 1 || args[0] != "--explain") fail("a stray --explain");
+            // Each argument --explain or a prefix that names it alone, up to an optional "--".
+            for (std::size_t i = 0; i < args.size(); ++i) {
+                const std::string& arg = args[i];
+                if (arg == "--" && i + 1 == args.size()) break;
+                if (arg.size() < 3 || arg.compare(0, 2, "--") != 0 ||
+                    std::string_view("explain").substr(0, arg.size() - 2) != arg.substr(2)) {
+                    fail("a stray word taken as --explain");
+                }
+            }
             break;
         case Job::lab:
             check_lab(command.lab);
@@ -150,13 +164,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check_view(command.view);
             break;
         case Job::help:
+        case Job::lab_help:
+        case Job::view_help:
         case Job::version: {
             const auto [status, output] = run_printing(command);
             if (status != 0) fail("help or version did not end with status 0");
-            const bool help = command.job == Job::help;
-            if (help ? output != usage_text() : output.rfind("hashchain ", 0) != 0) {
-                fail("help or version printed something else");
-            }
+            const std::string expected = command.job == Job::help        ? usage_text()
+                                         : command.job == Job::lab_help  ? lab_usage_text()
+                                         : command.job == Job::view_help ? view_usage_text()
+                                                                         : version_text();
+            if (output != expected) fail("help or version printed something else");
             break;
         }
         case Job::bad_usage: {

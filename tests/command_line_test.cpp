@@ -37,7 +37,62 @@ TEST(Command_line, HelpAndVersionGoToStandardOutput) {
     }
     const Run_result version = run_with_args({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "hashchain 1.1\n");
+    EXPECT_EQ(version.out,
+              "hashchain 1.2\n"
+              "Copyright (C) 2026 the hashchain authors.\n"
+              "License MIT: you may use, change and share it; see the file LICENSE.\n"
+              "There is NO WARRANTY, to the extent permitted by law.\n");
+    EXPECT_EQ(version.err, "");
+}
+
+// What GNU users expect of a command line, each row the way it is typed.
+TEST(Command_line, AcceptsWhatGnuProgramsAccept) {
+    const std::string words = data + "/words.txt";
+    const std::string plain = run_with_args({}, "10\ndog\n\n").out;
+    const std::string explained = run_with_args({"--explain"}, "10\ndog\n\n").out;
+    const std::string help = run_with_args({"--help"}).out;
+    struct Row {
+        Args args;
+        int status;
+        std::string out_starts;  // what standard output begins with
+    };
+    const Row rows[] = {
+        // "--" ends the options: nothing is left but the dialogue.
+        {{"--"}, 0, plain},
+        {{"lab", "--help"}, 0, "Usage: hashchain lab [--buckets LIST]"},
+        {{"lab", words, "-h"}, 0, "Usage: hashchain lab [--buckets LIST]"},
+        {{"view", "--help"}, 0, "Usage: hashchain view [--buckets N]"},
+        // The first of --help and --version acts; nothing after it is read.
+        {{"--help", "--version"}, 0, help},
+        {{"--version", "--help"}, 0, "hashchain 1.2\n"},
+        {{"--help", "extra"}, 0, help},
+        {{"--explain", "--explain"}, 0, explained},
+        {{"--expl"}, 0, explained},
+        // An unambiguous abbreviation, and an option after the operand.
+        {{"lab", "--buck", "5", "--csv", words}, 0, "buckets,words"},
+        {{"lab", words, "--csv", "--buckets=5"}, 0, "buckets,words"},
+        // The chart on standard output, in place of the report.
+        {{"lab", "--svg", "-", "--buckets", "5,10", words}, 0, "<?xml"},
+        {{"lab", "--svg=-", "--buckets", "5", words}, 0, "<?xml"},
+    };
+    for (const Row& row : rows) {
+        const Run_result run = run_with_args(row.args, "10\ndog\n\n");
+        std::string typed;
+        for (const std::string& arg : row.args) typed += " " + arg;
+        EXPECT_EQ(run.status, row.status) << typed << ": " << run.err;
+        EXPECT_EQ(run.out.substr(0, row.out_starts.size()), row.out_starts) << typed;
+        EXPECT_EQ(run.err, "") << typed;
+    }
+    // The chart on standard output is the whole of it, and the same as the chart written to a file.
+    const Run_result chart = run_with_args({"lab", "--svg", "-", "--buckets", "5,10", words});
+    EXPECT_EQ(chart.out.substr(chart.out.size() - 7), "</svg>\n");
+    EXPECT_EQ(chart.out.find("buckets  stored"), std::string::npos) << "no report with it";
+    // Given twice, the last counts.
+    const Run_result twice =
+        run_with_args({"lab", "--csv", "--buckets", "3", "--buckets", "5", words});
+    const Run_result once = run_with_args({"lab", "--csv", "--buckets", "5", words});
+    EXPECT_EQ(twice.out, once.out);
+    EXPECT_EQ(twice.out.substr(twice.out.find('\n') + 1, 2), "5,");
 }
 
 TEST(Command_line, HelpAndVersionToAFullDiskSaySo) {
@@ -83,7 +138,16 @@ INSTANTIATE_TEST_SUITE_P(
         Usage_case{{"-x"}, "unknown option '-x'"},
         Usage_case{{"words.txt"}, "unknown command 'words.txt'"},
         Usage_case{{"--explain", "extra"}, "unexpected argument 'extra'"},
-        Usage_case{{"--help", "extra"}, "unexpected argument 'extra'"},
+        Usage_case{{"--", "lab"}, "unexpected argument 'lab'"},
+        Usage_case{{"--bogus", "--help"}, "unknown option '--bogus'"},
+        Usage_case{{"lab", "--h", "5", "w"}, "option '--h' is ambiguous for lab (--help, --hash)"},
+        Usage_case{{"lab", "-x", "w"}, "unknown option '-x' for lab"},
+        Usage_case{{"view", "--bogus"}, "unknown option '--bogus' for view"},
+        Usage_case{{"view", "--buckets"}, "--buckets needs a value"},
+        Usage_case{{"view", "--quiz=1"}, "--quiz takes no value"},
+        Usage_case{{"lab", "--svg", "-", "--csv", "w"},
+                   "--svg - puts the chart on standard output instead of the report, so "
+                   "--csv and --wide have nothing to do"},
         Usage_case{{"lab"}, "lab needs WORDS, the word file to read"},
         Usage_case{{"lab", "a", "b"}, "unexpected argument 'b'"},
         Usage_case{{"lab", "--buckets"}, "--buckets needs a value"},
@@ -476,6 +540,55 @@ TEST(Lab, ChartsFitTheirFigures) {
               std::string::npos);
     std::remove(chart.c_str());
     rmdir(dir_template);
+}
+
+// The output of `command` run by bash.
+std::string bash_output(const std::string& command) {
+    std::string text;
+    std::FILE* pipe = popen(("bash -c '" + command + "' 2>&1").c_str(), "r");
+    if (pipe == nullptr) return text;
+    char block[4096];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;)
+        text.append(block, got);
+    pclose(pipe);
+    return text;
+}
+
+// The bash completion, sourced in a plain bash and asked for the words of a few command lines;
+// the last word of each is the one completed.
+TEST(Completion, OffersTheJobsOptionsValuesAndFiles) {
+    char folder[] = "/tmp/hashchain-completion-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/words.txt";
+    std::fclose(std::fopen(file.c_str(), "w"));
+    const struct {
+        std::string words;  // as typed, the word being completed last ("" for a new word)
+        std::string offered;
+    } cases[] = {
+        {"hashchain \"\"", "lab view"},
+        {"hashchain l", "lab"},
+        {"hashchain --", "--explain --help --version"},
+        {"hashchain lab --b", "--buckets"},
+        {"hashchain lab --",
+         "--buckets --hash --keys --queries --misses --csv --wide --svg --plot --help"},
+        {"hashchain view --", "--buckets --hash --quiz --help"},
+        {"hashchain lab --hash \"\"", "sum fnv1a sum,fnv1a"},
+        {"hashchain view --hash f", "fnv1a"},
+        {"hashchain lab --plot q", "quality"},
+        {"hashchain lab --plot=m", "misses"},
+        {"hashchain lab --queries " + std::string(folder) + "/w", file},
+        {"hashchain lab --csv " + std::string(folder) + "/w", file},
+        {"hashchain view " + std::string(folder) + "/w", file},
+        {"hashchain lab --buckets \"\"", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string script = "source " HASHCHAIN_COMPLETION "; COMP_WORDS=(" + c.words +
+                                   "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _hashchain; "
+                                   "echo \"${COMPREPLY[*]}\"";
+        EXPECT_EQ(bash_output(script), c.offered + "\n") << c.words;
+    }
+    std::remove(file.c_str());
+    rmdir(folder);
 }
 
 }  // namespace

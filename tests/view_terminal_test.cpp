@@ -284,6 +284,28 @@ TEST_F(View_terminal, SignalsAndCtrlCRestoreTheTerminal) {
     EXPECT_EQ(pane.tmux("display -p -t view '#{alternate_on}'"), "0\n");
 }
 
+// A terminal that goes away ends the view even when its hang-up signal never comes (here it is
+// blocked): it must not spin on a terminal that reads as nothing at once.
+TEST_F(View_terminal, ATerminalThatGoesAwayEndsTheViewWithoutItsSignal) {
+    if (output_of("command -v perl").empty()) GTEST_SKIP() << "perl is not installed";
+    std::string pid;
+    {
+        const Pane pane(
+            "perl -e 'use POSIX; sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGHUP)); "
+            "exec @ARGV' " +
+            program + " view --buckets 10");
+        ASSERT_TRUE(pane.wait_for("item>"));
+        pid = first_line(pane.program_pid());
+        ASSERT_FALSE(pid.empty());
+        pane.tmux("kill-server");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (::kill(std::stoi(pid), 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_NE(::kill(std::stoi(pid), 0), 0) << "the view is still running on no terminal";
+    }
+}
+
 TEST_F(View_terminal, AsksForTheBucketCountUntilItIsUsable) {
     const Pane pane(program + " view");
     ASSERT_TRUE(pane.wait_for("How big do you want the table to be?"));

@@ -123,7 +123,9 @@ int run_sweep(const Lab_options& options, Whole_file& chart) {
             status = 2;
         }
     }
-    if (options.csv) {
+    if (options.svg == "-") {
+        put(chart_svg(sweep, options.plot));
+    } else if (options.csv) {
         print_csv(sweep);
     } else {
         print_table(sweep, options.wide);
@@ -140,7 +142,8 @@ int run_sweep(const Lab_options& options, Whole_file& chart) {
 
 int run_lab(const Lab_options& options) {
     Whole_file chart;
-    if (!options.svg.empty()) {
+    // "-": the chart goes to standard output, in place of the report.
+    if (!options.svg.empty() && options.svg != "-") {
         if (const std::string* input = input_under_chart(options)) {
             complain("--svg " + options.svg + std::string(chart_is_input) + *input +
                      std::string(chart_is_input_end));

@@ -1,14 +1,19 @@
-// Parsing the command line by hand: the first argument picks the job; `lab` and `view` take
-// options, written `--name VALUE` or `--name=VALUE`, in any order around their one file.
+// The command line, read by glibc's getopt_long as GNU programs read theirs: options before,
+// between and after operands, "--opt=value" or "--opt value", "--" ending the options, and any
+// unambiguous abbreviation of a long option. The first argument picks the job (lab, view, or the
+// dialogue); --help and --version act as soon as they are met. What is ours is the checking of
+// each value, and the one-line problems said when a command line is wrong.
 #include "program/command_line.h"
 
+#include <getopt.h>
+
 #include <algorithm>
-#include <initializer_list>
-#include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "console/complaint.h"
 #include "lab/bucket_list.h"
 
 namespace {
@@ -17,6 +22,12 @@ Command refused(std::string problem) {
     Command command;
     command.job = Command::Job::bad_usage;
     command.problem = std::move(problem);
+    return command;
+}
+
+Command job(Command::Job which) {
+    Command command;
+    command.job = which;
     return command;
 }
 
@@ -41,59 +52,6 @@ constexpr std::pair<std::string_view, Plot> plot_names[] = {
 
 bool parse_hash(std::string_view value, Hash& hash) {
     return parse_choice(value, hash_names, hash);
-}
-
-// One argument after the job's name: an operand, or an option and its value when it takes one.
-struct Argument {
-    bool operand;
-    std::string_view name;  // the operand itself, or the option's name
-    std::optional<std::string_view> value;
-};
-
-// Splits the arguments of `job`: after "--" everything is an operand, and so is "-"; an option in
-// `valued` takes a value as --name=VALUE or --name VALUE, one in `flags` takes none. False, with
-// the problem said, for an unknown option or a value missing or given where none is taken.
-bool split_arguments(const std::vector<std::string_view>& args, std::string_view job,
-                     std::initializer_list<std::string_view> flags,
-                     std::initializer_list<std::string_view> valued, std::vector<Argument>& split,
-                     std::string& problem) {
-    const auto among = [](std::string_view name, std::initializer_list<std::string_view> names) {
-        return std::find(names.begin(), names.end(), name) != names.end();
-    };
-    bool options_ended = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (options_ended || arg == "-" || arg.substr(0, 1) != "-") {
-            split.push_back({true, arg, {}});
-            continue;
-        }
-        if (arg == "--") {
-            options_ended = true;
-            continue;
-        }
-        const std::size_t equals = arg.find('=');
-        Argument option{false, arg.substr(0, equals), {}};
-        if (equals != std::string_view::npos) option.value = arg.substr(equals + 1);
-        if (among(option.name, flags)) {
-            if (option.value) {
-                problem = std::string(option.name) + " takes no value";
-                return false;
-            }
-        } else if (among(option.name, valued)) {
-            if (!option.value) {
-                if (i + 1 == args.size()) {
-                    problem = std::string(option.name) + " needs a value";
-                    return false;
-                }
-                option.value = args[++i];
-            }
-        } else {
-            problem = "unknown option '" + std::string(option.name) + "' for " + std::string(job);
-            return false;
-        }
-        split.push_back(option);
-    }
-    return true;
 }
 
 // "--hash sum,fnv1a": each hash once, in the order given.
@@ -127,62 +85,186 @@ bool parse_plot(std::string_view value, Plot& plot) {
     return parse_choice(value, plot_names, plot);
 }
 
-Command parse_lab(const std::vector<std::string_view>& args) {
-    Command command;
-    command.job = Command::Job::lab;
-    Lab_options& lab = command.lab;
-    std::vector<Argument> split;
-    std::string problem;
-    if (!split_arguments(
-            args, "lab", {"--csv", "--wide"},
-            {"--buckets", "--hash", "--queries", "--misses", "--keys", "--svg", "--plot"}, split,
-            problem)) {
-        return refused(problem);
+// Codes of the long options that have no short form.
+enum Code : int {
+    help_code = 'h',
+    version_code = 256,
+    explain_code,
+    buckets_code,
+    hash_code,
+    keys_code,
+    queries_code,
+    misses_code,
+    csv_code,
+    wide_code,
+    svg_code,
+    plot_code,
+    quiz_code,
+};
+
+constexpr option main_options[] = {
+    {"help", no_argument, nullptr, help_code},
+    {"version", no_argument, nullptr, version_code},
+    {"explain", no_argument, nullptr, explain_code},
+    {nullptr, 0, nullptr, 0},
+};
+
+constexpr option lab_options[] = {
+    {"help", no_argument, nullptr, help_code},
+    {"buckets", required_argument, nullptr, buckets_code},
+    {"hash", required_argument, nullptr, hash_code},
+    {"keys", required_argument, nullptr, keys_code},
+    {"queries", required_argument, nullptr, queries_code},
+    {"misses", required_argument, nullptr, misses_code},
+    {"csv", no_argument, nullptr, csv_code},
+    {"wide", no_argument, nullptr, wide_code},
+    {"svg", required_argument, nullptr, svg_code},
+    {"plot", required_argument, nullptr, plot_code},
+    {nullptr, 0, nullptr, 0},
+};
+
+constexpr option view_options[] = {
+    {"help", no_argument, nullptr, help_code},
+    {"buckets", required_argument, nullptr, buckets_code},
+    {"hash", required_argument, nullptr, hash_code},
+    {"quiz", no_argument, nullptr, quiz_code},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The long options whose names begin with `typed` (all of them when one is the whole name).
+std::vector<const option*> options_named(std::span<const option> options, std::string_view typed) {
+    std::vector<const option*> named;
+    for (const option& candidate : options) {
+        if (candidate.name == nullptr) break;
+        const std::string_view name = candidate.name;
+        if (name == typed) return {&candidate};
+        if (name.substr(0, typed.size()) == typed) named.push_back(&candidate);
     }
-    bool buckets_given = false;
-    bool words_given = false;
-    for (const Argument& arg : split) {
-        if (arg.operand) {
-            if (words_given) return refused("unexpected argument '" + std::string(arg.name) + "'");
-            lab.words = arg.name;
-            words_given = true;
-        } else if (arg.name == "--csv") {
-            lab.csv = true;
-        } else if (arg.name == "--wide") {
-            lab.wide = true;
-        } else if (arg.name == "--keys") {
-            if (!parse_key_count(*arg.value, lab.keys)) {
-                return refused("--keys takes a count from 1 to 1000000000, not '" +
-                               std::string(*arg.value) + "'");
-            }
-        } else if (arg.name == "--plot") {
-            if (!parse_plot(*arg.value, lab.plot)) {
-                return refused("--plot takes tests, quality or misses, not '" +
-                               std::string(*arg.value) + "'");
-            }
-        } else if (arg.name == "--buckets") {
-            if (!parse_bucket_list(*arg.value, lab.buckets, problem)) {
-                return refused("--buckets: " + problem);
-            }
-            buckets_given = true;
-        } else if (arg.name == "--hash") {
-            if (!parse_hash_list(*arg.value, lab.hashes)) {
-                return refused("--hash takes sum, fnv1a or both separated by a comma, not '" +
-                               std::string(*arg.value) + "'");
-            }
-        } else if (arg.value->empty()) {
-            return refused(std::string(arg.name) + " needs a file name");
-        } else if (arg.name == "--queries") {
-            lab.queries = *arg.value;
-        } else if (arg.name == "--misses") {
-            lab.misses = *arg.value;
-        } else {
-            lab.svg = *arg.value;
+    return named;
+}
+
+// What was wrong with the option getopt_long refused, as `arg`, the argument it stopped at,
+// shows it: `missing` when its value was missing.
+std::string option_problem(std::span<const option> options, std::string_view arg, int short_code,
+                           bool missing, std::string_view job) {
+    const std::string of = job.empty() ? "" : " for " + std::string(job);
+    if (arg.substr(0, 2) != "--") {
+        return "unknown option '-" + std::string(1, static_cast<char>(short_code)) + "'" + of;
+    }
+    const std::string_view typed = arg.substr(2, arg.find('=') - 2);
+    const std::vector<const option*> named = options_named(options, typed);
+    if (named.size() > 1) {
+        std::string names;
+        for (const option* candidate : named) {
+            names += (names.empty() ? "--" : ", --") + std::string(candidate->name);
+        }
+        return "option '--" + std::string(typed) + "' is ambiguous" + of + " (" + names + ")";
+    }
+    if (named.empty()) return "unknown option '--" + std::string(typed) + "'" + of;
+    const std::string name = "--" + std::string(named[0]->name);
+    return missing ? name + " needs a value" : name + " takes no value";
+}
+
+// Reads `args` (the words after the program's name and the job's) with getopt_long, calling
+// take(code, value) for each option in order; the operands are left in `operands`. A take that
+// returns a problem, or an option getopt_long refuses, stops the reading with that problem.
+template <typename Take>
+std::string read_options(std::span<const std::string_view> args, std::span<const option> options,
+                         std::string_view job, std::vector<std::string>& operands, Take take) {
+    // getopt_long permutes its argument vector, so it is given a copy it may change.
+    std::vector<std::string> words{std::string(program_name)};
+    for (const std::string_view arg : args) words.emplace_back(arg);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+    optind = 0;  // a fresh start, however often the command line is read
+    opterr = 0;  // the problems are ours to say, in one line
+    for (;;) {
+        const int code = getopt_long(argc, argv.data(), ":h", options.data(), nullptr);
+        if (code == -1) break;
+        if (code == '?' || code == ':') {
+            const std::string_view arg = argv[static_cast<std::size_t>(optind - 1)];
+            return option_problem(options, arg, optopt, code == ':', job);
+        }
+        if (std::string problem = take(code, optarg == nullptr ? "" : optarg); !problem.empty()) {
+            return problem;
         }
     }
-    if (!words_given) return refused("lab needs WORDS, the word file to read");
-    if (lab.csv && lab.wide) return refused("--csv and --wide cannot be used together");
+    for (int i = optind; i < argc; ++i) operands.emplace_back(argv[static_cast<std::size_t>(i)]);
+    return {};
+}
+
+// The value checks of one lab option; empty when the value is good.
+std::string take_lab_option(Lab_options& lab, int code, std::string_view value,
+                            bool& buckets_given) {
+    std::string problem;
+    switch (code) {
+        case csv_code:
+            lab.csv = true;
+            return {};
+        case wide_code:
+            lab.wide = true;
+            return {};
+        case keys_code:
+            if (!parse_key_count(value, lab.keys)) {
+                return "--keys takes a count from 1 to 1000000000, not '" + std::string(value) +
+                       "'";
+            }
+            return {};
+        case plot_code:
+            if (!parse_plot(value, lab.plot)) {
+                return "--plot takes tests, quality or misses, not '" + std::string(value) + "'";
+            }
+            return {};
+        case buckets_code:
+            if (!parse_bucket_list(value, lab.buckets, problem)) return "--buckets: " + problem;
+            buckets_given = true;
+            return {};
+        case hash_code:
+            if (!parse_hash_list(value, lab.hashes)) {
+                return "--hash takes sum, fnv1a or both separated by a comma, not '" +
+                       std::string(value) + "'";
+            }
+            return {};
+        default:
+            break;
+    }
+    // The options that name a file.
+    const std::string name = code == queries_code  ? "--queries"
+                             : code == misses_code ? "--misses"
+                                                   : "--svg";
+    if (value.empty()) return name + " needs a file name";
+    (code == queries_code ? lab.queries : code == misses_code ? lab.misses : lab.svg) = value;
+    return {};
+}
+
+Command parse_lab(std::span<const std::string_view> args) {
+    Command command = job(Command::Job::lab);
+    Lab_options& lab = command.lab;
+    bool buckets_given = false;
+    bool help = false;
+    std::vector<std::string> operands;
+    const std::string problem =
+        read_options(args, lab_options, "lab", operands, [&](int code, std::string_view value) {
+            if (code == help_code) {
+                help = true;
+                return std::string("stop");
+            }
+            return take_lab_option(lab, code, value, buckets_given);
+        });
+    if (help) return job(Command::Job::lab_help);
+    if (!problem.empty()) return refused(problem);
+    if (operands.empty()) return refused("lab needs WORDS, the word file to read");
+    if (operands.size() > 1) return refused("unexpected argument '" + operands[1] + "'");
+    lab.words = operands[0];
     if (lab.words.empty()) return refused("WORDS is an empty file name");
+    if (lab.csv && lab.wide) return refused("--csv and --wide cannot be used together");
+    if (lab.svg == "-" && (lab.csv || lab.wide)) {
+        return refused(
+            "--svg - puts the chart on standard output instead of the report, so "
+            "--csv and --wide have nothing to do");
+    }
     const int from_standard_input = (lab.words == "-") + (lab.queries == "-") + (lab.misses == "-");
     if (from_standard_input > 1) {
         return refused("standard input can give only one of the words, the queries and the misses");
@@ -192,39 +274,45 @@ Command parse_lab(const std::vector<std::string_view>& args) {
     return command;
 }
 
-Command parse_view(const std::vector<std::string_view>& args) {
-    Command command;
-    command.job = Command::Job::view;
+Command parse_view(std::span<const std::string_view> args) {
+    Command command = job(Command::Job::view);
     View_options& view = command.view;
-    std::vector<Argument> split;
-    std::string problem;
-    if (!split_arguments(args, "view", {"--quiz"}, {"--buckets", "--hash"}, split, problem)) {
-        return refused(problem);
-    }
-    bool file_given = false;
-    for (const Argument& arg : split) {
-        if (arg.operand) {
-            if (file_given) return refused("unexpected argument '" + std::string(arg.name) + "'");
-            if (arg.name.empty()) return refused("FILE is an empty file name");
-            // Standard input is the terminal the view reads its keys from.
-            if (arg.name == "-") return refused("FILE cannot be standard input");
-            view.lesson = arg.name;
-            file_given = true;
-        } else if (arg.name == "--quiz") {
-            view.quiz = true;
-        } else if (arg.name == "--hash") {
-            if (!parse_hash(*arg.value, view.hash)) {
-                return refused("--hash takes sum or fnv1a, not '" + std::string(*arg.value) + "'");
+    bool help = false;
+    std::vector<std::string> operands;
+    const std::string problem =
+        read_options(args, view_options, "view", operands, [&](int code, std::string_view value) {
+            switch (code) {
+                case help_code:
+                    help = true;
+                    return std::string("stop");
+                case quiz_code:
+                    view.quiz = true;
+                    return std::string();
+                case hash_code:
+                    if (!parse_hash(value, view.hash)) {
+                        return "--hash takes sum or fnv1a, not '" + std::string(value) + "'";
+                    }
+                    return std::string();
+                default: {
+                    std::vector<std::uint16_t> counts;
+                    std::string bad;
+                    if (!parse_bucket_list(value, counts, bad) || counts.size() != 1) {
+                        return "--buckets takes one bucket count from 1 to " +
+                               std::to_string(most_buckets) + ", not '" + std::string(value) + "'";
+                    }
+                    view.buckets = counts[0];
+                    return std::string();
+                }
             }
-        } else {
-            std::vector<std::uint16_t> counts;
-            if (!parse_bucket_list(*arg.value, counts, problem) || counts.size() != 1) {
-                return refused("--buckets takes one bucket count from 1 to " +
-                               std::to_string(most_buckets) + ", not '" + std::string(*arg.value) +
-                               "'");
-            }
-            view.buckets = counts[0];
-        }
+        });
+    if (help) return job(Command::Job::view_help);
+    if (!problem.empty()) return refused(problem);
+    if (operands.size() > 1) return refused("unexpected argument '" + operands[1] + "'");
+    if (!operands.empty()) {
+        if (operands[0].empty()) return refused("FILE is an empty file name");
+        // Standard input is the terminal the view reads its keys from.
+        if (operands[0] == "-") return refused("FILE cannot be standard input");
+        view.lesson = operands[0];
     }
     return command;
 }
@@ -234,31 +322,61 @@ Command parse_view(const std::vector<std::string_view>& args) {
 Command parse_command_line(int argc, const char* const* argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.empty()) return {};
-    const std::string_view first = args[0];
-    if (first == "lab") return parse_lab({args.begin() + 1, args.end()});
-    if (first == "view") return parse_view({args.begin() + 1, args.end()});
+    const std::span<const std::string_view> rest(args.begin() + 1, args.end());
+    if (args[0] == "lab") return parse_lab(rest);
+    if (args[0] == "view") return parse_view(rest);
 
     Command command;
-    if (first == "--help" || first == "-h") {
-        command.job = Command::Job::help;
-    } else if (first == "--version") {
-        command.job = Command::Job::version;
-    } else if (first == "--explain") {
-        command.job = Command::Job::explained_dialogue;
-    } else if (first.substr(0, 1) == "-") {
-        return refused("unknown option '" + std::string(first) + "'");
-    } else {
-        return refused("unknown command '" + std::string(first) + "'");
+    Command::Job acted = Command::Job::dialogue;
+    std::vector<std::string> operands;
+    const std::string problem =
+        read_options(args, main_options, "", operands, [&](int code, std::string_view) {
+            if (code == explain_code) {
+                command.job = Command::Job::explained_dialogue;
+                return std::string();
+            }
+            // --help and --version act at once: whatever follows them is not read.
+            acted = code == help_code ? Command::Job::help : Command::Job::version;
+            return std::string("stop");
+        });
+    if (acted != Command::Job::dialogue) return job(acted);
+    if (!problem.empty()) return refused(problem);
+    if (!operands.empty()) {
+        // A first word that is no option names a job.
+        if (operands[0] == args[0]) return refused("unknown command '" + operands[0] + "'");
+        return refused("unexpected argument '" + operands[0] + "'");
     }
-    if (args.size() > 1) return refused("unexpected argument '" + std::string(args[1]) + "'");
     return command;
 }
 
-std::string usage_text() {
-    std::string text(usage_lines);
+namespace {
+
+// `text` with each "@MOST@" the largest table's size.
+std::string with_sizes(std::string text) {
     const std::string most = std::to_string(most_buckets);
     for (std::size_t at = text.find("@MOST@"); at != std::string::npos; at = text.find("@MOST@")) {
         text.replace(at, 6, most);
     }
     return text;
+}
+
+}  // namespace
+
+std::string usage_text() {
+    return with_sizes(std::string(usage_head) + std::string(lab_usage_lines) +
+                      std::string(view_usage_lines) + std::string(usage_tail));
+}
+
+std::string lab_usage_text() {
+    return with_sizes(std::string(lab_usage_head) + std::string(lab_usage_lines) +
+                      std::string(usage_tail));
+}
+
+std::string view_usage_text() {
+    return with_sizes(std::string(view_usage_head) + std::string(view_usage_lines) +
+                      std::string(usage_tail));
+}
+
+std::string version_text() {
+    return std::string(program_name) + " " HASHCHAIN_VERSION "\n" + std::string(version_lines);
 }

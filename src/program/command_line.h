@@ -7,7 +7,17 @@
 #include "view/view.h"
 
 struct Command {
-    enum class Job { dialogue, explained_dialogue, help, version, lab, view, bad_usage };
+    enum class Job {
+        dialogue,
+        explained_dialogue,
+        help,
+        lab_help,
+        view_help,
+        version,
+        lab,
+        view,
+        bad_usage
+    };
     Job job = Job::dialogue;
     Lab_options lab;      // for Job::lab
     View_options view;    // for Job::view
@@ -18,10 +28,16 @@ struct Command {
 // whose job is bad_usage.
 Command parse_command_line(int argc, const char* const* argv);
 
-// The usage, as --help prints it: usage_lines with each "@MOST@" the largest table's size.
+// The usage, as --help prints it, and each job's own part of it, as `lab --help` and
+// `view --help` print them: the texts below with each "@MOST@" the largest table's size.
 std::string usage_text();
+std::string lab_usage_text();
+std::string view_usage_text();
 
-inline constexpr std::string_view usage_lines =
+// What --version prints.
+std::string version_text();
+
+inline constexpr std::string_view usage_head =
     "Usage: hashchain [--explain]\n"
     "       hashchain lab [--buckets LIST] [--hash LIST] [--keys N]\n"
     "                     [--queries FILE] [--misses FILE] [--csv | --wide]\n"
@@ -35,7 +51,15 @@ inline constexpr std::string_view usage_lines =
     "reports how many key comparisons (\"tests\") it took.\n"
     "\n"
     "  --explain         the same dialogue, with lines \"  # ...\" after each search\n"
-    "                    and each listing saying what it did\n"
+    "                    and each listing saying what it did\n";
+
+inline constexpr std::string_view lab_usage_head =
+    "Usage: hashchain lab [--buckets LIST] [--hash LIST] [--keys N]\n"
+    "                     [--queries FILE] [--misses FILE] [--csv | --wide]\n"
+    "                     [--svg FILE] [--plot WHAT] WORDS\n"
+    "\n";
+
+inline constexpr std::string_view lab_usage_lines =
     "  lab WORDS         for each bucket count, fill a fresh table with the words\n"
     "                    of WORDS (one per line; - for standard input) and measure\n"
     "                    its chains beside what an ideal hash would give\n"
@@ -52,8 +76,15 @@ inline constexpr std::string_view usage_lines =
     "    --csv           the figures as CSV instead of tables\n"
     "    --wide          every column in one table (wider than 80 columns)\n"
     "    --svg FILE      also draw a chart against the bucket count into FILE\n"
+    "                    (- for standard output, in place of the report)\n"
     "    --plot WHAT     what the chart draws: tests (the default), quality\n"
-    "                    (measured / ideal) or misses\n"
+    "                    (measured / ideal) or misses\n";
+
+inline constexpr std::string_view view_usage_head =
+    "Usage: hashchain view [--buckets N] [--hash sum|fnv1a] [--quiz] [FILE]\n"
+    "\n";
+
+inline constexpr std::string_view view_usage_lines =
     "  view [FILE]       watch the table change, full screen in a terminal: the\n"
     "                    dialogue's commands typed on an input line, each search\n"
     "                    marked on its chain, the figures and the data space\n"
@@ -61,8 +92,19 @@ inline constexpr std::string_view usage_lines =
     "                    queues commands to step through\n"
     "    --buckets N     the table's size, 1 to @MOST@; without it the view asks\n"
     "    --hash NAME     sum (the default) or fnv1a\n"
-    "    --quiz          ask for the tests of each search before it runs (F2)\n"
+    "    --quiz          ask for the tests of each search before it runs (F2)\n";
+
+inline constexpr std::string_view usage_tail =
     "  -h, --help        show this help and exit\n"
-    "  --version         show the version and exit\n";
+    "  --version         show the version and exit\n"
+    "\n"
+    "Options may come before or after the operands, and a long option may be\n"
+    "shortened to any prefix that names it alone. Given twice, the last one\n"
+    "counts; -- ends the options.\n";
+
+inline constexpr std::string_view version_lines =
+    "Copyright (C) 2026 the hashchain authors.\n"
+    "License MIT: you may use, change and share it; see the file LICENSE.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 inline constexpr std::string_view help_hint = "; see 'hashchain --help'";

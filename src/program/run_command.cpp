@@ -30,8 +30,12 @@ int run_command(const Command& command) {
     switch (command.job) {
         case Job::help:
             return print(usage_text());
+        case Job::lab_help:
+            return print(lab_usage_text());
+        case Job::view_help:
+            return print(view_usage_text());
         case Job::version:
-            return print(std::string(program_name) + " " HASHCHAIN_VERSION "\n");
+            return print(version_text());
         case Job::bad_usage:
             complain(command.problem + std::string(help_hint));
             return 2;

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include <langinfo.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <curses.h>
@@ -193,6 +194,12 @@ bool translate(wint_t key, bool is_code, Key_press& press) {
     return true;
 }
 
+// Whether the terminal the keys come from has hung up.
+bool terminal_gone() {
+    pollfd keys{0, POLLIN, 0};
+    return ::poll(&keys, 1, 0) > 0 && (keys.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 void restore_terminal() {
     if (!isendwin()) endwin();
 }
@@ -242,7 +249,13 @@ void key_loop(View& view, const Terminal& terminal) {
             wint_t key = 0;
             const int got = get_wch(&key);
             changed = got != ERR;
-            if (got == ERR) continue;
+            if (got == ERR) {
+                // A terminal that has gone away reads as ERR at once, not after the timeout: a
+                // hang-up whose signal did not come (blocked, or lost with the pane) must still
+                // end the view, or it would spin.
+                if (terminal_gone()) stop_signal = SIGHUP;
+                continue;
+            }
             if (got == KEY_CODE_YES && key == KEY_RESIZE) continue;
             Key_press pressed;
             if (translate(key, got == KEY_CODE_YES, pressed)) press(view, pressed);
