@@ -38,6 +38,13 @@ Command parse(const std::vector<std::string>& args) {
 
 std::string name_of(Hash hash) { return std::string(hash_name(hash)); }
 
+std::string_view scheme_name(Scheme scheme) {
+    return scheme == Scheme::linear        ? "linear"
+           : scheme == Scheme::quadratic   ? "quadratic"
+           : scheme == Scheme::double_hash ? "double"
+                                           : "chain";
+}
+
 std::string hashes(const std::vector<Hash>& list) {
     std::string names;
     for (const Hash hash : list) names += (names.empty() ? "" : ",") + name_of(hash);
@@ -141,22 +148,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using Job = Command::Job;
     switch (command.job) {
         case Job::dialogue:
-            // Nothing, or only the end of the options.
-            if (!args.empty() && !(args.size() == 1 && args[0] == "--")) {
-                fail("arguments taken as the plain dialogue");
+        case Job::explained_dialogue: {
+            // The same job and scheme read back from the options written out in full; and no
+            // word of the command line was an operand.
+            std::vector<std::string> again{"--scheme=" + std::string(scheme_name(command.scheme))};
+            if (command.job == Job::explained_dialogue) again.emplace_back("--explain");
+            const Command reread = parse(again);
+            if (reread.job != command.job || reread.scheme != command.scheme) {
+                fail("the dialogue's options read back differently");
             }
-            break;
-        case Job::explained_dialogue:
-            // Each argument --explain or a prefix that names it alone, up to an optional "--".
             for (std::size_t i = 0; i < args.size(); ++i) {
-                const std::string& arg = args[i];
-                if (arg == "--" && i + 1 == args.size()) break;
-                if (arg.size() < 3 || arg.compare(0, 2, "--") != 0 ||
-                    std::string_view("explain").substr(0, arg.size() - 2) != arg.substr(2)) {
-                    fail("a stray word taken as --explain");
-                }
+                if (args[i] == "--" && i + 1 == args.size()) break;
+                const bool takes_value =
+                    args[i].size() > 2 && args[i].find('=') == std::string::npos &&
+                    std::string_view("--scheme").substr(0, args[i].size()) == args[i];
+                if (args[i].empty() || args[i][0] != '-') fail("an operand taken as the dialogue");
+                if (takes_value) ++i;  // its value
             }
             break;
+        }
         case Job::lab:
             check_lab(command.lab);
             break;

@@ -1,6 +1,8 @@
 // Fuzz target: one input is a whole session, the size answer and the commands, any bytes at all.
 //
 // Two rules of the target's own shape what an input means:
+// - an input that begins with "~L", "~Q" or "~D" runs it on open addressing, linear, quadratic or
+//   double hashing (checked as such), on the bytes after them;
 // - an input that begins with "!" runs the session with --explain, on the bytes after the "!",
 //   when they are no more than 1,024: an explanation names every key its search compared, so a
 //   long explained session costs the square of its length, and at 1,024 bytes chains already
@@ -18,9 +20,9 @@
 #include <string>
 #include <string_view>
 
+#include "replies/size_answer.h"
 #include "support/capture.h"
 #include "table/heap_check.h"
-#include "replies/size_answer.h"
 #include "table/table_check.h"
 
 namespace {
@@ -53,12 +55,24 @@ std::uint64_t listed_buckets(std::string_view session) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view session(reinterpret_cast<const char*>(data), size);
+    Scheme scheme = Scheme::chain;
+    if (session.size() >= 2 && session[0] == '~') {
+        scheme = session[1] == 'L'   ? Scheme::linear
+                 : session[1] == 'Q' ? Scheme::quadratic
+                 : session[1] == 'D' ? Scheme::double_hash
+                                     : Scheme::chain;
+        if (scheme == Scheme::chain) return -1;
+        session.remove_prefix(2);
+    }
     const bool explain = !session.empty() && session.front() == '!';
     if (explain) session.remove_prefix(1);
     if (explain && session.size() > 1024) return -1;  // not run, and not kept in the corpus
     if (listed_buckets(session) > 30607) return -1;   // not run, and not kept in the corpus
-    const auto [status, output] = run_session_on(session, explain);
+    const auto [status, output] = run_session_on(session, explain, scheme);
     const near_ptr<Table> table(heap_start + 2);  // the first block of a fresh heap
+    const auto table_fault = [&](near_ptr<Table> t) {
+        return scheme == Scheme::chain ? ::table_fault(t) : open_table_fault(t, Hash::sum, scheme);
+    };
 
     if (status == 0) {
         if (!ends_with(output, "\nSupply an item:  ")) fail("status 0 not at the prompt", output);

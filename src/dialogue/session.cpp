@@ -20,6 +20,7 @@
 #include "replies/reply.h"
 #include "replies/size_answer.h"
 #include "table/heap.h"
+#include "table/open_table.h"
 #include "table/probe.h"
 #include "table/table.h"
 
@@ -45,7 +46,8 @@ char* copy_item(char* to, const char* item, std::size_t length) {
 // With --explain: the chain's keys as they stood before the search, which the explanation names,
 // and the explanation line.
 struct Explained {
-    std::vector<std::string> before;
+    std::vector<std::string> before;  // chaining: the chain's keys
+    std::vector<Probe> path;          // open addressing: the slots probed
     std::string line;
 };
 
@@ -59,16 +61,56 @@ void prompt_after(Explained* explained) {
     if (explained) put(help_and_prompt);
 }
 
+// The two kinds of table the loop runs on, each compiled into a loop of its own so that
+// chaining's holds nothing of open addressing: the operations, the listing, and what the
+// explanation needs of each search.
+struct Chaining {
+    static Access enter(near_ptr<Table> table) { return try_find_or_enter(probe_at, table); }
+    static Access remove(near_ptr<Table> table) { return find_and_delete(probe_at, table); }
+    static void list(near_ptr<Table> table) { list_table(table); }
+    static std::string listing_explained(near_ptr<Table> table) { return explain_listing(table); }
+    // Chaining's chain as it stood is worked back from the search's record, after it.
+    static void before(near_ptr<Table>, Explained&) {}
+    static std::string explained(near_ptr<Table> table, Explained& explained, const Access& access,
+                                 std::int16_t command) {
+        explained.before = chain_keys_before(table, access, key_of(probe_at));
+        return explain_search(probe_at, table, explained.before, access, command);
+    }
+};
+
+struct Open_addressing {
+    Scheme scheme;
+    Access enter(near_ptr<Table> table) const {
+        return open_find_or_enter(probe_at, table, Hash::sum, scheme);
+    }
+    Access remove(near_ptr<Table> table) const {
+        return open_find_and_delete(probe_at, table, Hash::sum, scheme);
+    }
+    static void list(near_ptr<Table> table) { list_open_table(table); }
+    static std::string listing_explained(near_ptr<Table> table) {
+        return explain_open_listing(table);
+    }
+    // The slots probed are read before the search, as it will find them.
+    void before(near_ptr<Table> table, Explained& explained) const {
+        explained.path = probe_path(probe_at, table, Hash::sum, scheme);
+    }
+    static std::string explained(near_ptr<Table> table, Explained& explained, const Access& access,
+                                 std::int16_t command) {
+        return explain_open_search(probe_at, table, explained.path, access, command);
+    }
+};
+
 // The item found, or added when absent, and the prompt. When it does not fit, the reply still
 // comes first, as the dialogue says "will add" before it tries, and then the program ends
-// without a prompt.
-[[gnu::always_inline]] inline void enter_item(near_ptr<Table> table, std::size_t length,
-                                              Explained* explained) {
+// without a prompt. A full table (open addressing) says so, adds nothing and goes on.
+template <typename Kind>
+[[gnu::always_inline]] inline void enter_item(const Kind& kind, near_ptr<Table> table,
+                                              std::size_t length, Explained* explained) {
     const char* line = text_at(line_at);
-    const Access access = try_find_or_enter(probe_at, table);
-    if (explained) explained->before = chain_keys_before(table, access, key_of(probe_at));
+    if (explained) kind.before(table, *explained);
+    const Access access = kind.enter(table);
     char* out = reserve(reply_room);
-    if (access.outcome == Access::found) {
+    if (access.outcome == Access::found || access.outcome == Access::kept) {
         out = copy_text(out, found_start);
         out = copy_item(out, line, length);
         out = copy_text(out, found_after_line);
@@ -80,25 +122,24 @@ void prompt_after(Explained* explained) {
         out = copy_text(out, absent_count_end);
         out = copy_item(out, line, length);
         out = copy_text(out, absent_end);
-        out = copy_text(out, will_add);
+        out = copy_text(out, access.outcome == Access::full ? table_full : will_add);
         commit(access.outcome == Access::no_room ? out : prompt_unless(explained, out));
     }
     if (explained) {
-        explained->line = fitted(explain_search(probe_at, table, explained->before, access, ENTER));
+        explained->line = fitted(kind.explained(table, *explained, access, ENTER));
         put(explained->line);
     }
     if (access.outcome == Access::no_room) out_of_memory();
     prompt_after(explained);
 }
 
-[[gnu::always_inline]] inline void delete_item(near_ptr<Table> table, near_ptr<char> item,
-                                               std::size_t length, Explained* explained) {
-    const Access access = find_and_delete(probe_at, table);
-    if (explained) explained->before = chain_keys_before(table, access, key_of(probe_at));
-    if (explained) {
-        explained->line =
-            fitted(explain_search(probe_at, table, explained->before, access, DELETE));
-    }
+template <typename Kind>
+[[gnu::always_inline]] inline void delete_item(const Kind& kind, near_ptr<Table> table,
+                                               near_ptr<char> item, std::size_t length,
+                                               Explained* explained) {
+    if (explained) kind.before(table, *explained);
+    const Access access = kind.remove(table);
+    if (explained) explained->line = fitted(kind.explained(table, *explained, access, DELETE));
     char* out = reserve(reply_room);
     if (access.outcome == Access::deleted) {
         out = copy_item(out, text_at(item), length);
@@ -119,8 +160,8 @@ void prompt_after(Explained* explained) {
 // Returns at an empty line, at the end of input, when a read fails or when output fails. The
 // prompt comes before the first command and after each, with the reply to it. Compiled once with
 // explanations and once without, so that a plain run tests for none.
-template <bool explain>
-void command_loop(Input& input, near_ptr<Table> table) {
+template <bool explain, typename Kind>
+void command_loop(Input& input, near_ptr<Table> table, const Kind& kind) {
     // Only with --explain is there an explanation to hold; one record serves every command.
     Explained explanation;
     Explained* const explained = explain ? &explanation : nullptr;
@@ -130,8 +171,8 @@ void command_loop(Input& input, near_ptr<Table> table) {
         std::size_t length;
         if (!read_line(input, line, length) || length == 0) return;
         if (line[0] == '?') {
-            list_table(table);
-            if (explained) put(explained->line = fitted(explain_listing(table)));
+            kind.list(table);
+            if (explained) put(explained->line = fitted(kind.listing_explained(table)));
             put(help_and_prompt);
             continue;
         }
@@ -139,16 +180,16 @@ void command_loop(Input& input, near_ptr<Table> table) {
         if (line[0] == '*') {
             const near_ptr<char> item(line_at.at + 1);
             probe_for(item);
-            delete_item(table, item, length - 1, explained);
+            delete_item(kind, table, item, length - 1, explained);
         } else {
             probe_for(line_at);
-            enter_item(table, length, explained);
+            enter_item(kind, table, length, explained);
         }
     }
 }
 
 // The run itself; a failed read or write is reported by run_session.
-int run(Input& input, bool explain) {
+int run(Input& input, bool explain, Scheme scheme) {
     reset_data_space();
     test_count = 0;
     put(size_question);
@@ -159,23 +200,33 @@ int run(Input& input, bool explain) {
         answer[0] = '\0';
     }
     const near_ptr<Table> table = make_table(parse_size(answer));
+    if (scheme != Scheme::chain) {
+        // Open addressing's slots are the same record and array as chaining's heads.
+        const Open_addressing open{scheme};
+        if (explain) {
+            command_loop<true>(input, table, open);
+        } else {
+            command_loop<false>(input, table, open);
+        }
+        return 0;
+    }
     if (explain) {
-        command_loop<true>(input, table);
+        command_loop<true>(input, table, Chaining{});
     } else {
-        command_loop<false>(input, table);
+        command_loop<false>(input, table, Chaining{});
     }
     return 0;
 }
 
 }  // namespace
 
-int run_session(Input& input, bool explain) {
+int run_session(Input& input, bool explain, Scheme scheme) {
     // The dialogue's prompts must be on the screen before it waits for an answer, and once its
     // output has failed nobody would see the answers to more.
     input.prompting = true;
     int status;
     try {
-        status = run(input, explain);
+        status = run(input, explain, scheme);
     } catch (const Program_end& end) {
         status = end.status;
     }

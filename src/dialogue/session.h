@@ -2,6 +2,7 @@
 #pragma once
 
 #include "console/line_reader.h"
+#include "table/open_table.h"
 
 // Runs a session on a fresh data space, reading from `input` and printing through the console
 // (console/output.h), and returns the exit status: 0 after an empty line or the end of input, 1
@@ -9,4 +10,5 @@
 // read, which is then said in one line on standard error.
 // With `explain`, each search and each listing is followed by an explanation line
 // (explanation.h); without it the output is the plain dialogue's.
-int run_session(Input& input, bool explain = false);
+// With `scheme` other than chaining, the table is open addressing by that probe sequence.
+int run_session(Input& input, bool explain = false, Scheme scheme = Scheme::chain);

@@ -47,6 +47,10 @@ bool parse_choice(std::string_view given, const std::pair<std::string_view, Valu
 
 constexpr std::pair<std::string_view, Hash> hash_names[] = {{"sum", Hash::sum},
                                                             {"fnv1a", Hash::fnv1a}};
+constexpr std::pair<std::string_view, Scheme> scheme_names[] = {{"chain", Scheme::chain},
+                                                                {"linear", Scheme::linear},
+                                                                {"quadratic", Scheme::quadratic},
+                                                                {"double", Scheme::double_hash}};
 constexpr std::pair<std::string_view, Plot> plot_names[] = {
     {"tests", Plot::tests}, {"quality", Plot::quality}, {"misses", Plot::misses}};
 
@@ -100,12 +104,14 @@ enum Code : int {
     svg_code,
     plot_code,
     quiz_code,
+    scheme_code,
 };
 
 constexpr option main_options[] = {
     {"help", no_argument, nullptr, help_code},
     {"version", no_argument, nullptr, version_code},
     {"explain", no_argument, nullptr, explain_code},
+    {"scheme", required_argument, nullptr, scheme_code},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -330,9 +336,16 @@ Command parse_command_line(int argc, const char* const* argv) {
     Command::Job acted = Command::Job::dialogue;
     std::vector<std::string> operands;
     const std::string problem =
-        read_options(args, main_options, "", operands, [&](int code, std::string_view) {
+        read_options(args, main_options, "", operands, [&](int code, std::string_view value) {
             if (code == explain_code) {
                 command.job = Command::Job::explained_dialogue;
+                return std::string();
+            }
+            if (code == scheme_code) {
+                if (!parse_choice(value, scheme_names, command.scheme)) {
+                    return "--scheme takes chain, linear, quadratic or double, not '" +
+                           std::string(value) + "'";
+                }
                 return std::string();
             }
             // --help and --version act at once: whatever follows them is not read.

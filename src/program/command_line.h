@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lab/lab.h"
+#include "table/open_table.h"
 #include "view/view.h"
 
 struct Command {
@@ -19,9 +20,10 @@ struct Command {
         bad_usage
     };
     Job job = Job::dialogue;
-    Lab_options lab;      // for Job::lab
-    View_options view;    // for Job::view
-    std::string problem;  // for Job::bad_usage: what is wrong, in a few words
+    Lab_options lab;                // for Job::lab
+    View_options view;              // for Job::view
+    Scheme scheme = Scheme::chain;  // the dialogue's kind of table
+    std::string problem;            // for Job::bad_usage: what is wrong, in a few words
 };
 
 // Reads the arguments after the program's name. Never fails: a bad command line is a Command
@@ -38,7 +40,7 @@ std::string view_usage_text();
 std::string version_text();
 
 inline constexpr std::string_view usage_head =
-    "Usage: hashchain [--explain]\n"
+    "Usage: hashchain [--explain] [--scheme SCHEME]\n"
     "       hashchain lab [--buckets LIST] [--hash LIST] [--keys N]\n"
     "                     [--queries FILE] [--misses FILE] [--csv | --wide]\n"
     "                     [--svg FILE] [--plot WHAT] WORDS\n"
@@ -51,7 +53,9 @@ inline constexpr std::string_view usage_head =
     "reports how many key comparisons (\"tests\") it took.\n"
     "\n"
     "  --explain         the same dialogue, with lines \"  # ...\" after each search\n"
-    "                    and each listing saying what it did\n";
+    "                    and each listing saying what it did\n"
+    "  --scheme SCHEME   chain (separate chaining, the default), or open\n"
+    "                    addressing: linear, quadratic or double (hashing)\n";
 
 inline constexpr std::string_view lab_usage_head =
     "Usage: hashchain lab [--buckets LIST] [--hash LIST] [--keys N]\n"

@@ -49,5 +49,5 @@ int run_command(const Command& command) {
     }
     static Input input;
     open_input(input, 0);
-    return run_session(input, command.job == Job::explained_dialogue);
+    return run_session(input, command.job == Job::explained_dialogue, command.scheme);
 }

@@ -2,6 +2,8 @@
 // the key stood. The chain is read beforehand only to name its keys; nothing here compares them.
 #include "replies/explanation.h"
 
+#include <algorithm>
+
 #include "console/packed_lines.h"
 #include "replies/outcome_words.h"
 
@@ -80,4 +82,82 @@ std::string fitted(const std::string& explanation, std::size_t width) {
         lines += line + "\n";
     }
     return lines;
+}
+
+std::string explain_open_search(near_ptr<Node> probe, near_ptr<Table> table,
+                                const std::vector<Probe>& path, const Access& access,
+                                [[maybe_unused]] std::int16_t command, Hash hash) {
+    using namespace outcome_words;
+    const char* key = key_of(probe);
+    const std::uint32_t value = hash_value(key, hash);
+    std::string text(explanation_start);
+    text += bracketed(key) + (hash == Hash::sum ? "byte sum " : "FNV-1a ") + std::to_string(value) +
+            ", " + std::to_string(value) + " mod " + std::to_string(load_table(table).size) +
+            " = slot " + std::to_string(access.bucket) + "; probed";
+    std::uint32_t tombstone = 0;
+    bool passed_one = false;
+    for (const Probe& p : path) {
+        text += " " + std::to_string(p.slot) + " ";
+        if (p.held == Probe::empty) {
+            text += "empty";
+        } else if (p.held == Probe::deleted) {
+            text += "deleted";
+            if (!passed_one) tombstone = p.slot;
+            passed_one = true;
+        } else {
+            text += "[" + p.key + "]";
+        }
+    }
+    text += " (" + std::to_string(access.tests) + (access.tests == 1 ? " test): " : " tests): ");
+    const Probe* last = path.empty() ? nullptr : &path.back();
+    switch (access.outcome) {
+        case Access::kept:
+        case Access::found:
+            text += "found in slot " + std::to_string(last->slot) + ", where it stays";
+            break;
+        case Access::deleted:
+            text += "found in slot " + std::to_string(last->slot) +
+                    ", deleted: the slot is now a tombstone";
+            break;
+        case Access::added:
+            text += "absent, stored at " + std::to_string(passed_one ? tombstone : last->slot) +
+                    (passed_one ? ", the first tombstone passed" : "");
+            break;
+        case Access::absent:
+            text += std::string(nothing_to_delete);
+            break;
+        case Access::no_room:
+            text += std::string(did_not_fit);
+            break;
+        case Access::full:
+            text += std::string(table_is_full);
+            break;
+    }
+    return text + "\n";
+}
+
+std::string explain_open_listing(near_ptr<Table> table) {
+    const Table t = load_table(table);
+    std::uint32_t keys = 0;
+    std::uint32_t empty = 0;
+    std::uint32_t deleted = 0;
+    // The longest run of slots in use, counted twice round so that a run over the end is whole.
+    std::uint32_t run = 0;
+    std::uint32_t longest = 0;
+    for (std::uint32_t i = 0; i < 2u * t.size; ++i) {
+        const std::uint16_t held = load_slot(t, static_cast<std::uint16_t>(i % t.size));
+        if (i < t.size) {
+            keys += held != empty_slot && held != deleted_slot;
+            empty += held == empty_slot;
+            deleted += held == deleted_slot;
+        }
+        run = held == empty_slot ? 0 : run + 1;
+        longest = std::max(longest, std::min(run, std::uint32_t{t.size}));
+    }
+    return std::string(explanation_start) + std::to_string(keys) +
+           (keys == 1 ? " key in " : " keys in ") + std::to_string(t.size) +
+           (t.size == 1 ? " slot" : " slots") + ": load " +
+           with_decimals(static_cast<double>(keys) / t.size, 2) + ", " + std::to_string(empty) +
+           " empty, " + std::to_string(deleted) + " deleted, longest cluster " +
+           std::to_string(longest) + "\n";
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "table/open_table.h"
 #include "table/table.h"
 
 // What every explanation line begins with.
@@ -25,6 +26,16 @@ std::string explain_search(near_ptr<Node> probe, near_ptr<Table> table,
 
 // The table's figures after a listing: keys, load, empty buckets, longest chain. One line.
 std::string explain_listing(near_ptr<Table> table);
+
+// Open addressing: the key's hash value and home slot, each slot probed (`path`, as the table
+// stood before the search) with what it held, the tests, and the outcome for `command`. One line.
+std::string explain_open_search(near_ptr<Node> probe, near_ptr<Table> table,
+                                const std::vector<Probe>& path, const Access& access,
+                                std::int16_t command, Hash hash = Hash::sum);
+
+// Open addressing after a listing: keys, load, empty and deleted slots, the longest cluster (a
+// run of slots in use, tombstones included, wrapping round the end). One line.
+std::string explain_open_listing(near_ptr<Table> table);
 
 // `explanation` (one line, as explain_search or explain_listing gives it) broken at blanks into
 // lines of at most `width` columns, each begun with "  # " and ended by a line break; a count in

@@ -16,3 +16,20 @@ void list_table(near_ptr<Table> table) {
         put(bucket_end);
     }
 }
+
+void list_open_table(near_ptr<Table> table) {
+    const Table t = load_table(table);
+    for (std::uint16_t slot = 0; slot < t.size; ++slot) {
+        put_u16(slot);
+        put(bucket_number_end);
+        const std::uint16_t held = load_slot(t, slot);
+        if (held == deleted_slot) {
+            put(deleted_mark);
+        } else if (held != empty_slot) {
+            put(key_start);
+            put_text(text_at(near_ptr<char>(held)));
+            put(key_end);
+        }
+        put(bucket_end);
+    }
+}

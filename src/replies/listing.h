@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "table/open_table.h"
 #include "table/table.h"
 
 // A listed bucket: "<number>: ", then "[<key>] " per key, then a line break.
@@ -13,3 +14,8 @@ inline constexpr std::string_view bucket_end = "\n";
 
 // Prints every bucket: its number, then "[key] " for each key in chain order, then a line break.
 void list_table(near_ptr<Table> table);
+
+// Open addressing: one slot a line, "<slot>: [key] ", "<slot>: " when empty, "<slot>: (deleted)"
+// for a tombstone.
+inline constexpr std::string_view deleted_mark = "(deleted)";
+void list_open_table(near_ptr<Table> table);

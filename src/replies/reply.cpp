@@ -15,6 +15,10 @@ std::string reply_text(const Access& access, std::string_view item) {
             text.append(absent_start).append(tests).append(absent_count_end).append(item);
             text.append(absent_end).append(will_add);
             break;
+        case Access::full:
+            text.append(absent_start).append(tests).append(absent_count_end).append(item);
+            text.append(absent_end).append(table_full);
+            break;
         case Access::deleted:
             text.append(item).append(deleted_end);
             break;

@@ -18,6 +18,10 @@ inline constexpr std::string_view absent_count_end = " tests to learn ";
 inline constexpr std::string_view absent_end = " was not in the table";
 inline constexpr std::string_view will_add = " - will add.\n";
 
+// Open addressing, a sequence with no free slot: "\nIt took <count> tests to learn <line> was not
+// in the table - the table is full: not added.\n"
+inline constexpr std::string_view table_full = " - the table is full: not added.\n";
+
 // "<item> deleted.\n" and "\n<item> not in table."
 inline constexpr std::string_view deleted_end = " deleted.\n";
 inline constexpr std::string_view not_in_table_start = "\n";

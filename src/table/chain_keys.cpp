@@ -36,6 +36,7 @@ std::vector<std::string> chain_keys_before(near_ptr<Table> table, const Access& 
         case Access::kept:
         case Access::absent:
         case Access::no_room:
+        case Access::full:
             break;
     }
     return keys;

@@ -212,6 +212,8 @@ struct Access {
         deleted,  // found, unlinked and released; `node` is null
         absent,   // absent and nothing added; `node` is null
         no_room,  // absent, and the key did not fit; `node` is null
+        full,     // absent, and no free slot on its probe sequence (open addressing); nothing
+                  // was allocated; `node` is null
     };
     near_ptr<Node> node;
     std::uint16_t bucket;

@@ -1,7 +1,9 @@
 // A full check of a table and the heap under it.
 #include "table/table_check.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "table/heap_check.h"
 
@@ -36,6 +38,49 @@ const char* table_fault(near_ptr<Table> table, Hash hash) {
             return fault == nullptr;
         });
         if (fault != nullptr) return fault;
+    }
+    return nullptr;
+}
+
+const char* open_table_fault(near_ptr<Table> table, Hash hash, Scheme scheme) {
+    if (const char* fault = heap_fault()) return fault;
+    const Blocks_in_use blocks;
+    if (blocks.payload_size(table.at) < table_bytes)
+        return "the table record is not a block in use";
+    const Table t = load_table(table);
+    if (t.size == 0) return "the table has no slots";
+    if (blocks.payload_size(t.buckets.at) < std::uint32_t{head_bytes} * t.size) {
+        return "the slot array is not a block in use";
+    }
+    std::vector<std::uint16_t> copies;
+    for (std::uint16_t slot = 0; slot < t.size; ++slot) {
+        const std::uint16_t held = load_slot(t, slot);
+        if (held == empty_slot || held == deleted_slot) continue;
+        const std::uint16_t bytes = blocks.payload_size(held);
+        if (bytes == 0) return "a slot holds what is not a block in use";
+        const char* key = text_at(near_ptr<char>(held));
+        if (std::memchr(key, '\0', bytes) == nullptr) return "a key runs past the end of its block";
+        copies.push_back(held);
+        // The key's own sequence reaches this slot, passing no empty slot and no other copy of it.
+        const std::uint32_t h = hash_value(key, hash);
+        bool reached = false;
+        for (std::uint32_t i = 0; i < t.size && !reached; ++i) {
+            const std::uint16_t at = probe_slot(h, i, t.size, scheme);
+            const std::uint16_t other = load_slot(t, at);
+            if (at == slot) {
+                reached = true;
+            } else if (other == empty_slot) {
+                return "a key lies beyond an empty slot of its sequence";
+            } else if (other != deleted_slot &&
+                       std::strcmp(text_at(near_ptr<char>(other)), key) == 0) {
+                return "a key is stored twice";
+            }
+        }
+        if (!reached) return "a key lies off its probe sequence";
+    }
+    std::sort(copies.begin(), copies.end());
+    if (std::adjacent_find(copies.begin(), copies.end()) != copies.end()) {
+        return "two slots hold the same copy";
     }
     return nullptr;
 }

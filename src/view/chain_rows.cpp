@@ -47,6 +47,8 @@ std::string outcome_note(const Step& step, bool utf8) {
             return tests + std::string(nothing_to_delete);
         case Access::no_room:
             return tests + std::string(did_not_fit);
+        case Access::full:
+            return tests + std::string(table_is_full);
     }
     return tests;
 }

@@ -51,10 +51,10 @@ void open_input_bytes(Input& input, std::string_view bytes) {
     open_input(input, fd);
 }
 
-Session_result run_session_on(std::string_view input, bool explain) {
+Session_result run_session_on(std::string_view input, bool explain, Scheme scheme) {
     static Input reader;
     capture_console();
     open_input_bytes(reader, input);
-    const int status = run_session(reader, explain);
+    const int status = run_session(reader, explain, scheme);
     return {status, captured_output()};
 }

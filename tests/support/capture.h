@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/line_reader.h"
+#include "table/open_table.h"
 
 // Directs the console, empty, to an in-memory file.
 void capture_console();
@@ -22,4 +23,5 @@ struct Session_result {
 };
 
 // A whole session on `input`, from a fresh data space, with --explain when `explain`.
-Session_result run_session_on(std::string_view input, bool explain = false);
+Session_result run_session_on(std::string_view input, bool explain = false,
+                              Scheme scheme = Scheme::chain);

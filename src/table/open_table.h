@@ -1,0 +1,67 @@
+// Open addressing beside chaining, in the same data space: the second kind of table.
+//
+// The table record is chaining's (a block of table_bytes holding the slot array and the size),
+// and its array holds `size` slots of one near pointer each, where chaining holds chain heads. A
+// slot is empty (0), deleted (a tombstone, empty_slot + 1, an odd offset that no block's payload
+// ever has), or the key copy of a stored key: a key takes its copy's block and no node.
+//
+// A key's probe sequence is its home slot, h mod m, and then the slots the scheme gives for
+// i = 1, 2, ..., m - 1: linear (h + i) mod m; quadratic (h + i(i+1)/2) mod m, which reaches every
+// slot when m is a power of two; double hashing (h + i s) mod m with s = 1 + (h mod (m - 1)),
+// which reaches every slot when m is prime. A search compares the key with each slot that holds
+// one (a test each), passes tombstones without a test, and stops at an empty slot, at the key, or
+// after m probes. Nothing moves once stored: a found key stays in its slot, since moving it would
+// break the sequences of the keys stored after it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "table/table.h"
+
+// The kinds of table: separate chaining, or open addressing by one of three probe sequences.
+enum class Scheme : std::uint8_t { chain, linear, quadratic, double_hash };
+
+inline constexpr std::uint16_t empty_slot = 0;
+inline constexpr std::uint16_t deleted_slot = 1;
+
+// Slot `i` of the sequence of a key whose hash value is `h`, in a table of `size` slots.
+inline std::uint16_t probe_slot(std::uint32_t h, std::uint32_t i, std::uint32_t size,
+                                Scheme scheme) {
+    const std::uint64_t step = scheme == Scheme::double_hash && size >= 2 ? 1 + h % (size - 1) : 1;
+    const std::uint64_t offset =
+        scheme == Scheme::quadratic ? std::uint64_t{i} * (i + 1) / 2 : std::uint64_t{i} * step;
+    return bucket_of_value(static_cast<std::uint32_t>((h % size + offset) % size), size);
+}
+
+// Where the slot of index `slot` is kept: one word of the slot array.
+inline std::uint16_t slot_address(Table table, std::uint16_t slot) {
+    return static_cast<std::uint16_t>(table.buckets.at + head_bytes * slot);
+}
+
+inline std::uint16_t load_slot(Table table, std::uint16_t slot) {
+    return read_word(slot_address(table, slot));
+}
+
+// One probe of a search, as the table stood when it was made.
+struct Probe {
+    std::uint16_t slot;
+    enum Held : std::uint8_t { empty, deleted, stored } held;
+    std::string key;  // when it held one (stored)
+};
+
+// The dialogue's command for an item under open addressing: found where it stands (kept), or
+// stored in the first tombstone its sequence met or else in the empty slot that ended the search
+// (added); `full` when the sequence has no free slot, with nothing allocated; `no_room` when the
+// key copy does not fit. `bucket` is the key's home slot.
+Access open_find_or_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme);
+
+// Deletes the item: its slot becomes a tombstone and its copy is released at once (deleted), or
+// absent.
+Access open_find_and_delete(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme);
+
+// The probes a search for the probe's key makes in the table as it stands, up to the one that
+// ends it: what the explanation names. Changes nothing.
+std::vector<Probe> probe_path(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
+                              Scheme scheme);

@@ -1,0 +1,226 @@
+// Open addressing against a model told the plain way: slots as a vector, probe sequences from
+// their definitions, the heap as a list of blocks. Whole sessions through the dialogue, for every
+// scheme, with deletes and re-inserts through tombstones, full tables, sequences that cannot reach
+// a free slot, and a heap that runs out.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dialogue/session.h"
+#include "support/capture.h"
+#include "support/heap_model.h"
+#include "table/heap.h"
+#include "table/open_table.h"
+#include "table/probe.h"
+#include "table/table_check.h"
+
+namespace {
+
+struct Model {
+    enum Held { empty, deleted, key };
+    struct Slot {
+        Held held = empty;
+        std::string key;
+        std::uint32_t copy = 0;
+    };
+    std::vector<Slot> slots;
+    Scheme scheme;
+    Heap_model heap;
+
+    Model(std::uint16_t size, Scheme kind) : slots(size), scheme(kind) {
+        heap.allocate(4);          // the table record
+        heap.allocate(2u * size);  // the slot array
+    }
+
+    static std::uint32_t sum(const std::string& key) {
+        std::uint16_t total = 0;
+        for (const char c : key)
+            total = static_cast<std::uint16_t>(total + static_cast<signed char>(c));
+        return total;
+    }
+
+    // The definitions: linear h + i, quadratic h + i(i+1)/2, double h + i(1 + h mod (m-1)).
+    std::uint32_t slot_of(std::uint32_t h, std::uint64_t i) const {
+        const std::uint64_t m = slots.size();
+        std::uint64_t offset = i;
+        if (scheme == Scheme::quadratic) offset = i * (i + 1) / 2;
+        if (scheme == Scheme::double_hash) offset = i * (m >= 2 ? 1 + h % (m - 1) : 1);
+        return static_cast<std::uint32_t>((h + offset) % m);
+    }
+
+    // The dialogue's reply, and whether the run goes on.
+    bool command(const std::string& line, std::string& out) {
+        const bool deleting = line[0] == '*';
+        const std::string item = deleting ? line.substr(1) : line;
+        const std::uint32_t h = sum(item);
+        int tests = 0;
+        long found = -1;
+        long tombstone = -1;
+        long empty_at = -1;
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            const std::uint32_t at = slot_of(h, i);
+            const Slot& slot = slots[at];
+            if (slot.held == empty) {
+                empty_at = at;
+                break;
+            }
+            if (slot.held == deleted) {
+                if (tombstone < 0) tombstone = at;
+                continue;
+            }
+            ++tests;
+            if (slot.key == item) {
+                found = at;
+                break;
+            }
+        }
+        if (deleting) {
+            if (found < 0) {
+                out += "\n" + item + " not in table.";
+                return true;
+            }
+            heap.release(slots[static_cast<std::size_t>(found)].copy);
+            slots[static_cast<std::size_t>(found)] = {deleted, "", 0};
+            out += item + " deleted.\n";
+            return true;
+        }
+        if (found >= 0) {
+            out +=
+                "\n" + item + " found - it took " + std::to_string(tests) + " tests to find it.\n";
+            return true;
+        }
+        out += "\nIt took " + std::to_string(tests) + " tests to learn " + item +
+               " was not in the table";
+        const long target = tombstone >= 0 ? tombstone : empty_at;
+        if (target < 0) {
+            out += " - the table is full: not added.\n";
+            return true;
+        }
+        out += " - will add.\n";
+        const std::uint32_t copy = heap.allocate(static_cast<std::uint32_t>(item.size() + 1));
+        if (copy == 0) {
+            out += "\nOut of memory\n";
+            return false;
+        }
+        slots[static_cast<std::size_t>(target)] = {key, item, copy};
+        return true;
+    }
+
+    std::string listing() const {
+        std::string text;
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            text += std::to_string(i) + ": ";
+            if (slots[i].held == deleted) text += "(deleted)";
+            if (slots[i].held == key) text += "[" + slots[i].key + "] ";
+            text += "\n";
+        }
+        return text;
+    }
+};
+
+const std::string prompt =
+    "(? - Lists all data,  *item - Deletes item,  RETURN - quits)\nSupply an item:  ";
+
+// The whole output the model predicts for `commands` in `size` slots.
+std::string predicted(std::uint16_t size, Scheme scheme, const std::vector<std::string>& commands,
+                      int& status) {
+    Model model(size, scheme);
+    std::string out = "How big do you want the table to be? \n" + prompt;
+    status = 0;
+    for (const std::string& line : commands) {
+        if (line[0] == '?') {
+            out += model.listing() + prompt;
+            continue;
+        }
+        if (!model.command(line, out)) {
+            status = 1;
+            return out;
+        }
+        out += prompt;
+    }
+    return out;
+}
+
+Session_result run_open(std::uint16_t size, Scheme scheme,
+                        const std::vector<std::string>& commands) {
+    std::string input = std::to_string(size) + "\n";
+    for (const std::string& line : commands) input += line + "\n";
+    Input reader;
+    open_input_bytes(reader, input + "\n");
+    capture_console();
+    const int status = run_session(reader, false, scheme);
+    return {status, captured_output()};
+}
+
+class Open_session : public ::testing::TestWithParam<Scheme> {};
+
+TEST_P(Open_session, EqualsTheModelOnRandomSessions) {
+    const Scheme scheme = GetParam();
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        std::mt19937 random(seed);
+        // Small tables fill up and run out of free slots on their sequences; 8 and 16 are
+        // powers of two, where quadratic probing reaches every slot, 7 and 13 primes, where
+        // double hashing does.
+        const std::uint16_t sizes[] = {1, 2, 7, 8, 10, 13, 16, 50};
+        const std::uint16_t size = sizes[random() % std::size(sizes)];
+        std::vector<std::string> commands;
+        for (int i = 0; i < 300; ++i) {
+            const std::string key = "k" + std::to_string(random() % (3u * size + 2));
+            const auto roll = static_cast<unsigned>(random() % 10);
+            commands.push_back(roll < 6 ? key : roll < 9 ? "*" + key : "?");
+        }
+        int status = 0;
+        const std::string expected = predicted(size, scheme, commands, status);
+        const Session_result run = run_open(size, scheme, commands);
+        EXPECT_EQ(run.status, status) << "seed " << seed;
+        EXPECT_EQ(run.output, expected) << "seed " << seed << ", " << size << " slots";
+        EXPECT_EQ(open_table_fault(near_ptr<Table>(heap_start + 2), Hash::sum, scheme), nullptr)
+            << "seed " << seed;
+    }
+}
+
+// Long keys in the largest tables the heap leaves room for: the heap runs out before the slots.
+TEST_P(Open_session, RunsOutOfHeapAsTheModelDoes) {
+    const Scheme scheme = GetParam();
+    std::vector<std::string> commands;
+    for (int i = 0; i < 60; ++i) {
+        commands.push_back(std::string(70, static_cast<char>('a' + i % 26)) + std::to_string(i));
+        if (i % 7 == 3) commands.push_back("*" + commands[commands.size() - 2]);
+    }
+    for (const std::uint16_t size : {std::uint16_t{30000}, std::uint16_t{30500}}) {
+        int status = 0;
+        const std::string expected = predicted(size, scheme, commands, status);
+        const Session_result run = run_open(size, scheme, commands);
+        EXPECT_EQ(status, 1) << "the heap runs out";
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, expected) << size;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, Open_session,
+                         ::testing::Values(Scheme::linear, Scheme::quadratic, Scheme::double_hash),
+                         [](const auto& test) {
+                             return std::string(test.param == Scheme::linear      ? "linear"
+                                                : test.param == Scheme::quadratic ? "quadratic"
+                                                                                  : "double");
+                         });
+
+// Quadratic probing in 10 slots reaches only some of them: a key is refused as full with free
+// slots left, and said so, and the run goes on.
+TEST(Open_session_cases, AQuadraticSequenceCanMissTheFreeSlots) {
+    // Byte sums ≡ 0 (mod 10) probe 0, 1, 3, 6, 0, 5, 1, 8, 6, 5: never 2, 4, 7 or 9.
+    std::vector<std::string> commands;
+    for (const char* key : {"(", "2", "<", "F", "P", "Z", "d"}) commands.emplace_back(key);
+    commands.push_back("?");
+    int status = 0;
+    const std::string expected = predicted(10, Scheme::quadratic, commands, status);
+    const Session_result run = run_open(10, Scheme::quadratic, commands);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, expected);
+    EXPECT_NE(run.output.find("the table is full: not added."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\n2: \n"), std::string::npos) << "slot 2 stays free";
+}
+
+}  // namespace
