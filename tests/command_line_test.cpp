@@ -567,7 +567,8 @@ TEST(Completion, OffersTheJobsOptionsValuesAndFiles) {
     } cases[] = {
         {"hashchain \"\"", "lab view"},
         {"hashchain l", "lab"},
-        {"hashchain --", "--explain --help --version"},
+        {"hashchain --", "--explain --scheme --help --version"},
+        {"hashchain --scheme q", "quadratic"},
         {"hashchain lab --b", "--buckets"},
         {"hashchain lab --",
          "--buckets --hash --keys --queries --misses --csv --wide --svg --plot --help"},
