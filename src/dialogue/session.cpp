@@ -65,8 +65,12 @@ void prompt_after(Explained* explained) {
 // chaining's holds nothing of open addressing: the operations, the listing, and what the
 // explanation needs of each search.
 struct Chaining {
-    static Access enter(near_ptr<Table> table) { return try_find_or_enter(probe_at, table); }
-    static Access remove(near_ptr<Table> table) { return find_and_delete(probe_at, table); }
+    [[gnu::always_inline]] static Access enter(near_ptr<Table> table) {
+        return try_find_or_enter(probe_at, table);
+    }
+    [[gnu::always_inline]] static Access remove(near_ptr<Table> table) {
+        return find_and_delete(probe_at, table);
+    }
     static void list(near_ptr<Table> table) { list_table(table); }
     static std::string listing_explained(near_ptr<Table> table) { return explain_listing(table); }
     // Chaining's chain as it stood is worked back from the search's record, after it.
