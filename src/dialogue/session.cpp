@@ -53,11 +53,11 @@ struct Explained {
 
 // Each reply is followed by the prompt for the next command, copied with it when no explanation
 // comes between them.
-char* prompt_unless(Explained* explained, char* out) {
+[[gnu::always_inline]] inline char* prompt_unless(Explained* explained, char* out) {
     return explained ? out : copy_long_text(out, help_and_prompt);
 }
 
-void prompt_after(Explained* explained) {
+[[gnu::always_inline]] inline void prompt_after(Explained* explained) {
     if (explained) put(help_and_prompt);
 }
 
@@ -65,6 +65,7 @@ void prompt_after(Explained* explained) {
 // chaining's holds nothing of open addressing: the operations, the listing, and what the
 // explanation needs of each search.
 struct Chaining {
+    static constexpr bool open = false;  // a found key is moved (found), and no table is full
     [[gnu::always_inline]] static Access enter(near_ptr<Table> table) {
         return try_find_or_enter(probe_at, table);
     }
@@ -83,6 +84,7 @@ struct Chaining {
 };
 
 struct Open_addressing {
+    static constexpr bool open = true;  // a found key stays (kept), and a table can be full
     Scheme scheme;
     Access enter(near_ptr<Table> table) const {
         return open_find_or_enter(probe_at, table, Hash::sum, scheme);
@@ -114,7 +116,8 @@ template <typename Kind>
     if (explained) kind.before(table, *explained);
     const Access access = kind.enter(table);
     char* out = reserve(reply_room);
-    if (access.outcome == Access::found || access.outcome == Access::kept) {
+    // What only open addressing can report is tested for only in its loop.
+    if (access.outcome == (Kind::open ? Access::kept : Access::found)) {
         out = copy_text(out, found_start);
         out = copy_item(out, line, length);
         out = copy_text(out, found_after_line);
@@ -126,7 +129,11 @@ template <typename Kind>
         out = copy_text(out, absent_count_end);
         out = copy_item(out, line, length);
         out = copy_text(out, absent_end);
-        out = copy_text(out, access.outcome == Access::full ? table_full : will_add);
+        if constexpr (Kind::open) {
+            out = copy_text(out, access.outcome == Access::full ? table_full : will_add);
+        } else {
+            out = copy_text(out, will_add);
+        }
         commit(access.outcome == Access::no_room ? out : prompt_unless(explained, out));
     }
     if (explained) {
