@@ -75,6 +75,32 @@ const std::string* input_under_chart(const Lab_options& options) {
     return nullptr;
 }
 
+// The chart to its file (or standard output), and the report to standard output.
+int write_reports(const Lab_options& options, const Sweep& sweep, Whole_file& chart) {
+    int status = 0;
+    if (chart.fd >= 0) {
+        if (!write_to_whole_file(chart, chart_svg(sweep, options.plot)) ||
+            !commit_whole_file(chart)) {
+            complain(options.svg, errno);
+            abandon_whole_file(chart);
+            status = 2;
+        }
+    }
+    if (options.svg == "-") {
+        put(chart_svg(sweep, options.plot));
+    } else if (options.csv) {
+        print_csv(sweep);
+    } else {
+        print_table(sweep, options.wide);
+    }
+    flush_console();
+    if (console.failed) {
+        report_output_failure();
+        return 1;
+    }
+    return status;
+}
+
 int run_sweep(const Lab_options& options, Whole_file& chart) {
     Progress progress;
     Word_list words;
@@ -114,28 +140,7 @@ int run_sweep(const Lab_options& options, Whole_file& chart) {
         complain(no_misses);
     }
 
-    int status = 0;
-    if (chart.fd >= 0) {
-        if (!write_to_whole_file(chart, chart_svg(sweep, options.plot)) ||
-            !commit_whole_file(chart)) {
-            complain(options.svg, errno);
-            abandon_whole_file(chart);
-            status = 2;
-        }
-    }
-    if (options.svg == "-") {
-        put(chart_svg(sweep, options.plot));
-    } else if (options.csv) {
-        print_csv(sweep);
-    } else {
-        print_table(sweep, options.wide);
-    }
-    flush_console();
-    if (console.failed) {
-        report_output_failure();
-        return 1;
-    }
-    return status;
+    return write_reports(options, sweep, chart);
 }
 
 }  // namespace
