@@ -19,6 +19,7 @@
 
 #include "support/child_process.h"
 #include "support/lab_model.h"
+#include "support/temp_folder.h"
 
 extern char** environ;
 
@@ -28,28 +29,7 @@ using Args = std::vector<std::string>;
 const std::string data = HASHCHAIN_TEST_DATA;
 const std::string old_chart = "<svg>the chart of an earlier run</svg>\n";
 
-struct Folder {
-    std::string path;
-    Folder() {
-        char name[] = "/tmp/hashchain-files-XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~Folder() {
-        for (const std::string& entry : entries()) std::remove((path + "/" + entry).c_str());
-        rmdir(path.c_str());
-    }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        DIR* dir = opendir(path.c_str());
-        while (const dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        closedir(dir);
-        return names;
-    }
-};
+using Folder = Temp_folder;
 
 void write_file(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;

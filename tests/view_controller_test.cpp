@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/lab_model.h"
+#include "support/temp_folder.h"
 #include "view/controller.h"
 #include "view/history_file.h"
 
@@ -280,41 +282,7 @@ TEST(View_controller, TheStripAndTheHeapBarSayWhatTheyShow) {
     EXPECT_NE(screen_text(small).find("= table 28 B"), std::string::npos);
 }
 
-struct Folder {
-    std::string path;
-    Folder() {
-        char name[] = "/tmp/hashchain-save-XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~Folder() {
-        umount(path.c_str());
-        DIR* dir = opendir(path.c_str());
-        while (const dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") std::remove((path + "/" + name).c_str());
-        }
-        closedir(dir);
-        rmdir(path.c_str());
-    }
-    Strings entries() const {
-        Strings names;
-        DIR* dir = opendir(path.c_str());
-        while (const dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        closedir(dir);
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-};
-
-std::string bytes_of(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using Folder = Temp_folder;
 
 void save_as(View& view, const std::string& name) {
     key(view, Key::ctrl_s);
@@ -337,12 +305,12 @@ TEST(View_controller, SavingAsksBeforeReplacingAndWritesTheSize) {
     press(view, {Key::text, "n"});
     EXPECT_EQ(view.state.mode, View_state::naming_file);
     EXPECT_EQ(view.state.input, file);
-    EXPECT_EQ(bytes_of(file), "a lesson of thirty lines\n");
+    EXPECT_EQ(file_bytes(file), "a lesson of thirty lines\n");
     key(view, Key::enter);
     press(view, {Key::text, "y"});
     EXPECT_EQ(view.state.mode, View_state::commands);
     EXPECT_TRUE(view.state.notice_good) << view.state.notice;
-    EXPECT_EQ(bytes_of(file), "10 buckets, hash fnv1a\ndog\npear\n*dog\n");
+    EXPECT_EQ(file_bytes(file), "10 buckets, hash fnv1a\ndog\npear\n*dog\n");
     EXPECT_EQ(folder.entries(), Strings{"lesson.txt"});
 
     Lesson lesson;
@@ -353,7 +321,7 @@ TEST(View_controller, SavingAsksBeforeReplacingAndWritesTheSize) {
 
     // A new name is saved at once.
     save_as(view, folder.path + "/new.txt");
-    EXPECT_EQ(bytes_of(folder.path + "/new.txt"), "10 buckets, hash fnv1a\ndog\npear\n*dog\n");
+    EXPECT_EQ(file_bytes(folder.path + "/new.txt"), "10 buckets, hash fnv1a\ndog\npear\n*dog\n");
 }
 
 TEST(View_controller, SizeLinesAreReadOnlyAsWritten) {
@@ -391,6 +359,11 @@ TEST(View_controller, SavingOntoAFullDiskKeepsTheOldFile) {
     if (mount("tmpfs", folder.path.c_str(), "tmpfs", 0, "size=16k") != 0) {
         GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
     }
+    // Unmounted before the folder goes, which the guard, made after it, sees to first.
+    struct Unmount {
+        const std::string& path;
+        ~Unmount() { umount(path.c_str()); }
+    } unmount{folder.path};
     const std::string file = folder.path + "/lesson.txt";
     std::string old_lesson;
     for (int i = 0; i < 30; ++i) old_lesson += "word" + std::to_string(i) + "\n";
@@ -408,7 +381,7 @@ TEST(View_controller, SavingOntoAFullDiskKeepsTheOldFile) {
     EXPECT_NE(view.state.notice.find("Could not save to " + file + ": No space left on device"),
               std::string::npos)
         << view.state.notice;
-    EXPECT_EQ(bytes_of(file), old_lesson);
+    EXPECT_EQ(file_bytes(file), old_lesson);
     EXPECT_EQ(folder.entries(), (Strings{"filler", "lesson.txt"}));
     save_as(view, folder.path + "/new.txt");
     EXPECT_FALSE(view.state.notice_good);

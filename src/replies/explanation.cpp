@@ -14,6 +14,16 @@ namespace {
 
 std::string bracketed(const std::string& key) { return "[" + key + "] "; }
 
+// "[key] byte sum V, V mod M = bucket B; " (or FNV-1a, or slot): how the search found where to
+// begin, the same for both kinds of table.
+std::string hashed(const char* key, Hash hash, std::uint16_t size, std::uint16_t home,
+                   std::string_view place) {
+    const std::string value = std::to_string(hash_value(key, hash));
+    return std::string(explanation_start) + bracketed(key) +
+           (hash == Hash::sum ? "byte sum " : "FNV-1a ") + value + ", " + value + " mod " +
+           std::to_string(size) + " = " + std::string(place) + " " + std::to_string(home) + "; ";
+}
+
 std::string outcome(const Access& access, std::int16_t command) {
     using namespace outcome_words;
     const std::string place = std::to_string(access.place());
@@ -35,12 +45,7 @@ std::string explain_search(near_ptr<Node> probe, near_ptr<Table> table,
                            const std::vector<std::string>& chain_before, const Access& access,
                            std::int16_t command, Hash hash) {
     // The key where the search read it, in the space: the byte sum reads it a word at a time.
-    const char* key = key_of(probe);
-    const std::uint32_t value = hash_value(key, hash);
-    std::string text(explanation_start);
-    text += bracketed(key) + (hash == Hash::sum ? "byte sum " : "FNV-1a ") + std::to_string(value) +
-            ", " + std::to_string(value) + " mod " + std::to_string(load_table(table).size) +
-            " = bucket " + std::to_string(access.bucket) + "; ";
+    std::string text = hashed(key_of(probe), hash, load_table(table).size, access.bucket, "bucket");
     if (access.tests == 0) {
         text += "the bucket is empty, no key compared: ";
     } else {
@@ -88,12 +93,8 @@ std::string explain_open_search(near_ptr<Node> probe, near_ptr<Table> table,
                                 const std::vector<Probe>& path, const Access& access,
                                 [[maybe_unused]] std::int16_t command, Hash hash) {
     using namespace outcome_words;
-    const char* key = key_of(probe);
-    const std::uint32_t value = hash_value(key, hash);
-    std::string text(explanation_start);
-    text += bracketed(key) + (hash == Hash::sum ? "byte sum " : "FNV-1a ") + std::to_string(value) +
-            ", " + std::to_string(value) + " mod " + std::to_string(load_table(table).size) +
-            " = slot " + std::to_string(access.bucket) + "; probed";
+    std::string text =
+        hashed(key_of(probe), hash, load_table(table).size, access.bucket, "slot") + "probed";
     std::uint32_t tombstone = 0;
     bool passed_one = false;
     for (const Probe& p : path) {

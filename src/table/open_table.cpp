@@ -6,6 +6,16 @@
 
 namespace {
 
+// Calls visit(slot, what it holds) for each slot of the sequence of the key whose hash value is
+// `h`, in order, until visit returns false or m slots have been probed.
+template <typename Visit>
+void for_each_probe(Table t, std::uint32_t h, Scheme scheme, Visit visit) {
+    for (std::uint32_t i = 0; i < t.size; ++i) {
+        const std::uint16_t slot = probe_slot(h, i, t.size, scheme);
+        if (!visit(slot, load_slot(t, slot))) return;
+    }
+}
+
 // Where a search of the sequence stopped: the slot holding the key, or none; the first tombstone
 // it passed and the empty slot that ended it (none: `size`); the tests, one a key compared.
 struct Open_search {
@@ -22,23 +32,20 @@ Open_search search_slots(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
     const std::uint32_t h = hash_value(key, hash);
     Open_search at{bucket_of_value(h, t.size), t.size, t.size, t.size, 0};
     std::uint32_t tests = 0;
-    for (std::uint32_t i = 0; i < t.size; ++i) {
-        const std::uint16_t slot = probe_slot(h, i, t.size, scheme);
-        const std::uint16_t held = load_slot(t, slot);
+    for_each_probe(t, h, scheme, [&](std::uint16_t slot, std::uint16_t held) {
         if (held == empty_slot) {
             at.empty = slot;
-            break;
+            return false;
         }
         if (held == deleted_slot) {
             if (at.tombstone == t.size) at.tombstone = slot;
-            continue;
+            return true;
         }
         ++tests;
-        if (same_text(key, text_at(near_ptr<char>(held)))) {
-            at.found = slot;
-            break;
-        }
-    }
+        if (!same_text(key, text_at(near_ptr<char>(held)))) return true;
+        at.found = slot;
+        return false;
+    });
     at.tests = static_cast<std::int16_t>(tests);
     test_count = static_cast<std::int16_t>(test_count + at.tests);
     return at;
@@ -81,20 +88,18 @@ std::vector<Probe> probe_path(near_ptr<Node> probe, near_ptr<Table> table, Hash 
     const Table t = load_table(table);
     const std::uint32_t h = hash_value(key, hash);
     std::vector<Probe> path;
-    for (std::uint32_t i = 0; i < t.size; ++i) {
-        const std::uint16_t slot = probe_slot(h, i, t.size, scheme);
-        const std::uint16_t held = load_slot(t, slot);
+    for_each_probe(t, h, scheme, [&](std::uint16_t slot, std::uint16_t held) {
         if (held == empty_slot) {
             path.push_back({slot, Probe::empty, {}});
-            break;
+            return false;
         }
         if (held == deleted_slot) {
             path.push_back({slot, Probe::deleted, {}});
-            continue;
+            return true;
         }
         const char* stored = text_at(near_ptr<char>(held));
         path.push_back({slot, Probe::stored, stored});
-        if (same_text(key, stored)) break;
-    }
+        return !same_text(key, stored);
+    });
     return path;
 }

@@ -7,15 +7,29 @@
 
 #include "table/heap_check.h"
 
-const char* table_fault(near_ptr<Table> table, Hash hash) {
-    if (const char* fault = heap_fault()) return fault;
-    const Blocks_in_use blocks;
+namespace {
+
+// The heap, then the table record and its array, the same for both kinds of table: the faults
+// name what the array holds, "bucket" or "slot".
+const char* record_fault(near_ptr<Table> table, const Blocks_in_use& blocks, bool slots) {
     if (blocks.payload_size(table.at) < table_bytes)
         return "the table record is not a block in use";
     const Table t = load_table(table);
-    if (t.size == 0) return "the table has no buckets";
-    if (blocks.payload_size(t.buckets.at) < std::uint32_t{head_bytes} * t.size)
-        return "the bucket array is not a block in use";
+    if (t.size == 0) return slots ? "the table has no slots" : "the table has no buckets";
+    if (blocks.payload_size(t.buckets.at) < std::uint32_t{head_bytes} * t.size) {
+        return slots ? "the slot array is not a block in use"
+                     : "the bucket array is not a block in use";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const char* table_fault(near_ptr<Table> table, Hash hash) {
+    if (const char* fault = heap_fault()) return fault;
+    const Blocks_in_use blocks;
+    if (const char* fault = record_fault(table, blocks, false)) return fault;
+    const Table t = load_table(table);
 
     // A chain longer than the heap can hold node blocks has a cycle.
     const std::uint32_t most_nodes = (space_size - heap_start) / (2 + node_bytes);
@@ -45,13 +59,8 @@ const char* table_fault(near_ptr<Table> table, Hash hash) {
 const char* open_table_fault(near_ptr<Table> table, Hash hash, Scheme scheme) {
     if (const char* fault = heap_fault()) return fault;
     const Blocks_in_use blocks;
-    if (blocks.payload_size(table.at) < table_bytes)
-        return "the table record is not a block in use";
+    if (const char* fault = record_fault(table, blocks, true)) return fault;
     const Table t = load_table(table);
-    if (t.size == 0) return "the table has no slots";
-    if (blocks.payload_size(t.buckets.at) < std::uint32_t{head_bytes} * t.size) {
-        return "the slot array is not a block in use";
-    }
     std::vector<std::uint16_t> copies;
     for (std::uint16_t slot = 0; slot < t.size; ++slot) {
         const std::uint16_t held = load_slot(t, slot);
