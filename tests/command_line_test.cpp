@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         Usage_case{{"lab", "--keys=12x", "w"},
                    "--keys takes a count from 1 to 1000000000, not '12x'"},
         Usage_case{{"lab", "--plot", "bars", "w"},
-                   "--plot takes tests, quality or misses, not 'bars'"},
+                   "--plot takes tests, quality, misses or load, not 'bars'"},
         Usage_case{{"lab", "--wide=1", "w"}, "--wide takes no value"},
         Usage_case{{"lab", "--misses=", "w"}, "--misses needs a file name"},
         Usage_case{{"lab", "--csv=yes", "w"}, "--csv takes no value"},

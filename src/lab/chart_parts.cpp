@@ -102,11 +102,33 @@ std::string grid(const Panel& panel, bool x_labels) {
     return svg + "</g>\n";
 }
 
-const char* colour_of(std::size_t hash_index, bool measured) {
-    const bool second = hash_index % 2 != 0;
-    if (measured) return second ? "#c2452d" : "#1f5fa8";
-    return second ? "#2e8b3e" : "#d4691e";
+const char* colour_of(std::size_t group, bool measured) {
+    // Blue, red, purple, teal for the measured lines; orange, green, brown, pink beside them.
+    constexpr const char* measured_colours[] = {"#1f5fa8", "#c2452d", "#6a3d9a", "#137a7f"};
+    constexpr const char* other_colours[] = {"#d4691e", "#2e8b3e", "#8a5a00", "#b0357a"};
+    return measured ? measured_colours[group % 4] : other_colours[group % 4];
 }
+
+namespace {
+
+bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::size_t characters(const std::string& text) {
+    std::size_t count = 0;
+    for (const char c : text) count += continuation(c) ? 0 : 1;
+    return count;
+}
+
+// Where the character after the first `count` begins.
+std::size_t byte_of_character(const std::string& text, std::size_t count) {
+    std::size_t at = 0;
+    for (std::size_t seen = 0; at < text.size(); ++at) {
+        if (!continuation(text[at]) && seen++ == count) break;
+    }
+    return at;
+}
+
+}  // namespace
 
 std::string legend(const std::vector<Legend_entry>& entries) {
     const double x = width - right + 20;
@@ -124,11 +146,13 @@ std::string legend(const std::vector<Legend_entry>& entries) {
             }
         }
         svg += swatch;
-        // Names are broken at blanks to fit the legend's width, about 36 characters.
+        // Names are broken at blanks to fit the legend's width, about 36 characters (not bytes:
+        // a formula's Greek letters and signs take two or three bytes each).
         std::string name = entry.name;
-        while (name.size() > 36) {
-            std::size_t cut = name.rfind(' ', 36);
-            if (cut == std::string::npos || cut == 0) cut = 36;
+        while (characters(name) > 36) {
+            const std::size_t limit = byte_of_character(name, 36);
+            std::size_t cut = name.rfind(' ', limit);
+            if (cut == std::string::npos || cut == 0) cut = limit;
             svg += text(x + 38, y + 4, "start", svg_escaped(name.substr(0, cut)));
             name = name.substr(name.find_first_not_of(' ', cut) == std::string::npos
                                    ? name.size()

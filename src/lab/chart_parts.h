@@ -69,8 +69,9 @@ struct Panel {
 // `x_labels`, the bucket counts under it.
 std::string grid(const Panel& panel, bool x_labels);
 
-// The first hash's lines in blue and orange, the second's in red and green.
-const char* colour_of(std::size_t hash_index, bool measured);
+// The lines of a group of rows (a hash, or a scheme and a hash): the first in blue and orange,
+// the second in red and green, then two more pairs.
+const char* colour_of(std::size_t group, bool measured);
 
 struct Legend_entry {
     std::string name;

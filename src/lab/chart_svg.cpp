@@ -25,7 +25,7 @@ using namespace chart;
 
 namespace {
 
-// One line of the chart: a figure of the rows of one hash.
+// One line of the chart: a figure of the rows of one hash and one scheme.
 struct Series {
     std::string name;
     const char* colour;
@@ -33,9 +33,11 @@ struct Series {
     Hash hash;
     std::uint32_t Row::*counted;  // the row has the figure when this is above 0
     double (*value)(const Row&);
+    Scheme scheme = Scheme::chain;
 
+    bool mine(const Row& row) const { return row.hash == hash && row.scheme == scheme; }
     bool has(const Row& row) const {
-        return row.hash == hash && row.*counted > 0 && value(row) > 0;
+        return mine(row) && row.*counted > 0 && std::isfinite(value(row)) && value(row) > 0;
     }
     bool solid(const Row& row) const { return row.*counted >= few; }
     std::string dash_attribute() const {
@@ -43,42 +45,73 @@ struct Series {
     }
 };
 
+// The ideal line of a scheme: grey for chaining's when it is the only scheme, else in the
+// scheme's colour, dashed.
+const char* ideal_colour(const Sweep& sweep, std::size_t group) {
+    return sweep.schemes.size() > 1 ? colour_of(group, true) : "#444444";
+}
+
 std::vector<Series> series_of(const Sweep& sweep, Plot plot) {
     std::vector<Series> series;
     const bool by_hash = sweep.hashes.size() > 1;
-    for (std::size_t i = 0; i < sweep.hashes.size(); ++i) {
-        const Hash hash = sweep.hashes[i];
-        const std::string of = by_hash ? std::string(hash_name(hash)) + ": " : "";
-        const char* colour = colour_of(i, true);
-        const bool first = i == 0;  // the ideal depends only on the keys stored, the same for all
-        switch (plot) {
-            case Plot::tests:
-                series.push_back({of + "measured, mean tests per stored key", colour, "", hash,
-                                  &Row::stored, [](const Row& r) { return r.hit_tests; }});
-                if (first) {
-                    series.push_back({"ideal: 1 + (n - 1) / 2m", "#444444", "6 4", hash,
-                                      &Row::stored, [](const Row& r) { return r.hit_ideal; }});
-                }
-                if (sweep.has_queries) {
-                    series.push_back({of + "queries, move-to-front", colour_of(i, false), "", hash,
-                                      &Row::queries, [](const Row& r) { return r.mtf_tests; }});
-                    series.push_back({of + "queries, no move-to-front", colour_of(i, false), "2 3",
-                                      hash, &Row::queries,
-                                      [](const Row& r) { return r.static_tests; }});
-                }
-                break;
-            case Plot::quality:
-                series.push_back({of + "quality: measured / ideal", colour, "", hash, &Row::stored,
-                                  [](const Row& r) { return r.quality; }});
-                break;
-            case Plot::misses:
-                series.push_back({of + "measured, mean tests per miss", colour, "", hash,
-                                  &Row::misses, [](const Row& r) { return r.miss_tests; }});
-                if (first) {
-                    series.push_back({"ideal: n / m", "#444444", "6 4", hash, &Row::misses,
-                                      [](const Row& r) { return r.miss_ideal; }});
-                }
-                break;
+    const bool by_scheme = sweep.schemes.size() > 1 || any_open(sweep);
+    const std::vector<Scheme> schemes = schemes_of(sweep);
+    for (std::size_t k = 0; k < schemes.size(); ++k) {
+        const Scheme scheme = schemes[k];
+        const bool open = scheme != Scheme::chain;
+        for (std::size_t j = 0; j < sweep.hashes.size(); ++j) {
+            const Hash hash = sweep.hashes[j];
+            const std::size_t i = k * sweep.hashes.size() + j;  // the group's index
+            std::string of = by_scheme ? std::string(scheme_name(scheme)) : "";
+            if (by_hash) of += (of.empty() ? "" : " ") + std::string(hash_name(hash));
+            if (!of.empty()) of += ": ";
+            const char* colour = colour_of(i, true);
+            // The ideal depends only on the keys stored and the scheme's model: drawn once for
+            // each scheme.
+            const bool first = j == 0;
+            const std::string ideal_of = sweep.schemes.size() > 1 ? of : "";
+            switch (plot) {
+                case Plot::tests:
+                    series.push_back({of + "measured, mean tests per stored key", colour, "",
+                                      hash, &Row::stored, [](const Row& r) { return r.hit_tests; },
+                                      scheme});
+                    if (first) {
+                        series.push_back(
+                            {ideal_of + "ideal: " +
+                                 (open ? std::string(open_hit_formula(scheme)) : "1 + (n - 1) / 2m"),
+                             ideal_colour(sweep, i), "6 4", hash, &Row::stored,
+                             [](const Row& r) { return r.hit_ideal; }, scheme});
+                    }
+                    if (sweep.has_queries && !open) {
+                        series.push_back({of + "queries, move-to-front", colour_of(i, false), "",
+                                          hash, &Row::queries,
+                                          [](const Row& r) { return r.mtf_tests; }, scheme});
+                    }
+                    if (sweep.has_queries) {
+                        series.push_back({of + (open ? "queries" : "queries, no move-to-front"),
+                                          colour_of(i, false), "2 3", hash, &Row::queries,
+                                          [](const Row& r) { return r.static_tests; }, scheme});
+                    }
+                    break;
+                case Plot::quality:
+                    series.push_back({of + "quality: measured / ideal", colour, "", hash,
+                                      &Row::stored, [](const Row& r) { return r.quality; },
+                                      scheme});
+                    break;
+                case Plot::misses:
+                case Plot::load:
+                    series.push_back({of + "measured, mean tests per miss", colour, "", hash,
+                                      &Row::misses, [](const Row& r) { return r.miss_tests; },
+                                      scheme});
+                    if (first) {
+                        series.push_back(
+                            {ideal_of + "ideal: " +
+                                 (open ? std::string(open_miss_formula(scheme)) : "n / m"),
+                             ideal_colour(sweep, i), "6 4", hash, &Row::misses,
+                             [](const Row& r) { return r.miss_ideal; }, scheme});
+                    }
+                    break;
+            }
         }
     }
     return series;
@@ -103,7 +136,7 @@ std::string draw(const Series& s, const std::vector<Row>& rows, const Panel& pan
         run.clear();
     };
     for (const Row& row : rows) {
-        if (row.hash != s.hash) continue;
+        if (!s.mine(row)) continue;
         if (!s.has(row)) {
             end_run();
             continue;
@@ -124,11 +157,12 @@ std::string draw(const Series& s, const std::vector<Row>& rows, const Panel& pan
 
 // Shading over both panels where the fill ran out of memory: one band for each run of such
 // bucket counts, reaching halfway to the counts beside it.
-std::string memory_shading(const std::vector<Row>& rows, Hash hash, const Axis& x) {
+std::string memory_shading(const std::vector<Row>& rows, Hash hash, Scheme scheme,
+                           const Axis& x) {
     std::vector<double> at;
     std::vector<bool> out;
     for (const Row& row : rows) {
-        if (row.hash != hash) continue;
+        if (row.hash != hash || row.scheme != scheme) continue;
         at.push_back(x.at(row.buckets));
         out.push_back(row.out_of_memory);
     }
@@ -168,6 +202,7 @@ const char* plot_title(Plot plot) {
             return "Quality of the hash (measured / ideal): ";
         case Plot::misses:
             return "Mean tests per miss: ";
+        case Plot::load:
         case Plot::tests:
             break;
     }
@@ -203,25 +238,38 @@ std::pair<Panel, Panel> panels_of(const std::vector<Row>& rows, const std::vecto
     return {upper, lower};
 }
 
-// The lower panel's line: the keys stored, the same for every hash.
-std::string keys_stored(const std::vector<Row>& rows, Hash hash, const Panel& lower,
+// The lower panel's line: the keys stored under the first hash (the same for every hash when
+// no fill ends at a full sequence). With several schemes, one line for each in its colour: how
+// many keys each kind of table holds in the same 64 KiB.
+std::string keys_stored(const Sweep& sweep, const std::vector<Row>& rows, const Panel& lower,
                         std::vector<Legend_entry>& entries) {
-    std::string points;
-    for (const Row& row : rows) {
-        if (row.hash != hash) continue;
-        points += (points.empty() ? "" : " ") + px(lower.x.at(row.buckets)) + "," +
-                  px(lower.y.at(row.stored));
+    const std::vector<Scheme> schemes = schemes_of(sweep);
+    const Hash hash = sweep.hashes.empty() ? Hash::sum : sweep.hashes[0];
+    std::string svg;
+    for (std::size_t k = 0; k < schemes.size(); ++k) {
+        std::string points;
+        for (const Row& row : rows) {
+            if (row.hash != hash || row.scheme != schemes[k]) continue;
+            points += (points.empty() ? "" : " ") + px(lower.x.at(row.buckets)) + "," +
+                      px(lower.y.at(row.stored));
+        }
+        const std::string colour =
+            schemes.size() > 1 ? colour_of(k * sweep.hashes.size(), true) : "#333333";
+        const std::string name = schemes.size() > 1 || any_open(sweep)
+                                     ? std::string(scheme_name(schemes[k])) + ": keys stored"
+                                     : "keys stored";
+        entries.push_back({name + " (lower panel)",
+                           "<line x1=\"@X\" y1=\"@Y\" x2=\"@R\" y2=\"@Y\" stroke=\"" + colour +
+                               "\" stroke-width=\"2\"/>\n"});
+        svg += "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2\" points=\"" +
+               points + "\"/>\n";
     }
-    entries.push_back({"keys stored (lower panel)",
-                       "<line x1=\"@X\" y1=\"@Y\" x2=\"@R\" y2=\"@Y\" stroke=\"#333333\" "
-                       "stroke-width=\"2\"/>\n"});
-    return "<polyline fill=\"none\" stroke=\"#333333\" stroke-width=\"2\" points=\"" + points +
-           "\"/>\n";
+    return svg;
 }
 
 // The marks that need saying, only where the chart has them: hollow points and the shading.
-void add_mark_entries(const std::vector<Row>& rows, const std::vector<Series>& series,
-                      std::vector<Legend_entry>& entries) {
+void add_mark_entries(const Sweep& sweep, const std::vector<Row>& rows,
+                      const std::vector<Series>& series, std::vector<Legend_entry>& entries) {
     const bool any_hollow = std::any_of(rows.begin(), rows.end(), [&](const Row& row) {
         return std::any_of(series.begin(), series.end(),
                            [&](const Series& s) { return s.has(row) && !s.solid(row); });
@@ -231,8 +279,15 @@ void add_mark_entries(const std::vector<Row>& rows, const std::vector<Series>& s
                            "<circle cx=\"@M\" cy=\"@Y\" r=\"3.5\" fill=\"white\" "
                            "stroke=\"#555555\" stroke-width=\"1.5\"/>\n"});
     }
-    if (std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.out_of_memory; })) {
-        entries.push_back({"shaded: the fill ran out of memory,",
+    const Scheme first = schemes_of(sweep)[0];
+    const Hash hash = sweep.hashes.empty() ? Hash::sum : sweep.hashes[0];
+    if (std::any_of(rows.begin(), rows.end(), [&](const Row& row) {
+            return row.out_of_memory && row.scheme == first && row.hash == hash;
+        })) {
+        entries.push_back({schemes_of(sweep).size() > 1
+                               ? "shaded: " + std::string(scheme_name(first)) +
+                                     "'s fill ran out of memory,"
+                               : std::string("shaded: the fill ran out of memory,"),
                            "<rect x=\"@X\" y=\"@T\" width=\"30\" height=\"12\" "
                            "fill=\"#f4d6d6\"/>\n"});
         entries.push_back({"so fewer keys were stored", ""});
@@ -242,11 +297,20 @@ void add_mark_entries(const std::vector<Row>& rows, const std::vector<Series>& s
 }  // namespace
 
 std::string chart_svg(const Sweep& sweep, Plot plot) {
-    if (!sweep.rows.empty() && sweep.rows.size() == sweep.hashes.size()) {
-        return histogram_chart(sweep);
+    if (plot == Plot::load) return load_chart(sweep);
+    if (!sweep.rows.empty() && sweep.rows.size() == sweep.hashes.size() * schemes_of(sweep).size()) {
+        // One count: the chains' histogram, of the chained tables alone.
+        Sweep chained = sweep;
+        chained.schemes.clear();
+        chained.rows.clear();
+        for (const Row& row : sweep.rows) {
+            if (row.scheme == Scheme::chain) chained.rows.push_back(row);
+        }
+        if (!chained.rows.empty()) return histogram_chart(chained);
     }
     std::vector<Row> rows = sweep.rows;
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (a.scheme != b.scheme) return a.scheme < b.scheme;
         return a.hash != b.hash ? a.hash < b.hash : a.buckets < b.buckets;
     });
     const std::vector<Series> series = series_of(sweep, plot);
@@ -254,18 +318,23 @@ std::string chart_svg(const Sweep& sweep, Plot plot) {
 
     const std::uint32_t words = rows.empty() ? 0 : rows[0].words;
     std::string svg = header(
-        plot_title(plot) + sweep.words_name + ", " + hashes_named(sweep),
+        plot_title(plot) + sweep.words_name + ", " + hashes_named(sweep) + schemes_named(sweep),
         std::to_string(words) + " words read, " + std::to_string(sweep.distinct_words) +
             " distinct" +
             (sweep.key_limit != 0 ? ", at most " + std::to_string(sweep.key_limit) + " stored"
                                   : "") +
-            "; each point is a fresh table of that many buckets, filled until the keys or the "
-            "memory ran out");
+            (any_open(sweep)
+                 ? "; each point is a fresh table of that many buckets or slots, filled until the "
+                   "keys, the memory or a free slot ran out"
+                 : "; each point is a fresh table of that many buckets, filled until the keys or "
+                   "the memory ran out"));
     const Hash shaded = sweep.hashes.empty() ? Hash::sum : sweep.hashes[0];
-    svg += memory_shading(rows, shaded, upper.x);
+    const Scheme shaded_scheme = schemes_of(sweep)[0];
+    svg += memory_shading(rows, shaded, shaded_scheme, upper.x);
     svg += grid(upper, false);
     svg += grid(lower, true);
-    svg += text((left + width - right) / 2, bottom + 40, "middle", "buckets (logarithmic)");
+    svg += text((left + width - right) / 2, bottom + 40, "middle",
+                any_open(sweep) ? "buckets or slots (logarithmic)" : "buckets (logarithmic)");
     std::vector<Legend_entry> entries;
     for (const Series& s : series) {
         svg += draw(s, rows, upper);
@@ -286,8 +355,8 @@ std::string chart_svg(const Sweep& sweep, Plot plot) {
         svg += text((left + width - right) / 2, (top + upper_bottom) / 2, "middle",
                     svg_escaped(no_misses_text), " font-size=\"16\"");
     }
-    svg += keys_stored(rows, shaded, lower, entries);
-    add_mark_entries(rows, series, entries);
+    svg += keys_stored(sweep, rows, lower, entries);
+    add_mark_entries(sweep, rows, series, entries);
     svg += legend(entries);
     return svg + "</svg>\n";
 }

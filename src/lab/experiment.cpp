@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "lab/misses.h"
 #include "lab/word_probe.h"
 #include "table/figures.h"
 #include "table/heap.h"
@@ -58,35 +59,14 @@ double run_queries(near_ptr<Table> table, const Word_list& queries, Hash hash, b
 
 // The misses of a table whose fill entered the first `entered` words: a search for an absent
 // candidate compares it with every node of its bucket's chain, so it costs that chain's length.
-// The chains are walked once; the candidates are taken by hash value, all of them, less the
-// stored ones (the first in the candidates' order), so that a sweep of many bucket counts does
-// not place every word in every table. The tests check the result against real searches.
+// The chains are walked once (count_misses, in lab/misses.h, takes the candidates by hash value).
 void measure_misses(const Experiment& experiment, const std::vector<std::uint32_t>& length,
                     Hash hash, std::uint32_t entered, Row& row) {
-    const std::vector<Miss_candidate>& candidates = experiment.stored_candidates;
-    if (experiment.miss_candidates == 0) return;
-    // A table's size, 30,607 at most.
-    const auto size = static_cast<std::uint32_t>(length.size());
-    const auto which = static_cast<std::size_t>(hash);
-    std::uint64_t tests = 0;
-    for (const Value_count& value : experiment.miss_values[which]) {
-        tests += std::uint64_t{value.count} * length[bucket_of_value(value.value, size)];
-    }
-    for (const std::uint32_t value : experiment.miss_value_list[which]) {
-        tests += length[bucket_of_value(value, size)];
-    }
-    const auto stored = static_cast<std::size_t>(
-        std::partition_point(candidates.begin(), candidates.end(),
-                             [&](const Miss_candidate& c) { return c.first_in_words < entered; }) -
-        candidates.begin());
-    for (std::size_t i = 0; i < stored; ++i) {
-        tests -= length[bucket_of_value(candidates[i].hash_values[which], size)];
-    }
-    row.misses = static_cast<std::uint32_t>(experiment.miss_candidates - stored);
-    if (row.misses > 0) {
-        row.miss_tests = static_cast<double>(tests) / row.misses;
-        row.miss_ideal = miss_ideal(row.buckets, row.stored);
-    }
+    const auto size = static_cast<std::uint32_t>(length.size());  // 30,607 at most
+    count_misses(experiment, hash, entered, row, [&](std::uint32_t value) {
+        return length[bucket_of_value(value, size)];
+    });
+    if (row.misses > 0) row.miss_ideal = miss_ideal(row.buckets, row.stored);
 }
 
 void keep_largest_chains(near_ptr<Table> table, std::uint32_t count, Row& row) {
@@ -204,7 +184,8 @@ Experiment make_experiment(const std::vector<std::string>& words,
                            misses != nullptr ? &miss_list : nullptr, key_limit);
 }
 
-Row measure(const Experiment& experiment, std::uint16_t buckets, Hash hash) {
+Row measure(const Experiment& experiment, std::uint16_t buckets, Hash hash, Scheme scheme) {
+    if (scheme != Scheme::chain) return measure_open(experiment, buckets, hash, scheme);
     Row row{};
     row.buckets = buckets;
     row.hash = hash;

@@ -7,18 +7,22 @@
 #include <vector>
 
 #include "lab/word_list.h"
+#include "table/open_table.h"
 #include "table/table.h"
 
-// The figures for one bucket count; the names are the CSV's column names.
+// The figures for one bucket count (or slot count, under open addressing); the names are the
+// CSV's column names.
 struct Row {
     std::uint16_t buckets;
     std::uint32_t words;    // keys in the word list
     std::uint32_t stored;   // keys in the table after the fill
     bool out_of_memory;     // the fill stopped at a key that did not fit
+    bool full;              // the fill stopped at a key whose probe sequence had no free slot
     double load;            // stored / buckets
     std::uint32_t empty;    // buckets with no key
     double empty_expected;  // buckets * (1 - 1/buckets)^stored: what an ideal hash leaves empty
-    std::uint32_t longest;  // the longest chain
+    std::uint32_t longest;  // the longest chain (chaining)
+    std::uint32_t longest_cluster;  // the longest run of slots holding keys (open addressing)
     // Mean tests of a search for a stored key, without moving it: its place in its chain, from 1.
     // The ideal is 1 + (stored - 1) / (2 buckets), under uniform hashing with head insertion.
     // All three are meaningful only when stored > 0.
@@ -45,6 +49,7 @@ struct Row {
     double mtf_tests;
     double static_tests;
     Hash hash;  // the hash that chose the buckets
+    Scheme scheme;
     // When the experiment keeps them: the longest chains of two keys or more, longest first
     // (ties by bucket), each with its keys head first.
     struct Chain {
@@ -107,6 +112,15 @@ Experiment make_experiment(const std::vector<std::string>& words,
                            const std::vector<std::string>* misses, std::uint32_t key_limit);
 
 // Runs the experiment for `buckets` (1 to most_buckets) on a fresh data space, the table's buckets
-// chosen by `hash`.
-Row measure(const Experiment& experiment, std::uint16_t buckets, Hash hash);
+// chosen by `hash`, a chained table or one of `buckets` slots under open addressing.
+//
+// Under open addressing a key is entered as the dialogue enters it, and stays where it was put,
+// so the queries' figures with move-to-front (mtf_tests) are not a number; every ideal is
+// infinite at a load of 1; the figures of chains (longest, chain_lengths, largest_chains) are
+// left empty, and empty_expected is the m - n empty slots every fill leaves.
+Row measure(const Experiment& experiment, std::uint16_t buckets, Hash hash,
+            Scheme scheme = Scheme::chain);
+
+// The same for a table under open addressing (open_experiment.cpp).
+Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, Scheme scheme);
 

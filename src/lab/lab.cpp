@@ -121,12 +121,16 @@ int run_sweep(const Lab_options& options, Whole_file& chart) {
                         options.misses.empty() ? nullptr : &misses, options.keys, options.hashes);
     if (closely) experiment.chains_kept = 5;
     sweep.distinct_words = experiment.distinct_words;
-    const std::size_t total = options.buckets.size() * options.hashes.size();
+    sweep.schemes = options.schemes;
+    const std::vector<Scheme> schemes = schemes_of(sweep);
+    const std::size_t total = options.buckets.size() * options.hashes.size() * schemes.size();
     sweep.rows.reserve(total);
-    for (const Hash hash : options.hashes) {
-        for (const std::uint16_t buckets : options.buckets) {
-            sweep.rows.push_back(measure(experiment, buckets, hash));
-            progress.at(sweep.rows.size(), total);
+    for (const Scheme scheme : schemes) {
+        for (const Hash hash : options.hashes) {
+            for (const std::uint16_t buckets : options.buckets) {
+                sweep.rows.push_back(measure(experiment, buckets, hash, scheme));
+                progress.at(sweep.rows.size(), total);
+            }
         }
     }
     if (total >= 200) progress.clear();

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "table/open_table.h"
 #include "table/table.h"
 
 // What the chart draws against the bucket count.
-enum class Plot { tests, quality, misses };
+// What the chart draws against the bucket count, or, for `load`, the tests of hits and misses
+// against the load of every table.
+enum class Plot { tests, quality, misses, load };
 
 struct Lab_options {
     std::string words;                   // the word file, "-" for standard input
@@ -18,6 +21,9 @@ struct Lab_options {
     // Each hash's sweep, in order; the command line gives the byte sum when none is named. Empty
     // by default, so that a run that is not the lab allocates nothing for it.
     std::vector<Hash> hashes;
+    // Each scheme's sweep, in order; empty: chaining alone, reported as it always was, with no
+    // column or heading for the scheme.
+    std::vector<Scheme> schemes;
     std::uint32_t keys = 0;  // stop each fill at this many distinct keys; 0: never
     bool csv = false;
     bool wide = false;  // the text table in one piece, every column

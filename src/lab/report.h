@@ -7,6 +7,7 @@
 
 #include "lab/experiment.h"
 #include "lab/lab.h"
+#include "replies/scheme_words.h"
 
 struct Sweep {
     std::string words_name;    // the word file as it was named, "-" for standard input
@@ -18,10 +19,26 @@ struct Sweep {
     // The word list's distinct words, and how many of them have an anagram among the others.
     std::uint32_t distinct_words = 0;
     std::uint32_t anagram_keys = 0;
+    // Each scheme's rows come before the next scheme's, hash by hash within it; empty: chaining
+    // alone, reported without naming it.
+    std::vector<Scheme> schemes = {};
 };
 
 // "sum" or "fnv1a", as the command line and the CSV name them.
 inline std::string_view hash_name(Hash hash) { return hash == Hash::fnv1a ? "fnv1a" : "sum"; }
+
+// The schemes the sweep's rows come in: chaining alone when none was named.
+inline std::vector<Scheme> schemes_of(const Sweep& sweep) {
+    return sweep.schemes.empty() ? std::vector<Scheme>{Scheme::chain} : sweep.schemes;
+}
+
+// Whether any of the sweep's tables is one under open addressing.
+inline bool any_open(const Sweep& sweep) {
+    for (const Scheme scheme : sweep.schemes) {
+        if (scheme != Scheme::chain) return true;
+    }
+    return false;
+}
 
 // The sweep's hashes as its reports' headings name them: "hash sum", "hashes sum and fnv1a".
 inline std::string hashes_named(const Sweep& sweep) {
@@ -31,6 +48,33 @@ inline std::string hashes_named(const Sweep& sweep) {
     }
     return (sweep.hashes.size() > 1 ? "hashes " : "hash ") + names;
 }
+
+// The schemes as a chart's title names them, after its hashes: ", schemes chain and linear";
+// nothing when none was named.
+inline std::string schemes_named(const Sweep& sweep) {
+    std::string names;
+    for (std::size_t i = 0; i < sweep.schemes.size(); ++i) {
+        names += (i == 0 ? "" : i + 1 == sweep.schemes.size() ? " and " : ", ") +
+                 std::string(scheme_name(sweep.schemes[i]));
+    }
+    if (names.empty()) return names;
+    return (sweep.schemes.size() > 1 ? ", schemes " : ", scheme ") + names;
+}
+
+// The models' formulas as a chart's legend gives them, in the load α.
+inline std::string_view open_hit_formula(Scheme scheme) {
+    return scheme == Scheme::linear      ? "\u00bd(1 + 1/(1 \u2212 \u03b1))"
+           : scheme == Scheme::quadratic ? "\u2248 (1/\u03b1) ln(1/(1 \u2212 \u03b1)), uniform"
+                                         : "(1/\u03b1) ln(1/(1 \u2212 \u03b1)), uniform";
+}
+inline std::string_view open_miss_formula(Scheme scheme) {
+    return scheme == Scheme::linear      ? "\u00bd(1 + 1/(1 \u2212 \u03b1)\u00b2) \u2212 1"
+           : scheme == Scheme::quadratic ? "\u2248 \u03b1/(1 \u2212 \u03b1), uniform"
+                                         : "\u03b1/(1 \u2212 \u03b1), uniform";
+}
+
+// The chart of the tests of hits and misses against the load (chart_load.cpp).
+std::string load_chart(const Sweep& sweep);
 
 // To the console: the aligned table, the line saying what the ideal figures are, and, when the
 // sweep has one bucket count, the histogram of chain lengths beside an ideal hash's.

@@ -19,8 +19,20 @@ constexpr std::string_view ideal_note =
     "gives: empty buckets m(1 - 1/m)^n; hit tests 1 + (n - 1)/2m, a successful search\n"
     "with new keys at the head; miss tests n/m, the whole chain a miss compares with.\n"
     "quality = hit tests / (ideal); 1 is ideal, more is worse.\n";
+constexpr std::string_view open_note =
+    "Open addressing: m is the slot count, n the keys stored, a = n/m the load; a\n"
+    "cluster is a run of slots holding keys, which may wrap past the last slot.\n"
+    "Each (ideal) is a model's, in key comparisons: linear probing, hit tests\n"
+    "1/2 (1 + 1/(1 - a)), miss tests 1/2 (1 + 1/(1 - a)^2) - 1; uniform probing, for\n"
+    "double hashing, hit tests (1/a) ln(1/(1 - a)), miss tests a/(1 - a); for\n"
+    "quadratic probing the uniform one, an approximation. A full table has none: -.\n";
+constexpr std::string_view open_queries_note =
+    "A key found is never moved under open addressing, so it has no mtf tests: -.\n";
 constexpr std::string_view out_of_memory_note =
     "* the fill ran out of memory: the keys after it were not stored.\n";
+constexpr std::string_view full_note =
+    "+ the fill met a key whose probe sequence had no free slot: the keys after it\n"
+    "  were not stored.\n";
 
 using Cells = std::vector<std::string>;
 
@@ -57,19 +69,29 @@ struct Column {
     std::string (*cell)(const Row&);
 };
 
+// A figure, or "-" when it has no value (no key stored, an ideal of a full table).
 std::string decimals(double value, bool meaningful, int places) {
-    return meaningful ? with_decimals(value, places) : "-";
+    return meaningful && std::isfinite(value) ? with_decimals(value, places) : "-";
 }
 
+// The mark after the keys stored: why the fill stopped before the end of the list.
+std::string stop_mark(const Row& r) { return r.out_of_memory ? "*" : r.full ? "+" : " "; }
+
 const Column buckets_column{"buckets", [](const Row& r) { return std::to_string(r.buckets); }};
+const Column slots_column{"slots", [](const Row& r) { return std::to_string(r.buckets); }};
 const Column words_column{"words", [](const Row& r) { return std::to_string(r.words); }};
 const Column fill_columns[] = {
-    {"stored",
-     [](const Row& r) { return std::to_string(r.stored) + (r.out_of_memory ? "*" : " "); }},
+    {"stored", [](const Row& r) { return std::to_string(r.stored) + stop_mark(r); }},
     {"load", [](const Row& r) { return with_decimals(r.load, 2); }},
     {"empty", [](const Row& r) { return std::to_string(r.empty); }},
     {"(ideal)", [](const Row& r) { return with_decimals(r.empty_expected, 1); }},
     {"longest", [](const Row& r) { return std::to_string(r.longest); }},
+};
+const Column open_fill_columns[] = {
+    {"stored", [](const Row& r) { return std::to_string(r.stored) + stop_mark(r); }},
+    {"load", [](const Row& r) { return with_decimals(r.load, 2); }},
+    {"empty", [](const Row& r) { return std::to_string(r.empty); }},
+    {"cluster", [](const Row& r) { return std::to_string(r.longest_cluster); }},
 };
 const Column byte_columns[] = {
     {"table B", [](const Row& r) { return std::to_string(r.table_bytes); }},
@@ -257,6 +279,49 @@ void print_collisions(const Sweep& sweep, const Row& row) {
         "byte sum puts in the same bucket.\n");
 }
 
+// The heading over one group of rows: none for the rows of chaining under one hash, as the
+// lab always printed them.
+std::string group_heading(const Sweep& sweep, Scheme scheme, Hash hash) {
+    if (!sweep.schemes.empty()) {
+        return "\n" + std::string(scheme_title(scheme)) + ", hash " + std::string(hash_name(hash)) +
+               ":\n";
+    }
+    return sweep.hashes.size() > 1 ? "\nHash " + std::string(hash_name(hash)) + ":\n" : "";
+}
+
+// One group's tables: the fill, then the searches and the queries (all in one when `wide`).
+void print_group(const std::vector<const Row*>& rows, Scheme scheme, bool has_queries,
+                 bool wide) {
+    const Column& first = scheme == Scheme::chain ? buckets_column : slots_column;
+    std::vector<Column> fill{first};
+    if (scheme == Scheme::chain) {
+        append(fill, fill_columns);
+    } else {
+        append(fill, open_fill_columns);
+    }
+    append(fill, byte_columns);
+    std::vector<Column> searches{first};
+    append(searches, search_columns);
+    std::vector<Column> queries{first};
+    append(queries, query_columns);
+    if (wide) {
+        fill.insert(fill.begin() + 1, words_column);
+        fill.insert(fill.end(), searches.begin() + 1, searches.end());
+        if (has_queries) fill.insert(fill.end(), queries.begin() + 1, queries.end());
+        put("\n");
+        print_columns(rows, fill);
+        return;
+    }
+    put("\n");
+    print_columns(rows, fill);
+    put("\n");
+    print_columns(rows, searches);
+    if (has_queries) {
+        put("\n");
+        print_columns(rows, queries);
+    }
+}
+
 }  // namespace
 
 void print_table(const Sweep& sweep, bool wide) {
@@ -276,44 +341,35 @@ void print_table(const Sweep& sweep, bool wide) {
                                         shown_text(sweep.misses_name) + " that are not stored.\n");
 
     bool any_out_of_memory = false;
-    for (const Hash hash : sweep.hashes) {
-        std::vector<const Row*> rows;
-        for (const Row& row : sweep.rows) {
-            if (row.hash != hash) continue;
-            rows.push_back(&row);
-            any_out_of_memory = any_out_of_memory || row.out_of_memory;
-        }
-        if (sweep.hashes.size() > 1) put("\nHash " + std::string(hash_name(hash)) + ":\n");
-        std::vector<Column> fill{buckets_column};
-        append(fill, fill_columns);
-        append(fill, byte_columns);
-        std::vector<Column> searches{buckets_column};
-        append(searches, search_columns);
-        std::vector<Column> queries{buckets_column};
-        append(queries, query_columns);
-        if (wide) {
-            fill.insert(fill.begin() + 1, words_column);
-            fill.insert(fill.end(), searches.begin() + 1, searches.end());
-            if (sweep.has_queries) fill.insert(fill.end(), queries.begin() + 1, queries.end());
-            put("\n");
-            print_columns(rows, fill);
-        } else {
-            put("\n");
-            print_columns(rows, fill);
-            put("\n");
-            print_columns(rows, searches);
-            if (sweep.has_queries) {
-                put("\n");
-                print_columns(rows, queries);
+    bool any_full = false;
+    const std::vector<Scheme> schemes = schemes_of(sweep);
+    for (const Scheme scheme : schemes) {
+        for (const Hash hash : sweep.hashes) {
+            std::vector<const Row*> rows;
+            for (const Row& row : sweep.rows) {
+                if (row.hash != hash || row.scheme != scheme) continue;
+                rows.push_back(&row);
+                any_out_of_memory = any_out_of_memory || row.out_of_memory;
+                any_full = any_full || row.full;
             }
+            put(group_heading(sweep, scheme, hash));
+            print_group(rows, scheme, sweep.has_queries, wide);
         }
     }
     put("\n");
-    put(ideal_note);
+    const bool any_chain =
+        std::find(schemes.begin(), schemes.end(), Scheme::chain) != schemes.end();
+    if (any_chain) put(ideal_note);
+    if (any_open(sweep)) put(open_note);
+    if (any_open(sweep) && sweep.has_queries) put(open_queries_note);
     if (any_out_of_memory) put(out_of_memory_note);
-    if (sweep.rows.size() == sweep.hashes.size()) {
+    if (any_full) put(full_note);
+    if (sweep.rows.size() == sweep.hashes.size() * schemes.size()) {
         for (const Row& row : sweep.rows) {
-            if (sweep.hashes.size() > 1) put("\nHash " + std::string(hash_name(row.hash)) + ":\n");
+            if (row.scheme != Scheme::chain) continue;
+            if (sweep.hashes.size() > 1 || schemes.size() > 1) {
+                put(group_heading(sweep, Scheme::chain, row.hash));
+            }
             print_histogram(row);
             print_collisions(sweep, row);
         }

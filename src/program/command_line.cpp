@@ -52,24 +52,35 @@ constexpr std::pair<std::string_view, Scheme> scheme_names[] = {{"chain", Scheme
                                                                 {"quadratic", Scheme::quadratic},
                                                                 {"double", Scheme::double_hash}};
 constexpr std::pair<std::string_view, Plot> plot_names[] = {
-    {"tests", Plot::tests}, {"quality", Plot::quality}, {"misses", Plot::misses}};
+    {"tests", Plot::tests}, {"quality", Plot::quality}, {"misses", Plot::misses}, {"load", Plot::load}};
 
 bool parse_hash(std::string_view value, Hash& hash) {
     return parse_choice(value, hash_names, hash);
 }
 
-// "--hash sum,fnv1a": each hash once, in the order given.
-bool parse_hash_list(std::string_view list, std::vector<Hash>& hashes) {
-    hashes.clear();
+// "--hash sum,fnv1a", "--scheme chain,linear": each choice once, in the order given.
+template <typename Choice, std::size_t n>
+bool parse_choice_list(std::string_view list,
+                       const std::pair<std::string_view, Choice> (&names)[n],
+                       std::vector<Choice>& choices) {
+    choices.clear();
     for (std::size_t start = 0;;) {
         const std::size_t comma = list.find(',', start);
-        Hash hash;
-        if (!parse_hash(list.substr(start, comma - start), hash)) return false;
-        if (std::find(hashes.begin(), hashes.end(), hash) != hashes.end()) return false;
-        hashes.push_back(hash);
+        Choice choice;
+        if (!parse_choice(list.substr(start, comma - start), names, choice)) return false;
+        if (std::find(choices.begin(), choices.end(), choice) != choices.end()) return false;
+        choices.push_back(choice);
         if (comma == std::string_view::npos) return true;
         start = comma + 1;
     }
+}
+
+bool parse_hash_list(std::string_view list, std::vector<Hash>& hashes) {
+    return parse_choice_list(list, hash_names, hashes);
+}
+
+bool parse_scheme_list(std::string_view list, std::vector<Scheme>& schemes) {
+    return parse_choice_list(list, scheme_names, schemes);
 }
 
 // A count of keys: decimal digits only, from 1 to 1,000,000,000.
@@ -126,6 +137,7 @@ constexpr option lab_options[] = {
     {"wide", no_argument, nullptr, wide_code},
     {"svg", required_argument, nullptr, svg_code},
     {"plot", required_argument, nullptr, plot_code},
+    {"scheme", required_argument, nullptr, scheme_code},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -220,7 +232,15 @@ std::string take_lab_option(Lab_options& lab, int code, std::string_view value,
             return {};
         case plot_code:
             if (!parse_plot(value, lab.plot)) {
-                return "--plot takes tests, quality or misses, not '" + std::string(value) + "'";
+                return "--plot takes tests, quality, misses or load, not '" +
+                       std::string(value) + "'";
+            }
+            return {};
+        case scheme_code:
+            if (!parse_scheme_list(value, lab.schemes)) {
+                return "--scheme takes chain, linear, quadratic or double, or several separated "
+                       "by commas, each once, not '" +
+                       std::string(value) + "'";
             }
             return {};
         case buckets_code:

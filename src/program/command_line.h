@@ -40,11 +40,12 @@ std::string view_usage_text();
 std::string version_text();
 
 inline constexpr std::string_view usage_head =
-    "Usage: hashchain [--explain] [--scheme SCHEME]\n"
-    "       hashchain lab [--buckets LIST] [--hash LIST] [--keys N]\n"
-    "                     [--queries FILE] [--misses FILE] [--csv | --wide]\n"
-    "                     [--svg FILE] [--plot WHAT] WORDS\n"
-    "       hashchain view [--buckets N] [--hash sum|fnv1a] [--quiz] [FILE]\n"
+    "Usage: hashchain [--explain] [--scheme NAME]\n"
+    "       hashchain lab [--buckets LIST] [--hash LIST] [--scheme LIST]\n"
+    "                     [--keys N] [--queries FILE] [--misses FILE]\n"
+    "                     [--csv | --wide] [--svg FILE] [--plot WHAT] WORDS\n"
+    "       hashchain view [--buckets N] [--hash sum|fnv1a] [--scheme NAME]\n"
+    "                      [--quiz] [FILE]\n"
     "       hashchain --help | --version\n"
     "\n"
     "With no arguments, hashchain asks for a number of buckets, then reads one\n"
@@ -54,13 +55,13 @@ inline constexpr std::string_view usage_head =
     "\n"
     "  --explain         the same dialogue, with lines \"  # ...\" after each search\n"
     "                    and each listing saying what it did\n"
-    "  --scheme SCHEME   chain (separate chaining, the default), or open\n"
+    "  --scheme NAME     chain (separate chaining, the default), or open\n"
     "                    addressing: linear, quadratic or double (hashing)\n";
 
 inline constexpr std::string_view lab_usage_head =
-    "Usage: hashchain lab [--buckets LIST] [--hash LIST] [--keys N]\n"
-    "                     [--queries FILE] [--misses FILE] [--csv | --wide]\n"
-    "                     [--svg FILE] [--plot WHAT] WORDS\n"
+    "Usage: hashchain lab [--buckets LIST] [--hash LIST] [--scheme LIST]\n"
+    "                     [--keys N] [--queries FILE] [--misses FILE]\n"
+    "                     [--csv | --wide] [--svg FILE] [--plot WHAT] WORDS\n"
     "\n";
 
 inline constexpr std::string_view lab_usage_lines =
@@ -72,6 +73,9 @@ inline constexpr std::string_view lab_usage_lines =
     "                    spaced on a logarithmic scale\n"
     "    --hash LIST     sum, the table's own byte sum (the default), fnv1a, or\n"
     "                    both as sum,fnv1a: one sweep for each\n"
+    "    --scheme LIST   chain (the default), linear, quadratic, double, or\n"
+    "                    several, as chain,linear: one sweep for each, the same\n"
+    "                    counts taken as slots under open addressing\n"
     "    --keys N        stop each fill once N distinct keys are stored\n"
     "    --queries FILE  also run the searches of FILE, with and without\n"
     "                    move-to-front\n"
@@ -82,10 +86,12 @@ inline constexpr std::string_view lab_usage_lines =
     "    --svg FILE      also draw a chart against the bucket count into FILE\n"
     "                    (- for standard output, in place of the report)\n"
     "    --plot WHAT     what the chart draws: tests (the default), quality\n"
-    "                    (measured / ideal) or misses\n";
+    "                    (measured / ideal), misses, or load: the tests of hits\n"
+    "                    and misses against the load, beside the ideal curves\n";
 
 inline constexpr std::string_view view_usage_head =
-    "Usage: hashchain view [--buckets N] [--hash sum|fnv1a] [--quiz] [FILE]\n"
+    "Usage: hashchain view [--buckets N] [--hash sum|fnv1a] [--scheme NAME]\n"
+    "                      [--quiz] [FILE]\n"
     "\n";
 
 inline constexpr std::string_view view_usage_lines =
@@ -96,6 +102,7 @@ inline constexpr std::string_view view_usage_lines =
     "                    queues commands to step through\n"
     "    --buckets N     the table's size, 1 to @MOST@; without it the view asks\n"
     "    --hash NAME     sum (the default) or fnv1a\n"
+    "    --scheme NAME   chain (the default), linear, quadratic or double\n"
     "    --quiz          ask for the tests of each search before it runs (F2)\n";
 
 inline constexpr std::string_view usage_tail =

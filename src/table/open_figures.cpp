@@ -1,0 +1,64 @@
+// The figures of an open-addressing table, from its slots and its keys' sequences.
+#include "table/open_figures.h"
+
+namespace {
+
+bool holds_key(std::uint16_t held) { return held != empty_slot && held != deleted_slot; }
+
+// The tests a search for the key in `slot`, whose hash value is `h`, makes: the keys on its
+// sequence before that slot, and its own.
+std::uint32_t hit_tests(Table t, std::uint16_t slot, std::uint32_t h, Scheme scheme) {
+    std::uint32_t tests = 0;
+    for (std::uint32_t i = 0; i < t.size; ++i) {
+        const std::uint16_t at = probe_slot(h, i, t.size, scheme);
+        tests += holds_key(load_slot(t, at)) ? 1 : 0;
+        if (at == slot) break;
+    }
+    return tests;
+}
+
+}  // namespace
+
+Open_figures open_figures(near_ptr<Table> table, Hash hash, Scheme scheme) {
+    const Table t = load_table(table);
+    Open_figures figures{t.size, 0, 0, 0, 0, 0};
+    std::uint32_t run = 0;
+    std::uint32_t first_run = 0;  // the run that begins at slot 0, joined to the last one
+    bool in_first_run = true;
+    for (std::uint16_t slot = 0; slot < t.size; ++slot) {
+        const std::uint16_t held = load_slot(t, slot);
+        if (held == empty_slot) {
+            ++figures.empty;
+            if (in_first_run) first_run = run;
+            in_first_run = false;
+            run = 0;
+            continue;
+        }
+        ++run;
+        figures.longest_cluster = run > figures.longest_cluster ? run : figures.longest_cluster;
+        if (held == deleted_slot) {
+            ++figures.deleted;
+            continue;
+        }
+        ++figures.keys;
+        figures.place_sum +=
+            hit_tests(t, slot, hash_value(text_at(near_ptr<char>(held)), hash), scheme);
+    }
+    if (in_first_run) {
+        figures.longest_cluster = t.size;  // no empty slot
+    } else if (run + first_run > figures.longest_cluster) {
+        figures.longest_cluster = run + first_run;
+    }
+    return figures;
+}
+
+std::uint32_t open_miss_tests(near_ptr<Table> table, std::uint32_t h, Scheme scheme) {
+    const Table t = load_table(table);
+    std::uint32_t tests = 0;
+    for (std::uint32_t i = 0; i < t.size; ++i) {
+        const std::uint16_t held = load_slot(t, probe_slot(h, i, t.size, scheme));
+        if (held == empty_slot) break;
+        tests += held != deleted_slot ? 1 : 0;
+    }
+    return tests;
+}

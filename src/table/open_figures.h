@@ -1,0 +1,60 @@
+// The figures of an open-addressing table as it stands, and what the textbook models give for the
+// same load: what the lab and the view report beside chaining's figures.h.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "table/open_table.h"
+
+struct Open_figures {
+    std::uint16_t slots;
+    std::uint32_t keys;     // slots holding a key
+    std::uint32_t deleted;  // tombstones
+    std::uint32_t empty;    // slots holding nothing
+    // The longest run of slots that are not empty (a key or a tombstone, which a search passes
+    // as it passes a key), a run that reaches the last slot going on at slot 0: a cluster. The
+    // whole table when no slot is empty.
+    std::uint32_t longest_cluster;
+    // The sum over the keys of the tests a search for each makes: the keys its sequence compares
+    // it with before its own slot, and its own.
+    std::uint64_t place_sum;
+};
+
+// One walk of the slots, and of each key's sequence up to its slot.
+Open_figures open_figures(near_ptr<Table> table, Hash hash, Scheme scheme);
+
+// The tests a search for an absent key whose hash value is `h` makes in the table as it stands:
+// the keys on its sequence up to the first empty slot, or over all m probes. Changes nothing.
+std::uint32_t open_miss_tests(near_ptr<Table> table, std::uint32_t h, Scheme scheme);
+
+// The load at which the models below have no value: a full table.
+inline bool ideal_defined(double load) { return load < 1; }
+
+// Linear probing, as analysed for uniformly random home slots (the tests are the probes but the
+// empty slot that ends a miss): a hit 1/2 (1 + 1/(1 - a)), a miss 1/2 (1 + 1/(1 - a)^2) - 1,
+// for the load a = n/m.
+inline double linear_hit_ideal(double load) { return 0.5 * (1 + 1 / (1 - load)); }
+inline double linear_miss_ideal(double load) {
+    return 0.5 * (1 + 1 / ((1 - load) * (1 - load))) - 1;
+}
+
+// Uniform probing, where every sequence is a random order of all slots (what double hashing comes
+// close to): a hit (1/a) ln(1/(1 - a)), 1 at a = 0; a miss a/(1 - a).
+inline double uniform_hit_ideal(double load) {
+    return load == 0 ? 1 : -std::log1p(-load) / load;
+}
+inline double uniform_miss_ideal(double load) { return load / (1 - load); }
+
+// The model a scheme's figures are set beside: linear probing's for linear, uniform probing's
+// for double hashing, and for quadratic probing too, where it is an approximation (its
+// sequences share their slots with every key of the same home). Infinite for a full table.
+inline double open_hit_ideal(Scheme scheme, double load) {
+    if (!ideal_defined(load)) return std::numeric_limits<double>::infinity();
+    return scheme == Scheme::linear ? linear_hit_ideal(load) : uniform_hit_ideal(load);
+}
+inline double open_miss_ideal(Scheme scheme, double load) {
+    if (!ideal_defined(load)) return std::numeric_limits<double>::infinity();
+    return scheme == Scheme::linear ? linear_miss_ideal(load) : uniform_miss_ideal(load);
+}
