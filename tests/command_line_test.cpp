@@ -316,6 +316,61 @@ TEST(Lab, TwoHashesGiveOneSweepEachWithAHashColumn) {
     }
 }
 
+TEST(Lab, SchemesGiveOneSweepEachAndLeaveChainingAsItWas) {
+    const std::string words = data + "/words.txt";
+    const Args sweep{"lab", "--csv", "--buckets", "10,700", "--hash", "sum,fnv1a", "--queries",
+                     data + "/queries.txt"};
+    Args with = sweep;
+    with.insert(with.end(), {"--scheme", "double,chain,linear", words});
+    const Run_result run = run_with_args(with);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Table table = csv_of(run.out);
+    ASSERT_EQ(table.size(), 1u + 3 * 4);
+    EXPECT_EQ(table[0][0], "scheme");
+    EXPECT_EQ(table[0][1], "hash");
+    const std::size_t full = std::find(table[0].begin(), table[0].end(), "full") - table[0].begin();
+    ASSERT_LT(full + 1, table[0].size());
+    EXPECT_EQ(table[0][full + 1], "longest_cluster");
+    // In the order named, hash by hash within each.
+    const char* schemes[] = {"double", "chain", "linear"};
+    for (std::size_t i = 1; i < table.size(); ++i) EXPECT_EQ(table[i][0], schemes[(i - 1) / 4]);
+    // Chaining's rows are the rows of a sweep that names no scheme, column for column.
+    Args without = sweep;
+    without.push_back(words);
+    const Table alone = csv_of(run_with_args(without).out);
+    ASSERT_EQ(alone.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        std::vector<std::string> row = table[5 + i];
+        EXPECT_EQ(row[full], "0");
+        EXPECT_EQ(row[full + 1], "");
+        row.erase(row.begin() + static_cast<std::ptrdiff_t>(full),
+                  row.begin() + static_cast<std::ptrdiff_t>(full) + 2);
+        row.erase(row.begin());
+        EXPECT_EQ(row, alone[1 + i]) << "row " << i;
+    }
+    // Open addressing: 10 slots hold 10 keys and then no sequence has a free slot; a key found
+    // is not moved, so the queries have no move-to-front figure.
+    const std::size_t mtf = std::find(table[0].begin(), table[0].end(), "mtf_tests") - table[0].begin();
+    for (const std::size_t i : {std::size_t{9}, std::size_t{11}}) {
+        EXPECT_EQ(table[i][2], "10");
+        EXPECT_EQ(table[i][4], "10") << "stored";
+        EXPECT_EQ(table[i][full], "1");
+        EXPECT_EQ(table[i][full + 1], "10") << "one cluster round the table";
+        EXPECT_EQ(table[i][mtf], "");
+        EXPECT_EQ(table[i][11], "") << "no hit ideal for a full table";
+    }
+    // The text: headings name each scheme, a + marks the fills that met no free slot.
+    Args text{"lab", "--buckets", "10,700", "--scheme", "linear,chain", words};
+    const Run_result report = run_with_args(text);
+    ASSERT_EQ(report.status, 0) << report.err;
+    for (const char* said : {"Linear probing, hash sum:\n\nslots  stored", "10+",
+                             "Separate chaining, hash sum:\n\nbuckets  stored",
+                             "+ the fill met a key whose probe sequence had no free slot",
+                             "1/2 (1 + 1/(1 - a))"}) {
+        EXPECT_NE(report.out.find(said), std::string::npos) << said << "\n" << report.out;
+    }
+}
+
 TEST(Lab, ReadsTheWordsFromStandardInput) {
     const Run_result run =
         run_with_args({"lab", "--csv", "--buckets", "10", "-"}, "dog\npear\r\napple\n\ncat\ndog\n");
@@ -386,7 +441,8 @@ TEST(Lab, ALongChainIsShownAsRangesOfLengths) {
 // Every line of the text report, queries included, fits an 80-column terminal unless --wide.
 TEST(Lab, TheTextReportFitsEightyColumns) {
     const Args base{"lab", "--queries", data + "/queries.txt", "--hash", "sum,fnv1a"};
-    for (const Args& extra : {Args{}, Args{"--buckets", "7"}, Args{"--buckets", "1"}}) {
+    for (const Args& extra : {Args{}, Args{"--buckets", "7"}, Args{"--buckets", "1"},
+                              Args{"--scheme", "chain,linear,quadratic,double"}}) {
         Args args = base;
         args.insert(args.end(), extra.begin(), extra.end());
         args.push_back(data + "/words.txt");
@@ -463,6 +519,25 @@ TEST(Lab, ChartsShowWhatTheyRestOn) {
          {"Chain lengths:", "binomial", "keys in the chain"},
          {"polyline fill=\"none\" stroke=\"#1f5fa8\""}},
         {{"--buckets", "30607"}, {"nothing stored"}, {"keys in the chain"}},
+        // Schemes: a line of each, its ideal in its colour, the keys each stores below.
+        {{"--scheme", "chain,linear", "--buckets", "10,100,1000"},
+         {"chain: measured", "linear: measured", "linear: ideal: \u00bd(1 + 1/(1 \u2212 \u03b1))",
+          "chain: keys stored", "linear: keys stored", "buckets or slots (logarithmic)",
+          "schemes chain and linear"},
+         {}},
+        // One count with a chained table: its histogram; with none, the sweep's chart.
+        {{"--scheme", "linear,chain", "--buckets", "10"}, {"Chain lengths:"}, {}},
+        {{"--scheme", "double", "--buckets", "10"}, {"double: measured"}, {"Chain lengths:"}},
+        // Against the load: both panels, a mark of its own shape for each scheme, the models'
+        // curves, and the chained tables loaded past 1 counted, not drawn.
+        {{"--plot", "load", "--scheme", "chain,linear,quadratic,double", "--buckets",
+          "10,100,300,1000,3000"},
+         {"Tests against the load", "mean tests per hit", "mean tests per miss", "<rect x=\"-3.5\"",
+          "<polygon points=\"0,-4.5 4,3.5", "<polygon points=\"0,-4.5 4.5,0", "linear probing, ideal:",
+          "uniform probing, ideal (for double;", "chaining, ideal:", "3 tables loaded past 1 not drawn",
+          "clip-path=\"url(#misses)\""},
+         {"nan", "inf"}},
+        {{"--plot", "load", "--buckets", "100,1000"}, {"chaining, ideal:"}, {"not drawn", "uniform"}},
     };
     char dir_template[] = "/tmp/hashchain-charts-XXXXXX";
     ASSERT_NE(mkdtemp(dir_template), nullptr);
