@@ -63,7 +63,10 @@ std::vector<Series> series_of(const Sweep& sweep, Plot plot) {
             const Hash hash = sweep.hashes[j];
             const std::size_t i = k * sweep.hashes.size() + j;  // the group's index
             std::string of = by_scheme ? std::string(scheme_name(scheme)) : "";
-            if (by_hash) of += (of.empty() ? "" : " ") + std::string(hash_name(hash));
+            if (by_hash) {
+                if (!of.empty()) of += ' ';
+                of += hash_name(hash);
+            }
             if (!of.empty()) of += ": ";
             const char* colour = colour_of(i, true);
             // The ideal depends only on the keys stored and the scheme's model: drawn once for

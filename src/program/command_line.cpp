@@ -146,6 +146,7 @@ constexpr option view_options[] = {
     {"buckets", required_argument, nullptr, buckets_code},
     {"hash", required_argument, nullptr, hash_code},
     {"quiz", no_argument, nullptr, quiz_code},
+    {"scheme", required_argument, nullptr, scheme_code},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -317,6 +318,12 @@ Command parse_view(std::span<const std::string_view> args) {
                 case hash_code:
                     if (!parse_hash(value, view.hash)) {
                         return "--hash takes sum or fnv1a, not '" + std::string(value) + "'";
+                    }
+                    return std::string();
+                case scheme_code:
+                    if (!parse_choice(value, scheme_names, view.scheme)) {
+                        return "--scheme takes chain, linear, quadratic or double, not '" +
+                               std::string(value) + "'";
                     }
                     return std::string();
                 default: {

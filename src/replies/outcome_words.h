@@ -10,6 +10,7 @@ inline constexpr std::string_view found_at_head = "found at the head";
 inline constexpr std::string_view moved_to_head = "moved to the head";  // "found, moved ..."
 inline constexpr std::string_view found = "found";
 inline constexpr std::string_view added = "absent, added at the head";
+inline constexpr std::string_view stored_here = "absent, stored here";  // open addressing
 inline constexpr std::string_view nothing_to_delete = "absent, nothing to delete";
 inline constexpr std::string_view did_not_fit = "absent; its copy did not fit: out of memory";
 inline constexpr std::string_view table_is_full = "absent; no free slot on its sequence: full";

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "replies/outcome_words.h"
+#include "view/open_screen.h"
 #include "view/screen.h"
 
 namespace {
@@ -57,13 +58,16 @@ std::string outcome_note(const Step& step, bool utf8) {
 
 std::uint32_t tests_in_all(const Step& step) {
     const auto tests = static_cast<std::uint32_t>(step.access.tests);
-    return step.access.outcome == Access::deleted ? tests + 1 : tests;
+    // Open addressing turns the slot into a tombstone without another test.
+    return step.access.outcome == Access::deleted && step.scheme == Scheme::chain ? tests + 1
+                                                                                  : tests;
 }
 
 int chain_rows(int height) { return std::max(1, height - 14); }
 
 std::vector<Screen_line> chain_lines(const Session_model& model, std::uint16_t bucket, int width,
                                      bool utf8) {
+    if (model.scheme != Scheme::chain) return slot_lines(model, bucket, width, utf8);
     const int digits = static_cast<int>(std::to_string(model.buckets - 1).size());
     const Step& last = model.last;
     const bool searched = model.shown > 0 && !last.listing && last.access.bucket == bucket;

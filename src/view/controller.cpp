@@ -9,15 +9,21 @@
 
 #include "console/line_reader.h"
 #include "console/whole_file.h"
+#include "replies/scheme_words.h"
 #include "replies/size_answer.h"
 #include "view/history_file.h"
 
 namespace {
 
+// The searched bucket on screen; under open addressing, the slot that ended the search too.
 void show_searched(View& view) {
-    if (view.model.shown > 0 && !view.model.last.listing) {
-        bring_into_view(view.state, view.model, view.model.last.access.bucket, view.width,
-                        view.height);
+    const Step& last = view.model.last;
+    if (view.model.shown > 0 && !last.listing) {
+        bring_into_view(view.state, view.model, last.access.bucket, view.width, view.height);
+        if (!last.path.empty()) {
+            bring_into_view(view.state, view.model, last.path.back().slot, view.width,
+                            view.height);
+        }
     }
 }
 
@@ -88,12 +94,17 @@ void save(View& view, const std::string& name) {
     View_state& state = view.state;
     state.mode = View_state::commands;
     const Session_model& model = view.model;
-    const bool saved = save_history(name, model.buckets, model.hash, model.history);
+    const bool saved = save_history(name, model.buckets, model.hash, model.scheme, model.history);
     state.notice_good = saved;
     state.notice =
-        saved ? "Saved the bucket count and " + std::to_string(model.history.size()) +
-                    " commands to " + name + "; replay: hashchain view " + name +
-                    ", or hashchain < " + name
+        saved ? (model.scheme == Scheme::chain ? "Saved the bucket count and "
+                                                : "Saved the slot count, the scheme and ") +
+                    std::to_string(model.history.size()) + " commands to " + name +
+                    "; replay: hashchain view " + name + ", or hashchain " +
+                    (model.scheme == Scheme::chain
+                         ? std::string()
+                         : "--scheme " + std::string(scheme_name(model.scheme)) + " ") +
+                    "< " + name
               : "Could not save to " + name + ": " + std::strerror(errno) + "; no file was changed";
 }
 
@@ -105,7 +116,7 @@ void submit_size(View& view, const std::string& text) {
         view.state.notice =
             "Out of memory: " + std::to_string(size) + " buckets do not fit in the data space";
     } else {
-        start_model(view.model, size, view.model.hash);
+        start_model(view.model, size, view.model.hash, view.model.scheme);
         view.state.notice.clear();
         view.state.mode = View_state::commands;
     }

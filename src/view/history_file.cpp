@@ -9,14 +9,28 @@
 #include "console/complaint.h"
 #include "console/line_reader.h"
 #include "console/whole_file.h"
+#include "replies/scheme_words.h"
 #include "view/session_model.h"
 
-std::string size_line(std::uint16_t buckets, Hash hash) {
-    return std::to_string(buckets) + (buckets == 1 ? " bucket" : " buckets") +
-           (hash == Hash::fnv1a ? ", hash fnv1a" : "");
+std::string size_line(std::uint16_t buckets, Hash hash, Scheme scheme) {
+    const bool open = scheme != Scheme::chain;
+    return std::to_string(buckets) + (open ? " slot" : " bucket") + (buckets == 1 ? "" : "s") +
+           (hash == Hash::fnv1a ? ", hash fnv1a" : "") +
+           (open ? ", scheme " + std::string(scheme_name(scheme)) : "");
 }
 
-bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash) {
+namespace {
+
+// Takes `part` from the front of `rest` when it begins with it.
+bool take(std::string_view& rest, std::string_view part) {
+    if (rest.substr(0, part.size()) != part) return false;
+    rest.remove_prefix(part.size());
+    return true;
+}
+
+}  // namespace
+
+bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash, Scheme& scheme) {
     std::size_t digits = 0;
     while (digits < line.size() && digits < 6 && line[digits] >= '0' && line[digits] <= '9') {
         ++digits;
@@ -24,15 +38,31 @@ bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash
     if (digits == 0 || digits == 6) return false;
     const unsigned long count = std::stoul(line.substr(0, digits));
     if (count == 0 || count > most_buckets) return false;
-    const std::string rest = line.substr(digits);
-    if (rest == " buckets" || rest == " bucket" || rest == " buckets, hash sum") {
-        hash = Hash::sum;
-    } else if (rest == " buckets, hash fnv1a" || rest == " bucket, hash fnv1a") {
-        hash = Hash::fnv1a;
-    } else {
-        return false;
+    std::string_view rest = std::string_view(line).substr(digits);
+    const bool slots = take(rest, " slot");
+    if (!slots && !take(rest, " bucket")) return false;
+    take(rest, "s");
+    Hash said_hash = Hash::sum;
+    if (take(rest, ", hash ")) {
+        if (take(rest, "fnv1a")) {
+            said_hash = Hash::fnv1a;
+        } else if (!take(rest, "sum")) {
+            return false;
+        }
     }
+    Scheme said_scheme = Scheme::chain;
+    if (take(rest, ", scheme ")) {
+        for (const Scheme one : {Scheme::linear, Scheme::quadratic, Scheme::double_hash}) {
+            if (rest == scheme_name(one)) said_scheme = one;
+        }
+        if (said_scheme == Scheme::chain) return false;
+        rest = {};
+    }
+    // Slots are open addressing's, buckets chaining's.
+    if (!rest.empty() || slots != (said_scheme != Scheme::chain)) return false;
     buckets = static_cast<std::uint16_t>(count);
+    hash = said_hash;
+    scheme = said_scheme;
     return true;
 }
 
@@ -50,7 +80,7 @@ bool read_lesson(const std::string& name, Lesson& lesson) {
     // As the dialogue reads a script: the lesson ends at its first empty line.
     while (read_line(input, line, length) && length > 0) {
         const std::string command(line, length);
-        if (first && parse_size_line(command, lesson.buckets, lesson.hash)) {
+        if (first && parse_size_line(command, lesson.buckets, lesson.hash, lesson.scheme)) {
             first = false;
             continue;
         }
@@ -65,9 +95,9 @@ bool read_lesson(const std::string& name, Lesson& lesson) {
     return true;
 }
 
-bool save_history(const std::string& name, std::uint16_t buckets, Hash hash,
+bool save_history(const std::string& name, std::uint16_t buckets, Hash hash, Scheme scheme,
                   const std::vector<std::string>& commands) {
-    std::string text = size_line(buckets, hash) + "\n";
+    std::string text = size_line(buckets, hash, scheme) + "\n";
     for (const std::string& command : commands) text += command + "\n";
     Whole_file file;
     if (!open_whole_file(file, name)) return false;

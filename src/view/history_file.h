@@ -1,19 +1,21 @@
 // The view's files: a lesson to queue, and the history saved so that it replays. A saved history
 // begins with the table's size, "10 buckets" (and ", hash fnv1a" where the hash is not the byte
-// sum), which the dialogue reads as its answer to the size question, since it ignores what
-// follows the number; then the commands, one a line.
+// sum; "10 slots, scheme linear" under open addressing), which the dialogue reads as its answer
+// to the size question, since it ignores what follows the number; then the commands, one a line.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "table/open_table.h"
 #include "table/table.h"
 
 struct Lesson {
     std::vector<std::string> commands;
     std::uint16_t buckets = 0;  // from a first line such as "10 buckets"; 0 when there is none
     Hash hash = Hash::sum;
+    Scheme scheme = Scheme::chain;
 };
 
 // Reads `name`: the size line when it begins with one, then commands up to the first empty
@@ -22,12 +24,16 @@ struct Lesson {
 bool read_lesson(const std::string& name, Lesson& lesson);
 
 // The first line of a saved history.
-std::string size_line(std::uint16_t buckets, Hash hash);
+std::string size_line(std::uint16_t buckets, Hash hash, Scheme scheme = Scheme::chain);
 
 // Whether `line` is a size line as size_line writes it, and what it says.
-bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash);
+bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash, Scheme& scheme);
+inline bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash) {
+    Scheme scheme = Scheme::chain;
+    return parse_size_line(line, buckets, hash, scheme) && scheme == Scheme::chain;
+}
 
 // Writes the size line and `commands` to `name` through a temporary file renamed into place, so
 // that a failure leaves the old file whole and no new one. False, with errno set, on failure.
-bool save_history(const std::string& name, std::uint16_t buckets, Hash hash,
+bool save_history(const std::string& name, std::uint16_t buckets, Hash hash, Scheme scheme,
                   const std::vector<std::string>& commands);

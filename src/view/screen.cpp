@@ -18,8 +18,10 @@
 
 #include "console/number_text.h"
 #include "replies/outcome_words.h"
+#include "replies/scheme_words.h"
 #include "table/figures.h"
 #include "table/heap.h"
+#include "view/open_screen.h"
 
 namespace {
 
@@ -75,7 +77,14 @@ Screen_line title_line(const Session_model& model, int width) {
     const std::string live = model.shown == model.history.size() ? " (live)" : " (back)";
     const std::string queued =
         model.queued.empty() ? "" : ", " + std::to_string(model.queued.size()) + " queued";
-    const std::string buckets = "  " + plural(model.buckets, "bucket", "buckets");
+    const bool open = model.scheme != Scheme::chain;
+    // The scheme stays as long as the size does: the rows mean something else under each.
+    const std::string buckets =
+        "  " + (open ? plural(model.buckets, "slot", "slots") + ", " +
+                           (model.scheme == Scheme::double_hash
+                                ? std::string("double hashing")
+                                : std::string(scheme_name(model.scheme)))
+                     : plural(model.buckets, "bucket", "buckets"));
     const std::string keys = "  " + plural(model.keys, "key", "keys");
     const std::string load =
         "  load " + with_decimals(static_cast<double>(model.keys) / model.buckets, 2);
@@ -111,6 +120,7 @@ Screen_line title_line(const Session_model& model, int width) {
 // One character a bucket, or the longest chain of a few buckets a character: 0 to 9, then '>'
 // for more than nine. The searched bucket's cell is marked.
 Screen_line strip_line(const Session_model& model, int width) {
+    if (model.scheme != Scheme::chain) return open_strip_line(model, width);
     const auto per_cell_for = [&](int cells) {
         const auto count = static_cast<std::uint32_t>(std::max(1, cells));
         return (model.buckets + count - 1) / count;
@@ -163,6 +173,7 @@ Screen_line strip_line(const Session_model& model, int width) {
 
 // The figures, with the ideal formulas named where the line has room for them.
 Screen_line figures_line(const Session_model& model, int width) {
+    if (model.scheme != Scheme::chain) return open_figures_line(model, width);
     const double m = model.buckets;
     const double n = model.keys;
     const std::string hit =
@@ -258,7 +269,7 @@ std::string shown_prompt(const View_state& state, int width) {
     return fitted_text(prompt_of(state), room, state.utf8);
 }
 
-std::string footer_of(const View_state& state, int width) {
+std::string footer_of(const View_state& state, int width, bool open) {
     switch (state.mode) {
         case View_state::predicting:
             return " Enter answer (a number)   Esc skip the question";
@@ -273,6 +284,14 @@ std::string footer_of(const View_state& state, int width) {
         case View_state::chain:
             return " Up/Down PgUp/PgDn Home/End scroll   F3 or Esc close";
         default:
+            if (open) {
+                return first_fitting(
+                    {" Enter run  Left/Right step  Up/Dn PgUp/Dn scroll  F3 probes  F1 help  Esc "
+                     "quit",
+                     " Enter run  Left/Right step  PgUp/Dn scroll  F3 probes  F1 help  Esc quit",
+                     " Enter run  Left/Right step  F3 probes  F1 help  Esc quit"},
+                    width);
+            }
             return first_fitting(
                 {" Enter run  Left/Right step  Up/Dn PgUp/Dn scroll  F3 chain  F1 help  Esc quit",
                  " Enter run  Left/Right step  PgUp/Dn scroll  F3 chain  F1 help  Esc quit",
@@ -281,9 +300,9 @@ std::string footer_of(const View_state& state, int width) {
     }
 }
 
-std::vector<std::string> help_texts() {
+std::vector<std::string> help_texts(Scheme scheme) {
     const std::string heap = std::to_string(heap_bytes);
-    return {
+    std::vector<std::string> texts = {
         " hashchain view - keys",
         "",
         "  item         find item, and add it when it is absent",
@@ -325,6 +344,31 @@ std::vector<std::string> help_texts() {
         " fit then reuses the lowest free block that is large",
         " enough, so holes show where keys were deleted.",
     };
+    if (scheme == Scheme::chain) return texts;
+    // Under open addressing the paragraphs on chains give way to the slots'.
+    const auto from = std::find(texts.begin(), texts.end(),
+                                " On the searched chain: {key} found and moved to the head,");
+    const auto to = std::find(texts.begin(), texts.end(),
+                              " Heap bar, in address order, a cell the bytes its legend");
+    std::vector<std::string> open = open_help_texts();
+    open.emplace_back();
+    const auto at = texts.erase(from, to);
+    texts.insert(at, open.begin(), open.end());
+    for (std::string& text : texts) {
+        if (text == "  F3           open the searched chain, a key a line, with") {
+            text = "  F3           the last search's probes, a line each, with";
+        }
+        if (text == "               next queued one, or open the searched chain") {
+            text = "               next queued one, or show the last probes";
+        }
+        if (text == "  Up/Down      scroll the chains a row; PgUp/PgDn a screen") {
+            text = "  Up/Down      scroll the slots a row; PgUp/PgDn a screen";
+        }
+        if (text == "  Ctrl-S       save the history and the bucket count") {
+            text = "  Ctrl-S       save the history, the slots and the scheme";
+        }
+    }
+    return texts;
 }
 
 // The explanation whole, broken at blanks, a long key over as many rows as it needs.
@@ -382,6 +426,7 @@ void add_key_rows(std::vector<Screen_line>& lines, const Step* searched, std::ui
 // line, with its place and what the search did to it.
 std::vector<Screen_line> chain_page(const Session_model& model, const View_state& state,
                                     int width) {
+    if (model.scheme != Scheme::chain) return probes_page(model, width);
     std::vector<Screen_line> lines;
     const std::uint16_t bucket = state.opened;
     const Step& last = model.last;
@@ -418,7 +463,7 @@ std::vector<Screen_line> page_lines(const Session_model& model, const View_state
                                     int width) {
     if (state.mode == View_state::chain) return chain_page(model, state, width);
     std::vector<Screen_line> lines;
-    for (const std::string& text : help_texts())
+    for (const std::string& text : help_texts(model.scheme))
         lines.push_back(fitted_line(text, width, state.utf8));
     return lines;
 }
@@ -493,7 +538,7 @@ Screen page_screen(const Session_model& model, const View_state& state, int widt
     }
     const bool more = top + rows < lines.size();
     screen.push_back(whole(more ? " (more below: Down, PgDn)" : "", width));
-    screen.push_back(whole(footer_of(state, width), width, Style::footer));
+    screen.push_back(whole(footer_of(state, width, model.scheme != Scheme::chain), width, Style::footer));
     return screen;
 }
 
@@ -560,6 +605,11 @@ Screen_line notice_line(const Session_model& model, const View_state& state, int
         notice = "Out of memory: " + shown_text(last.command) + " was not added.";
         good = false;
     }
+    if (notice.empty() && model.shown > 0 && !last.listing && last.access.outcome == Access::full) {
+        notice = "Full: no free slot on the sequence of " + shown_text(last.command) +
+                 "; nothing was added.";
+        good = false;
+    }
     if (notice.empty() && model.shown == model.history.size() && !model.queued.empty()) {
         notice = "Next queued: " + shown_text(model.queued.front()) +
                  "   (Enter on an empty line runs it)";
@@ -586,7 +636,9 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
     if (state.mode == View_state::asking_size) {
         screen.push_back(whole(" hashchain view", width, Style::title));
         screen.push_back(rule(width));
-        screen.push_back(fitted_line(" The table's buckets: 1 to " + std::to_string(most_buckets) +
+        screen.push_back(fitted_line(std::string(model.scheme != Scheme::chain ? " The table's slots: 1 to "
+                                                                           : " The table's buckets: 1 to ") +
+                                         std::to_string(most_buckets) +
                                          " (the 64 KiB data space holds no more).",
                                      width, state.utf8));
         screen.push_back(fitted_line(" " + state.notice, width, state.utf8, Style::bad));
@@ -607,6 +659,6 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
     input.add(shown_prompt(state, width), Style::input);
     input.add(shown_text(state.input));
     screen.push_back(input.line);
-    screen.push_back(whole(footer_of(state, width), width, Style::footer));
+    screen.push_back(whole(footer_of(state, width, model.scheme != Scheme::chain), width, Style::footer));
     return screen;
 }

@@ -10,6 +10,7 @@
 #include "replies/reply.h"
 #include "table/figures.h"
 #include "table/heap.h"
+#include "table/open_figures.h"
 #include "table/probe.h"
 
 namespace {
@@ -32,16 +33,36 @@ void count_chain(Session_model& model, std::uint16_t bucket, int change) {
     model.keys = static_cast<std::uint32_t>(static_cast<int>(model.keys) + change);
 }
 
+// Open addressing: the command through the table's own operations, each slot it probed kept as
+// it stood before; the figures are taken with the heap, once the step shown is reached.
+Step apply_open(Session_model& model, Step step, bool deleting, const std::string& item) {
+    const near_ptr<Node> probe = probe_for(item);
+    step.path = probe_path(probe, model.table, model.hash, model.scheme);
+    test_count = 0;
+    step.access = deleting ? open_find_and_delete(probe, model.table, model.hash, model.scheme)
+                           : open_find_or_enter(probe, model.table, model.hash, model.scheme);
+    for (const Probe& probed : step.path) {
+        if (probed.held == Probe::stored) step.compared.push_back(probed.key);
+    }
+    step.reply = trimmed(reply_text(step.access, item));
+    const std::string explained = explain_open_search(
+        probe, model.table, step.path, step.access, deleting ? DELETE : ENTER, model.hash);
+    step.explanation = trimmed(explained.substr(explanation_start.size()));
+    return step;
+}
+
 // Runs one command on the table as it stands; returns what the screen tells of it.
 Step apply(Session_model& model, const std::string& command) {
     Step step{};
     step.command = command.substr(0, 79);
+    step.scheme = model.scheme;
     if (step.command[0] == '?') {
         step.listing = true;
         return step;
     }
     const bool deleting = step.command[0] == '*';
     const std::string item = deleting ? step.command.substr(1) : step.command;
+    if (model.scheme != Scheme::chain) return apply_open(model, std::move(step), deleting, item);
     const near_ptr<Node> probe = probe_for(item);
     test_count = 0;
     step.access = deleting
@@ -60,6 +81,27 @@ Step apply(Session_model& model, const std::string& command) {
                                            deleting ? DELETE : ENTER, model.hash);
     step.explanation = trimmed(explained.substr(explanation_start.size()));
     return step;
+}
+
+// Open addressing: the slots and the figures of the table as it stands, in one walk of the slots
+// and of each key's sequence, and a search from every home slot.
+void take_slots(Session_model& model) {
+    const Open_figures figures = open_figures(model.table, model.hash, model.scheme);
+    model.keys = figures.keys;
+    model.place_sum = figures.place_sum;
+    model.deleted = figures.deleted;
+    model.longest_cluster = figures.longest_cluster;
+    const Table t = load_table(model.table);
+    model.slot_held.assign(model.buckets, 0);
+    model.chains_of_length.assign(2, 0);
+    model.miss_sum = 0;
+    for (std::uint16_t slot = 0; slot < model.buckets; ++slot) {
+        const std::uint16_t held = load_slot(t, slot);
+        model.slot_held[slot] = held == empty_slot ? 0 : held == deleted_slot ? 1 : key_held;
+        model.chain_length[slot] = model.slot_held[slot] == key_held ? 1 : 0;
+        ++model.chains_of_length[model.chain_length[slot]];
+        model.miss_sum += open_miss_tests(model.table, slot, model.scheme);
+    }
 }
 
 // One walk of the heap's blocks, each byte counted in the slice it falls in.
@@ -85,13 +127,15 @@ void take_heap(Session_model& model) {
         }
     });
     model.largest_free = largest_free_block();
+    if (model.scheme != Scheme::chain) take_slots(model);
 }
 
 }  // namespace
 
-void start_model(Session_model& model, std::uint16_t buckets, Hash hash) {
+void start_model(Session_model& model, std::uint16_t buckets, Hash hash, Scheme scheme) {
     model.buckets = buckets;
     model.hash = hash;
+    model.scheme = scheme;
     model.history.clear();
     model.shown = 0;
     show_step(model, 0);
@@ -140,6 +184,10 @@ bool step_forward(Session_model& model) {
 }
 
 std::uint32_t empty_chains(const Session_model& model) { return model.chains_of_length[0]; }
+
+double mean_miss_tests(const Session_model& model) {
+    return model.buckets == 0 ? 0.0 : static_cast<double>(model.miss_sum) / model.buckets;
+}
 
 std::uint32_t longest_chain(const Session_model& model) {
     std::size_t longest = model.chains_of_length.size() - 1;

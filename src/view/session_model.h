@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "table/open_table.h"
 #include "table/table.h"
 
 // One command as it ran, and what the screen tells of it.
@@ -21,11 +22,14 @@ struct Step {
     std::vector<std::string> compared;  // the keys the search compared, in order
     std::string reply;                  // the dialogue's reply, line breaks trimmed
     std::string explanation;            // the --explain line, without its "  # " and line break
+    Scheme scheme;                      // the table's kind
+    std::vector<Probe> path;            // open addressing: the slots probed, as they stood
 };
 
 struct Session_model {
     std::uint16_t buckets = 0;
     Hash hash = Hash::sum;
+    Scheme scheme = Scheme::chain;  // fixed for the table's life
     near_ptr<Table> table;
     std::vector<std::string> history;  // the commands run, oldest first
     std::size_t shown = 0;             // the table stands after the first `shown` of them
@@ -44,13 +48,25 @@ struct Session_model {
     std::vector<std::uint16_t> heap_used;
     std::vector<std::uint16_t> heap_free;
     std::uint16_t largest_free = 0;
+    // Open addressing, taken with the heap: what each slot holds (empty_slot, deleted_slot, or
+    // key_held), the tombstones, the longest cluster, and the sum over the home slots h = 0 to
+    // m - 1 of the tests a search for an absent key of hash value h makes (chain_length and
+    // chains_of_length then count a slot holding a key as a chain of one).
+    std::vector<std::uint8_t> slot_held;
+    std::uint32_t deleted = 0;
+    std::uint32_t longest_cluster = 0;
+    std::uint64_t miss_sum = 0;
 };
+
+inline constexpr std::uint8_t key_held = 2;
 
 inline constexpr std::uint32_t heap_slice = 64;
 
 
-// A fresh table of `buckets` (1 to most_buckets) chosen by `hash`, with no history.
-void start_model(Session_model& model, std::uint16_t buckets, Hash hash);
+// A fresh table of `buckets` (1 to most_buckets) chosen by `hash`, with no history: chained, or
+// of `buckets` slots under open addressing.
+void start_model(Session_model& model, std::uint16_t buckets, Hash hash,
+                 Scheme scheme = Scheme::chain);
 
 // Runs `command` after the step shown: any later history is dropped first, as an editor's undo
 // drops what was undone once something new is typed. An empty command does nothing.
@@ -67,3 +83,6 @@ void show_step(Session_model& model, std::size_t steps);
 // The figures of the table shown.
 std::uint32_t empty_chains(const Session_model& model);
 std::uint32_t longest_chain(const Session_model& model);
+
+// Open addressing: the mean tests of a miss, over every home slot once (0 without slots).
+double mean_miss_tests(const Session_model& model);

@@ -279,18 +279,21 @@ int run_view(const View_options& options) {
     // A saved history names its table; the command line's --buckets, when given, comes first.
     std::uint16_t buckets = options.buckets;
     Hash hash = options.hash;
+    Scheme scheme = options.scheme;
     if (buckets == 0 && lesson.buckets != 0) {
         buckets = lesson.buckets;
         hash = lesson.hash;
+        scheme = lesson.scheme;
     }
     if (const std::string problem = terminal_problem(); !problem.empty()) {
         complain(problem + std::string(cannot_start));
         return 2;
     }
     view.model.hash = hash;
+    view.model.scheme = scheme;
     view.state.quiz = options.quiz;
     if (buckets == 0) view.state.mode = View_state::asking_size;
-    start_model(view.model, buckets == 0 ? 1 : buckets, hash);
+    start_model(view.model, buckets == 0 ? 1 : buckets, hash, scheme);
 
     struct sigaction action {};
     action.sa_handler = on_stop_signal;

@@ -1,0 +1,319 @@
+// The screen's open-addressing parts. A slot's row is one row, however long its key (shortened as
+// a chain's keys are), so scrolling moves a slot a row.
+#include <algorithm>
+#include <cstdio>
+
+#include "console/number_text.h"
+#include "replies/outcome_words.h"
+#include "replies/scheme_words.h"
+#include "table/figures.h"
+#include "table/open_figures.h"
+#include "view/open_screen.h"
+
+namespace {
+
+Screen_line whole_line(const std::string& text, int width, Style style = Style::plain) {
+    Screen_line line;
+    line.text = text.substr(0, static_cast<std::size_t>(std::max(width, 0)));
+    if (style != Style::plain && !line.text.empty()) {
+        line.spans.push_back({0, static_cast<int>(line.text.size()), style});
+    }
+    return line;
+}
+
+void add(Screen_line& line, const std::string& text, Style style, int width) {
+    const int room = width - static_cast<int>(line.text.size());
+    if (room <= 0) return;
+    const std::string cut = text.substr(0, static_cast<std::size_t>(room));
+    if (style != Style::plain && !cut.empty()) {
+        line.spans.push_back(
+            {static_cast<int>(line.text.size()), static_cast<int>(cut.size()), style});
+    }
+    line.text += cut;
+}
+
+std::string plural(std::uint32_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+bool searched(const Session_model& model) { return model.shown > 0 && !model.last.listing; }
+
+// The key held in `slot`, or empty.
+std::string key_in(const Session_model& model, std::uint16_t slot) {
+    const std::uint16_t held = load_slot(load_table(model.table), slot);
+    if (held == empty_slot || held == deleted_slot) return {};
+    return text_at(near_ptr<char>(held));
+}
+
+// How many probes past its home slot the key in `slot` stands: its place in its own sequence.
+std::uint32_t displacement(const Session_model& model, std::uint16_t slot, const std::string& key) {
+    const std::uint32_t h = hash_value(key.c_str(), model.hash);
+    for (std::uint32_t i = 0; i < model.buckets; ++i) {
+        if (probe_slot(h, i, model.buckets, model.scheme) == slot) return i;
+    }
+    return 0;
+}
+
+// What became of the key, said where its search ended.
+std::string outcome_said(const Step& step) {
+    using namespace outcome_words;
+    const std::string tests = plural(static_cast<std::uint32_t>(step.access.tests), "test", "tests");
+    switch (step.access.outcome) {
+        case Access::found:
+        case Access::kept:
+            return tests + ": " + std::string(found) + ", not moved";
+        case Access::added:
+            return tests + ": " + std::string(stored_here);
+        case Access::deleted:
+            return tests + ": found, deleted: a tombstone now";
+        case Access::absent:
+            return tests + ": " + std::string(nothing_to_delete);
+        case Access::no_room:
+            return tests + ": " + std::string(did_not_fit);
+        case Access::full:
+            return tests + ": " + std::string(table_is_full);
+    }
+    return tests;
+}
+
+// The probes of the last search that fell on `slot`, by their numbers from 1.
+std::vector<std::size_t> probes_of(const Step& step, std::uint16_t slot) {
+    std::vector<std::size_t> numbers;
+    for (std::size_t i = 0; i < step.path.size(); ++i) {
+        if (step.path[i].slot == slot) numbers.push_back(i + 1);
+    }
+    return numbers;
+}
+
+// What a probe found in the slot, as the path recorded it before the search changed anything.
+std::string held_word(const Probe& probe, bool last, const Step& step) {
+    switch (probe.held) {
+        case Probe::empty:
+            return "empty";
+        case Probe::deleted:
+            return "deleted, passed";
+        case Probe::stored:
+            break;
+    }
+    const bool own = last && (step.access.outcome == Access::kept ||
+                              step.access.outcome == Access::found ||
+                              step.access.outcome == Access::deleted);
+    return own ? "the key" : "compared";
+}
+
+}  // namespace
+
+std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t slot, int width,
+                                    bool utf8) {
+    const int digits = static_cast<int>(std::to_string(model.buckets - 1).size());
+    const Step& last = model.last;
+    const std::vector<std::size_t> probes =
+        searched(model) ? probes_of(last, slot) : std::vector<std::size_t>{};
+    const bool ends_here = !probes.empty() && probes.back() == last.path.size();
+    const bool home = searched(model) && last.access.bucket == slot;
+
+    char number[16];
+    std::snprintf(number, sizeof number, " %*u |", digits, static_cast<unsigned>(slot));
+    Screen_line line;
+    add(line, number, Style::plain, width);
+    if (home) line.spans.push_back({1, digits, Style::searched});
+
+    const std::uint8_t held = model.slot_held[slot];
+    std::string shown;
+    Style style = Style::plain;
+    if (held == key_held) {
+        const std::string key = key_in(model, slot);
+        shown = fitted_text(shown_text(key), longest_key_shown, utf8);
+        if (ends_here && last.access.outcome == Access::added) {
+            shown = "+" + shown;
+            style = Style::added;
+        } else if (ends_here && last.access.outcome == Access::kept) {
+            shown = "{" + shown + "}";
+            style = Style::found;
+        } else if (!probes.empty()) {
+            shown = "[" + shown + "]";
+            style = Style::compared;
+        }
+        const std::uint32_t away = displacement(model, slot, key);
+        const std::string where =
+            "home " + std::to_string(probe_slot(hash_value(key.c_str(), model.hash), 0,
+                                                model.buckets, model.scheme)) +
+            (away > 0 ? " +" + std::to_string(away) : "");
+        add(line, " ", Style::plain, width);
+        add(line, shown, style, width);
+        add(line, std::string(longest_key_shown + 3 - std::min(shown.size(), longest_key_shown + 2), ' '),
+            Style::plain, width);
+        add(line, where, Style::plain, width);
+    } else if (held == 1) {
+        const bool gone = ends_here && last.access.outcome == Access::deleted;
+        add(line, gone ? " (deleted now)" : " (deleted)",
+            gone ? Style::gone : !probes.empty() ? Style::compared : Style::plain, width);
+    }
+    if (!probes.empty()) {
+        std::string note = probes.size() == 1 ? "<- probe " : "<- probes ";
+        for (std::size_t i = 0; i < probes.size() && i < 3; ++i) {
+            note += (i == 0 ? "" : ", ") + std::to_string(probes[i]);
+        }
+        if (probes.size() > 3) note += ", ... (" + std::to_string(probes.size()) + " in all)";
+        const Probe& probe = last.path[probes.back() - 1];
+        note += ": " + (ends_here ? (probe.held == Probe::empty ? "empty, " : std::string()) +
+                                        outcome_said(last)
+                                  : held_word(probe, false, last));
+        const bool bad = ends_here && (last.access.outcome == Access::no_room ||
+                                       last.access.outcome == Access::full);
+        const int room = width - static_cast<int>(line.text.size()) - 2;
+        if (room > 0) {
+            add(line, "  ", Style::plain, width);
+            add(line, fitted_text(note, static_cast<std::size_t>(room), utf8),
+                bad ? Style::gone : Style::searched, width);
+        }
+    }
+    return {line};
+}
+
+Screen_line open_figures_line(const Session_model& model, int width) {
+    const double load = static_cast<double>(model.keys) / model.buckets;
+    const bool defined = ideal_defined(load);
+    const std::string hit =
+        model.keys > 0 ? with_decimals(mean_hit_tests(model.place_sum, model.keys), 3) : "-";
+    const std::string hit_best = defined ? with_decimals(open_hit_ideal(model.scheme, load), 3) : "-";
+    const std::string miss = with_decimals(mean_miss_tests(model), 3);
+    const std::string miss_best =
+        defined ? with_decimals(open_miss_ideal(model.scheme, load), 3) : "-";
+    const std::string model_name =
+        model.scheme == Scheme::linear ? "linear" : model.scheme == Scheme::quadratic ? "~uniform" : "uniform";
+    const std::string cluster = "cluster " + std::to_string(model.longest_cluster);
+    const std::string tombs = model.deleted > 0 ? "  deleted " + std::to_string(model.deleted) : "";
+    const std::string choices[] = {
+        " hits " + hit + " (" + model_name + " ideal " + hit_best + ")  misses " + miss + " (" +
+            model_name + " ideal " + miss_best + ")  longest " + cluster + tombs,
+        " hits " + hit + " (ideal " + hit_best + ")  misses " + miss + " (ideal " + miss_best +
+            ")  " + cluster + tombs,
+        " hits " + hit + " (ideal " + hit_best + ")  misses " + miss + " (ideal " + miss_best + ")",
+        " hits " + hit + " (" + hit_best + ")  misses " + miss + " (" + miss_best + ")",
+    };
+    for (const std::string& choice : choices) {
+        if (static_cast<int>(choice.size()) <= width) return whole_line(choice, width);
+    }
+    return whole_line(choices[std::size(choices) - 1], width);
+}
+
+Screen_line open_strip_line(const Session_model& model, int width) {
+    const auto per_cell_for = [&](int cells) {
+        const auto count = static_cast<std::uint32_t>(std::max(1, cells));
+        return (model.buckets + count - 1) / count;
+    };
+    std::string label = " slots |";
+    std::uint32_t per_cell = per_cell_for(width - static_cast<int>(label.size()) - 1);
+    if (per_cell > 1) {
+        for (int pass = 0; pass < 2; ++pass) {
+            label = " slots by " + std::to_string(per_cell) + " |";
+            per_cell = per_cell_for(width - static_cast<int>(label.size()) - 1);
+        }
+        label = " slots by " + std::to_string(per_cell) + " |";
+    }
+    Screen_line line;
+    add(line, label, Style::plain, width);
+    std::string strip;
+    int searched_cell = -1;
+    for (std::uint32_t first = 0; first < model.buckets; first += per_cell) {
+        const std::uint32_t end = std::min<std::uint32_t>(model.buckets, first + per_cell);
+        std::uint32_t keys = 0;
+        std::uint32_t tombstones = 0;
+        for (std::uint32_t slot = first; slot < end; ++slot) {
+            keys += model.slot_held[slot] == key_held ? 1 : 0;
+            tombstones += model.slot_held[slot] == 1 ? 1 : 0;
+        }
+        if (searched(model) && model.last.access.bucket >= first && model.last.access.bucket < end) {
+            searched_cell = static_cast<int>(strip.size());
+        }
+        strip += keys == end - first ? '#' : keys > 0 ? '+' : tombstones > 0 ? 'x' : '.';
+    }
+    const int start = static_cast<int>(line.text.size());
+    if (searched_cell < 0 || start + searched_cell >= width) {
+        add(line, strip, Style::heap_used, width);
+    } else {
+        const auto at = static_cast<std::size_t>(searched_cell);
+        add(line, strip.substr(0, at), Style::heap_used, width);
+        add(line, strip.substr(at, 1), Style::found, width);
+        add(line, strip.substr(at + 1), Style::heap_used, width);
+    }
+    add(line, "|", Style::plain, width);
+    return line;
+}
+
+std::vector<Screen_line> probes_page(const Session_model& model, int width) {
+    std::vector<Screen_line> lines;
+    if (!searched(model)) {
+        lines.push_back(whole_line(" No search yet: type an item, then F3 shows its probes.", width));
+        return lines;
+    }
+    const Step& last = model.last;
+    lines.push_back(whole_line(" " + std::string(scheme_title(model.scheme)) + ": " +
+                                   plural(static_cast<std::uint32_t>(last.path.size()), "probe", "probes") +
+                                   " from home slot " + std::to_string(last.access.bucket) +
+                                   ", in order",
+                               width, Style::searched));
+    // The explanation whole, broken at blanks.
+    const std::string text = shown_text(last.explanation);
+    const auto room = static_cast<std::size_t>(std::max(10, width - 3));
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t cut = text.size() - at <= room ? text.size() : text.rfind(' ', at + room);
+        if (cut == std::string::npos || cut <= at) cut = std::min(text.size(), at + room);
+        lines.push_back(whole_line("   " + text.substr(at, cut - at), width));
+        at = text.find_first_not_of(' ', cut);
+        if (at == std::string::npos) break;
+    }
+    lines.push_back({});
+    const int digits = static_cast<int>(std::to_string(last.path.size()).size());
+    const int slot_digits = static_cast<int>(std::to_string(model.buckets - 1).size());
+    for (std::size_t i = 0; i < last.path.size(); ++i) {
+        const Probe& probe = last.path[i];
+        const bool end = i + 1 == last.path.size();
+        char head[48];
+        std::snprintf(head, sizeof head, " %*zu  slot %*u  ", digits, i + 1, slot_digits,
+                      static_cast<unsigned>(probe.slot));
+        Screen_line line;
+        add(line, head, Style::plain, width);
+        if (probe.held == Probe::stored) {
+            add(line, "[" + shown_text(probe.key) + "]", end && held_word(probe, true, last) == "the key"
+                                                             ? Style::found
+                                                             : Style::compared,
+                width);
+            add(line, "  " + held_word(probe, end, last), Style::plain, width);
+        } else {
+            add(line, probe.held == Probe::empty ? "(empty)" : "(deleted)", Style::plain, width);
+            add(line, "  " + held_word(probe, end, last), Style::plain, width);
+        }
+        lines.push_back(line);
+    }
+    const Probe& final_probe = last.path.back();
+    lines.push_back(whole_line(
+        std::string(static_cast<std::size_t>(digits) + 3, ' ') + "ends: " +
+            (final_probe.held == Probe::empty ? "an empty slot, " : std::string()) +
+            outcome_said(last),
+        width, Style::searched));
+    return lines;
+}
+
+std::vector<std::string> open_help_texts() {
+    return {
+        " Open addressing: a row a slot, its key, the key's home",
+        " slot and how many probes past it the key stands (+2: the",
+        " third slot of its sequence). The last search's probes are",
+        " marked by number: [key] compared and passed, (deleted)",
+        " passed without a test, {key} found (never moved: moving",
+        " it would break the sequences of keys stored after it),",
+        " +key stored where the search stopped. A deleted key",
+        " leaves a tombstone, reused by the next key stored there.",
+        " A sequence that meets no free slot in m probes is full:",
+        " nothing is stored, even when other slots are free.",
+        "",
+        " Slots: '#' all hold keys, '+' some, 'x' tombstones only,",
+        " '.' all empty; runs of '#' are the clusters. The hit and",
+        " miss means are beside the model's: linear probing's for",
+        " linear, uniform probing's for double (and, as an",
+        " approximation, for quadratic). A miss is measured from",
+        " every home slot once.",
+    };
+}
