@@ -11,6 +11,7 @@
 #include "dialogue/session.h"
 #include "support/capture.h"
 #include "support/heap_model.h"
+#include "support/open_model.h"
 #include "table/heap.h"
 #include "table/open_table.h"
 #include "table/probe.h"
@@ -18,107 +19,7 @@
 
 namespace {
 
-struct Model {
-    enum Held { empty, deleted, key };
-    struct Slot {
-        Held held = empty;
-        std::string key;
-        std::uint32_t copy = 0;
-    };
-    std::vector<Slot> slots;
-    Scheme scheme;
-    Heap_model heap;
-
-    Model(std::uint16_t size, Scheme kind) : slots(size), scheme(kind) {
-        heap.allocate(4);          // the table record
-        heap.allocate(2u * size);  // the slot array
-    }
-
-    static std::uint32_t sum(const std::string& key) {
-        std::uint16_t total = 0;
-        for (const char c : key)
-            total = static_cast<std::uint16_t>(total + static_cast<signed char>(c));
-        return total;
-    }
-
-    // The definitions: linear h + i, quadratic h + i(i+1)/2, double h + i(1 + h mod (m-1)).
-    std::uint32_t slot_of(std::uint32_t h, std::uint64_t i) const {
-        const std::uint64_t m = slots.size();
-        std::uint64_t offset = i;
-        if (scheme == Scheme::quadratic) offset = i * (i + 1) / 2;
-        if (scheme == Scheme::double_hash) offset = i * (m >= 2 ? 1 + h % (m - 1) : 1);
-        return static_cast<std::uint32_t>((h + offset) % m);
-    }
-
-    // The dialogue's reply, and whether the run goes on.
-    bool command(const std::string& line, std::string& out) {
-        const bool deleting = line[0] == '*';
-        const std::string item = deleting ? line.substr(1) : line;
-        const std::uint32_t h = sum(item);
-        int tests = 0;
-        long found = -1;
-        long tombstone = -1;
-        long empty_at = -1;
-        for (std::size_t i = 0; i < slots.size(); ++i) {
-            const std::uint32_t at = slot_of(h, i);
-            const Slot& slot = slots[at];
-            if (slot.held == empty) {
-                empty_at = at;
-                break;
-            }
-            if (slot.held == deleted) {
-                if (tombstone < 0) tombstone = at;
-                continue;
-            }
-            ++tests;
-            if (slot.key == item) {
-                found = at;
-                break;
-            }
-        }
-        if (deleting) {
-            if (found < 0) {
-                out += "\n" + item + " not in table.";
-                return true;
-            }
-            heap.release(slots[static_cast<std::size_t>(found)].copy);
-            slots[static_cast<std::size_t>(found)] = {deleted, "", 0};
-            out += item + " deleted.\n";
-            return true;
-        }
-        if (found >= 0) {
-            out +=
-                "\n" + item + " found - it took " + std::to_string(tests) + " tests to find it.\n";
-            return true;
-        }
-        out += "\nIt took " + std::to_string(tests) + " tests to learn " + item +
-               " was not in the table";
-        const long target = tombstone >= 0 ? tombstone : empty_at;
-        if (target < 0) {
-            out += " - the table is full: not added.\n";
-            return true;
-        }
-        out += " - will add.\n";
-        const std::uint32_t copy = heap.allocate(static_cast<std::uint32_t>(item.size() + 1));
-        if (copy == 0) {
-            out += "\nOut of memory\n";
-            return false;
-        }
-        slots[static_cast<std::size_t>(target)] = {key, item, copy};
-        return true;
-    }
-
-    std::string listing() const {
-        std::string text;
-        for (std::size_t i = 0; i < slots.size(); ++i) {
-            text += std::to_string(i) + ": ";
-            if (slots[i].held == deleted) text += "(deleted)";
-            if (slots[i].held == key) text += "[" + slots[i].key + "] ";
-            text += "\n";
-        }
-        return text;
-    }
-};
+using Model = Open_model;
 
 const std::string prompt =
     "(? - Lists all data,  *item - Deletes item,  RETURN - quits)\nSupply an item:  ";

@@ -138,6 +138,35 @@ TEST_F(View_terminal, TypedCommandsShowTheRepliesAndTheMarkedSearch) {
     EXPECT_EQ(seen.find("-echo "), std::string::npos) << seen;
 }
 
+TEST_F(View_terminal, OpenAddressingShowsASlotARowAndTheProbes) {
+    // At the smallest screen too, where two rows of slots are shown: the slot that ended the
+    // search is brought into view.
+    for (const auto& [width, height] : {std::pair{80, 24}, std::pair{60, 16}}) {
+        const Pane pane(program + " view --scheme linear --buckets 10", width, height);
+        ASSERT_TRUE(pane.wait_for("item>"));
+        for (const char* key : {"dog", "god", "*dog", "god"}) {
+            pane.type(key);
+            pane.keys("Enter");
+        }
+        std::string seen;
+        ASSERT_TRUE(pane.wait_for("god found - it took 1 tests to find it.", &seen)) << seen;
+        EXPECT_NE(seen.find("10 slots, linear"), std::string::npos) << seen;
+        EXPECT_NE(seen.find(" 4 | (deleted)"), std::string::npos) << seen;
+        EXPECT_NE(seen.find(" 5 | {god} home 4 +1 <- probe 2: 1 test: found, not moved"),
+                  std::string::npos)
+            << seen;
+        EXPECT_NE(seen.find(" slots |....x#....|"), std::string::npos) << seen;
+        pane.keys("F3");
+        ASSERT_TRUE(pane.wait_for("Linear probing: 2 probes from home slot 4", &seen)) << seen;
+        EXPECT_NE(seen.find("1  slot 4  (deleted)  a tombstone, passed"), std::string::npos)
+            << seen;
+        pane.keys("Escape");
+        ASSERT_TRUE(pane.wait_for("item>", &seen)) << seen;
+        pane.keys("Escape");
+        ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
+    }
+}
+
 TEST_F(View_terminal, QuizKeepsScore) {
     const Pane pane(program + " view --buckets 10 --quiz");
     ASSERT_TRUE(pane.wait_for("item>"));

@@ -6,6 +6,7 @@
 // no memory.
 #include "view/session_model.h"
 
+#include "console/shown_text.h"
 #include "replies/explanation.h"
 #include "replies/reply.h"
 #include "table/figures.h"
@@ -95,8 +96,14 @@ void take_slots(Session_model& model) {
     model.slot_held.assign(model.buckets, 0);
     model.chains_of_length.assign(2, 0);
     model.miss_sum = 0;
+    model.widest_key = 0;
     for (std::uint16_t slot = 0; slot < model.buckets; ++slot) {
         const std::uint16_t held = load_slot(t, slot);
+        if (held != empty_slot && held != deleted_slot) {
+            const auto columns =
+                static_cast<std::uint32_t>(shown_text(text_at(near_ptr<char>(held))).size());
+            if (columns > model.widest_key) model.widest_key = columns;
+        }
         model.slot_held[slot] = held == empty_slot ? 0 : held == deleted_slot ? 1 : key_held;
         model.chain_length[slot] = model.slot_held[slot] == key_held ? 1 : 0;
         ++model.chains_of_length[model.chain_length[slot]];

@@ -56,6 +56,7 @@ struct Session_model {
     std::uint32_t deleted = 0;
     std::uint32_t longest_cluster = 0;
     std::uint64_t miss_sum = 0;
+    std::uint32_t widest_key = 0;  // the columns the longest key takes, escaped
 };
 
 inline constexpr std::uint8_t key_held = 2;

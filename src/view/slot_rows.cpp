@@ -36,6 +36,12 @@ std::string plural(std::uint32_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// The columns a key takes on its row, marks and a blank included: as many as the longest key
+// stored needs, shortened as it is shown.
+std::size_t key_columns(const Session_model& model) {
+    return std::max<std::size_t>(std::min<std::size_t>(model.widest_key, longest_key_shown), 3) + 3;
+}
+
 bool searched(const Session_model& model) { return model.shown > 0 && !model.last.listing; }
 
 // The key held in `slot`, or empty.
@@ -91,7 +97,7 @@ std::string held_word(const Probe& probe, bool last, const Step& step) {
         case Probe::empty:
             return "empty";
         case Probe::deleted:
-            return "deleted, passed";
+            return "a tombstone, passed";
         case Probe::stored:
             break;
     }
@@ -99,6 +105,16 @@ std::string held_word(const Probe& probe, bool last, const Step& step) {
                               step.access.outcome == Access::found ||
                               step.access.outcome == Access::deleted);
     return own ? "the key" : "compared";
+}
+
+// Where the last search stored its key: the first tombstone it passed, or else the empty slot
+// that ended it; -1 when it stored nothing.
+long stored_at(const Step& step) {
+    if (step.access.outcome != Access::added) return -1;
+    for (const Probe& probe : step.path) {
+        if (probe.held == Probe::deleted) return probe.slot;
+    }
+    return step.path.back().slot;
 }
 
 }  // namespace
@@ -111,6 +127,8 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
         searched(model) ? probes_of(last, slot) : std::vector<std::size_t>{};
     const bool ends_here = !probes.empty() && probes.back() == last.path.size();
     const bool home = searched(model) && last.access.bucket == slot;
+    const bool stored_here = searched(model) && stored_at(last) == slot;
+    const Access::Outcome outcome = last.access.outcome;
 
     char number[16];
     std::snprintf(number, sizeof number, " %*u |", digits, static_cast<unsigned>(slot));
@@ -118,16 +136,16 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
     add(line, number, Style::plain, width);
     if (home) line.spans.push_back({1, digits, Style::searched});
 
+    const std::size_t key_column = key_columns(model);
     const std::uint8_t held = model.slot_held[slot];
-    std::string shown;
-    Style style = Style::plain;
     if (held == key_held) {
         const std::string key = key_in(model, slot);
-        shown = fitted_text(shown_text(key), longest_key_shown, utf8);
-        if (ends_here && last.access.outcome == Access::added) {
+        std::string shown = fitted_text(shown_text(key), longest_key_shown, utf8);
+        Style style = Style::plain;
+        if (stored_here) {
             shown = "+" + shown;
             style = Style::added;
-        } else if (ends_here && last.access.outcome == Access::kept) {
+        } else if (ends_here && (outcome == Access::kept || outcome == Access::found)) {
             shown = "{" + shown + "}";
             style = Style::found;
         } else if (!probes.empty()) {
@@ -136,18 +154,27 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
         }
         const std::uint32_t away = displacement(model, slot, key);
         const std::string where =
-            "home " + std::to_string(probe_slot(hash_value(key.c_str(), model.hash), 0,
-                                                model.buckets, model.scheme)) +
+            "home " +
+            std::to_string(
+                probe_slot(hash_value(key.c_str(), model.hash), 0, model.buckets, model.scheme)) +
             (away > 0 ? " +" + std::to_string(away) : "");
         add(line, " ", Style::plain, width);
         add(line, shown, style, width);
-        add(line, std::string(longest_key_shown + 3 - std::min(shown.size(), longest_key_shown + 2), ' '),
+        add(line, std::string(key_column - std::min(shown.size(), key_column - 1), ' '),
             Style::plain, width);
         add(line, where, Style::plain, width);
     } else if (held == 1) {
-        const bool gone = ends_here && last.access.outcome == Access::deleted;
-        add(line, gone ? " (deleted now)" : " (deleted)",
+        const bool gone = ends_here && outcome == Access::deleted;
+        add(line, " ", Style::plain, width);
+        add(line, gone ? "(deleted now)" : "(deleted)",
             gone ? Style::gone : !probes.empty() ? Style::compared : Style::plain, width);
+    }
+    // The notes start in one column: after the key's column and a home field as wide as the
+    // table's largest, "home 9 +9" in 10 slots.
+    const std::size_t note_column = static_cast<std::size_t>(digits) + 3 + 1 + key_column +
+                                    5 + 2 * static_cast<std::size_t>(digits) + 2;
+    if (!probes.empty() && line.text.size() < note_column) {
+        add(line, std::string(note_column - line.text.size(), ' '), Style::plain, width);
     }
     if (!probes.empty()) {
         std::string note = probes.size() == 1 ? "<- probe " : "<- probes ";
@@ -156,14 +183,21 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
         }
         if (probes.size() > 3) note += ", ... (" + std::to_string(probes.size()) + " in all)";
         const Probe& probe = last.path[probes.back() - 1];
-        note += ": " + (ends_here ? (probe.held == Probe::empty ? "empty, " : std::string()) +
-                                        outcome_said(last)
-                                  : held_word(probe, false, last));
-        const bool bad = ends_here && (last.access.outcome == Access::no_room ||
-                                       last.access.outcome == Access::full);
-        const int room = width - static_cast<int>(line.text.size()) - 2;
+        std::string what = held_word(probe, false, last);
+        if (stored_here && !ends_here) what = "tombstone passed; key stored here";
+        if (ends_here) {
+            what = (probe.held == Probe::empty ? "empty, " : std::string()) + outcome_said(last);
+            if (outcome == Access::added && !stored_here) {
+                what = "empty, " +
+                       plural(static_cast<std::uint32_t>(last.access.tests), "test", "tests") +
+                       ": absent, stored in slot " + std::to_string(stored_at(last));
+            }
+        }
+        note += ": " + what;
+        const bool bad = ends_here && (outcome == Access::no_room || outcome == Access::full);
+        const int room = width - static_cast<int>(line.text.size()) - 1;
         if (room > 0) {
-            add(line, "  ", Style::plain, width);
+            add(line, " ", Style::plain, width);
             add(line, fitted_text(note, static_cast<std::size_t>(room), utf8),
                 bad ? Style::gone : Style::searched, width);
         }
