@@ -38,13 +38,6 @@ Command parse(const std::vector<std::string>& args) {
 
 std::string name_of(Hash hash) { return std::string(hash_name(hash)); }
 
-std::string_view scheme_name(Scheme scheme) {
-    return scheme == Scheme::linear        ? "linear"
-           : scheme == Scheme::quadratic   ? "quadratic"
-           : scheme == Scheme::double_hash ? "double"
-                                           : "chain";
-}
-
 std::string hashes(const std::vector<Hash>& list) {
     std::string names;
     for (const Hash hash : list) names += (names.empty() ? "" : ",") + name_of(hash);
@@ -81,7 +74,15 @@ void check_lab(const Lab_options& lab) {
     if (lab.keys != 0) again.push_back("--keys=" + std::to_string(lab.keys));
     again.push_back(std::string("--plot=") + (lab.plot == Plot::tests     ? "tests"
                                               : lab.plot == Plot::quality ? "quality"
+                                              : lab.plot == Plot::load    ? "load"
                                                                           : "misses"));
+    if (!lab.schemes.empty()) {
+        std::string names;
+        for (const Scheme scheme : lab.schemes) {
+            names += (names.empty() ? "" : ",") + std::string(scheme_name(scheme));
+        }
+        again.push_back("--scheme=" + names);
+    }
     if (lab.csv) again.emplace_back("--csv");
     if (lab.wide) again.emplace_back("--wide");
     if (!lab.svg.empty()) again.push_back("--svg=" + lab.svg);
@@ -92,7 +93,8 @@ void check_lab(const Lab_options& lab) {
     const Lab_options& r = reread.lab;
     if (r.words != lab.words || r.queries != lab.queries || r.misses != lab.misses ||
         r.buckets != lab.buckets || r.hashes != lab.hashes || r.keys != lab.keys ||
-        r.plot != lab.plot || r.csv != lab.csv || r.wide != lab.wide || r.svg != lab.svg) {
+        r.plot != lab.plot || r.csv != lab.csv || r.wide != lab.wide || r.svg != lab.svg ||
+        r.schemes != lab.schemes) {
         fail("a lab's options read back differently");
     }
 }
@@ -101,7 +103,8 @@ void check_view(const View_options& view) {
     if (view.buckets > most_buckets) fail("a view's bucket count out of range");
     if (view.lesson == "-") fail("a view reading its lesson from its own terminal");
 
-    std::vector<std::string> again{"view", "--hash=" + name_of(view.hash)};
+    std::vector<std::string> again{"view", "--hash=" + name_of(view.hash),
+                                   "--scheme=" + std::string(scheme_name(view.scheme))};
     if (view.buckets != 0) again.push_back("--buckets=" + std::to_string(view.buckets));
     if (view.quiz) again.emplace_back("--quiz");
     if (!view.lesson.empty()) {
@@ -112,7 +115,7 @@ void check_view(const View_options& view) {
     if (reread.job != Command::Job::view) fail("a view's options do not read back as a view");
     const View_options& r = reread.view;
     if (r.buckets != view.buckets || r.hash != view.hash || r.quiz != view.quiz ||
-        r.lesson != view.lesson) {
+        r.lesson != view.lesson || r.scheme != view.scheme) {
         fail("a view's options read back differently");
     }
 }

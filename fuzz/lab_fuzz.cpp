@@ -6,18 +6,21 @@
 //   byte 4     bit 0: the FNV-1a hash instead of the byte sum; bit 1: run the queries; bit 2:
 //              the queries are also the keys to miss (otherwise the unstored words are); bit 3:
 //              run the whole lab (run_lab) on the same lists as files, with a chart, and its CSV
-//              must be the experiment's own;
+//              must be the experiment's own; bits 4-5: the scheme, chaining (0), or open
+//              addressing by linear (1) or quadratic (2) probing or double hashing (3);
 //   bytes 5-6  how many of the bytes after the header are the word list (the rest, the queries);
 //   byte 7     the fill's limit of distinct keys, none when 0.
 // Both lists are read as the lab reads a file. Each row must hold what the table can hold
 // (stored no more than the distinct words, all of them when memory did not run out), its chain
 // lengths must add up to the buckets and the keys, its byte columns to the heap, its mean tests
-// must lie within its chains; the table left behind must pass the full check; and the table, the
-// CSV and the chart must be written whole.
+// must lie within its chains (under open addressing: its slots, its stop told by one cause); the
+// table left behind must pass the full check; and the table, the CSV and the charts must be
+// written whole.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -133,6 +136,39 @@ void check_row(const Row& row, const std::vector<std::string>& words,
     }
 }
 
+void check_open_row(const Row& row, const std::vector<std::string>& words,
+                    const std::vector<std::string>* queries, std::uint32_t key_limit) {
+    const std::uint16_t m = row.buckets;
+    const std::size_t distinct = std::set<std::string>(words.begin(), words.end()).size();
+    const std::size_t reachable =
+        key_limit == 0 ? distinct : std::min<std::size_t>(distinct, key_limit);
+    if (row.stored > reachable || row.stored > m) fail("more keys stored than can be", m);
+    if (row.out_of_memory && row.full) fail("a fill stopped for two causes", m);
+    if (!row.out_of_memory && !row.full && row.stored != reachable) {
+        fail("a distinct word not stored, and no cause given", m);
+    }
+    if (row.empty != m - row.stored) fail("the empty slots are not the slots without keys", m);
+    if (row.longest_cluster > m || (row.stored > 0 && row.longest_cluster == 0)) {
+        fail("the longest cluster is not within the slots", m);
+    }
+    if (row.stored == m && row.longest_cluster != m) fail("a full table is not one cluster", m);
+    if (!row.chain_lengths.empty() || row.longest != 0) fail("chains under open addressing", m);
+    if (row.table_bytes + row.stored_bytes + row.free_bytes != space_size - heap_start) {
+        fail("the byte columns do not add up to the heap", m);
+    }
+    if (row.stored > 0 && (row.hit_tests < 1 || row.hit_tests > row.stored)) {
+        fail("the mean tests of a hit lie outside the keys", m);
+    }
+    if (row.misses > 0 && (row.miss_tests < 0 || row.miss_tests > m)) {
+        fail("the mean tests of a miss lie outside the slots", m);
+    }
+    if (row.load >= 1 && (std::isfinite(row.hit_ideal) ||
+                          (row.misses > 0 && std::isfinite(row.miss_ideal)))) {
+        fail("a full table has an ideal", m);
+    }
+    if (queries != nullptr && row.queries > queries->size()) fail("more queries than given", m);
+}
+
 bool ends_with(const std::string& text, std::string_view end) {
     return text.size() >= end.size() &&
            text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -152,6 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Hash hash = (data[4] & 1) != 0 ? Hash::fnv1a : Hash::sum;
     const bool with_queries = (data[4] & 2) != 0;
     const bool misses_given = (data[4] & 4) != 0;
+    const auto scheme = static_cast<Scheme>((data[4] >> 4) & 3);
     const std::uint32_t key_limit = data[7];
     const std::string_view rest(reinterpret_cast<const char*>(data) + 8, size - 8);
     const std::size_t words_size = std::min<std::size_t>(word16(5), rest.size());
@@ -162,11 +199,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Experiment experiment =
         make_experiment(words, query_list, misses_given ? &queries : nullptr, key_limit);
     Sweep sweep{"words", {hash}, with_queries, misses_given ? "queries" : "", key_limit, {}};
+    if (scheme != Scheme::chain) sweep.schemes = {scheme};
     for (const std::uint16_t buckets : counts) {
-        sweep.rows.push_back(measure(experiment, buckets, hash));
-        check_row(sweep.rows.back(), words, query_list, misses_given ? queries : words, key_limit);
-        if (const char* fault = table_fault(near_ptr<Table>(heap_start + 2), hash)) {
-            fail(fault, buckets);
+        sweep.rows.push_back(measure(experiment, buckets, hash, scheme));
+        const near_ptr<Table> table(heap_start + 2);
+        if (scheme == Scheme::chain) {
+            check_row(sweep.rows.back(), words, query_list, misses_given ? queries : words,
+                      key_limit);
+            if (const char* fault = table_fault(table, hash)) fail(fault, buckets);
+        } else {
+            check_open_row(sweep.rows.back(), words, query_list, key_limit);
+            if (const char* fault = open_table_fault(table, hash, scheme)) fail(fault, buckets);
         }
     }
 
@@ -180,8 +223,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     print_table(sweep, false);
     if (!ends_with(captured_output(), "\n"))
         fail("the table does not end its last line", counts[0]);
-    if (!ends_with(chart_svg(sweep, Plot::tests), "</svg>\n"))
-        fail("the chart is not written whole", counts[0]);
+    for (const Plot plot : {Plot::tests, Plot::load}) {
+        if (!ends_with(chart_svg(sweep, plot), "</svg>\n")) {
+            fail("the chart is not written whole", counts[0]);
+        }
+    }
 
     if ((data[4] & 8) != 0) {
         // The whole lab on the same lists as files: its CSV is the experiment's, its chart whole.
@@ -194,6 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         options.buckets = counts;
         options.hashes = {hash};
+        options.schemes = sweep.schemes;
         options.keys = key_limit;
         options.csv = true;
         options.svg = chart_folder() + "/chart.svg";

@@ -1,6 +1,7 @@
 // Fuzz target: the view's controller and model driven by any bytes, as a learner at the keys.
 //
-// Byte 0 picks the table's size (1 to 64) and byte 1 its hash and whether the quiz is on; each
+// Byte 0 picks the table's size (1 to 64) and byte 1 its hash, whether the quiz is on, whether
+// the screen shows UTF-8, and (bits 3-4) its scheme: chaining or one of open addressing's; each
 // byte after them is one action: a key of the controller, a character typed, a whole command
 // run, or a resize to another screen size (60 x 16 and up). Saving is not among them, so the
 // target writes no file. After each action the screen must fit its size, and the table the view
@@ -50,22 +51,36 @@ void check(View& view, std::size_t action) {
         }
     }
     const Session_model& model = view.model;
-    if (const char* fault = table_fault(model.table, model.hash)) fail(fault, action);
+    const bool open = model.scheme != Scheme::chain;
+    if (const char* fault = open ? open_table_fault(model.table, model.hash, model.scheme)
+                                 : table_fault(model.table, model.hash)) {
+        fail(fault, action);
+    }
     // The table shown against one rebuilt from the history, in the same data space: the view's
     // chains are read first, then its own table is replayed back.
+    // Under open addressing a slot's contents are its key, or a tombstone, or nothing.
+    const auto contents = [&](const Session_model& of, std::uint16_t bucket) {
+        if (!open) return chain_keys(of.table, bucket);
+        const std::uint16_t held = load_slot(load_table(of.table), bucket);
+        return std::vector<std::string>{held == empty_slot     ? std::string()
+                                        : held == deleted_slot ? std::string("\x01" "deleted")
+                                                               : std::string("=") +
+                                                                     text_at(near_ptr<char>(held))};
+    };
     std::vector<std::vector<std::string>> shown;
     for (std::uint16_t bucket = 0; bucket < model.buckets; ++bucket) {
-        shown.push_back(chain_keys(model.table, bucket));
+        shown.push_back(contents(model, bucket));
     }
     Session_model rebuilt;
-    start_model(rebuilt, model.buckets, model.hash);
+    start_model(rebuilt, model.buckets, model.hash, model.scheme);
     for (std::size_t i = 0; i < model.shown; ++i) run_command(rebuilt, model.history[i]);
     for (std::uint16_t bucket = 0; bucket < model.buckets; ++bucket) {
-        if (chain_keys(rebuilt.table, bucket) != shown[bucket]) {
+        if (contents(rebuilt, bucket) != shown[bucket]) {
             fail("the table shown is not the history replayed", action);
         }
     }
-    if (rebuilt.keys != model.keys || rebuilt.place_sum != model.place_sum) {
+    if (rebuilt.keys != model.keys || rebuilt.place_sum != model.place_sum ||
+        rebuilt.miss_sum != model.miss_sum || rebuilt.longest_cluster != model.longest_cluster) {
         fail("the running figures are not the history's", action);
     }
     show_step(view.model, view.model.shown);
@@ -77,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2 || size > 256) return -1;
     View view;
     start_model(view.model, static_cast<std::uint16_t>(1 + data[0] % 64),
-                (data[1] & 1) != 0 ? Hash::fnv1a : Hash::sum);
+                (data[1] & 1) != 0 ? Hash::fnv1a : Hash::sum, static_cast<Scheme>(data[1] >> 3 & 3));
     view.state.quiz = (data[1] & 2) != 0;
     view.state.utf8 = (data[1] & 4) != 0;
     for (std::size_t i = 2; i < size && !view.done; ++i) {

@@ -328,7 +328,8 @@ TEST(Lab, SchemesGiveOneSweepEachAndLeaveChainingAsItWas) {
     ASSERT_EQ(table.size(), 1u + 3 * 4);
     EXPECT_EQ(table[0][0], "scheme");
     EXPECT_EQ(table[0][1], "hash");
-    const std::size_t full = std::find(table[0].begin(), table[0].end(), "full") - table[0].begin();
+    const auto full = static_cast<std::size_t>(
+        std::find(table[0].begin(), table[0].end(), "full") - table[0].begin());
     ASSERT_LT(full + 1, table[0].size());
     EXPECT_EQ(table[0][full + 1], "longest_cluster");
     // In the order named, hash by hash within each.
@@ -350,7 +351,8 @@ TEST(Lab, SchemesGiveOneSweepEachAndLeaveChainingAsItWas) {
     }
     // Open addressing: 10 slots hold 10 keys and then no sequence has a free slot; a key found
     // is not moved, so the queries have no move-to-front figure.
-    const std::size_t mtf = std::find(table[0].begin(), table[0].end(), "mtf_tests") - table[0].begin();
+    const auto mtf = static_cast<std::size_t>(
+        std::find(table[0].begin(), table[0].end(), "mtf_tests") - table[0].begin());
     for (const std::size_t i : {std::size_t{9}, std::size_t{11}}) {
         EXPECT_EQ(table[i][2], "10");
         EXPECT_EQ(table[i][4], "10") << "stored";

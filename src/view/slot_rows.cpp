@@ -44,16 +44,17 @@ std::size_t key_columns(const Session_model& model) {
 
 bool searched(const Session_model& model) { return model.shown > 0 && !model.last.listing; }
 
-// The key held in `slot`, or empty.
-std::string key_in(const Session_model& model, std::uint16_t slot) {
+// The key held in `slot`, where it lives in the data space (hashed there, as the table hashes
+// it), or null.
+const char* key_in(const Session_model& model, std::uint16_t slot) {
     const std::uint16_t held = load_slot(load_table(model.table), slot);
-    if (held == empty_slot || held == deleted_slot) return {};
+    if (held == empty_slot || held == deleted_slot) return nullptr;
     return text_at(near_ptr<char>(held));
 }
 
-// How many probes past its home slot the key in `slot` stands: its place in its own sequence.
-std::uint32_t displacement(const Session_model& model, std::uint16_t slot, const std::string& key) {
-    const std::uint32_t h = hash_value(key.c_str(), model.hash);
+// How many probes past its home slot the key in `slot`, of hash value h, stands: its place in
+// its own sequence.
+std::uint32_t displacement(const Session_model& model, std::uint16_t slot, std::uint32_t h) {
     for (std::uint32_t i = 0; i < model.buckets; ++i) {
         if (probe_slot(h, i, model.buckets, model.scheme) == slot) return i;
     }
@@ -139,7 +140,8 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
     const std::size_t key_column = key_columns(model);
     const std::uint8_t held = model.slot_held[slot];
     if (held == key_held) {
-        const std::string key = key_in(model, slot);
+        const char* key = key_in(model, slot);
+        const std::uint32_t h = hash_value(key, model.hash);
         std::string shown = fitted_text(shown_text(key), longest_key_shown, utf8);
         Style style = Style::plain;
         if (stored_here) {
@@ -152,11 +154,9 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
             shown = "[" + shown + "]";
             style = Style::compared;
         }
-        const std::uint32_t away = displacement(model, slot, key);
+        const std::uint32_t away = displacement(model, slot, h);
         const std::string where =
-            "home " +
-            std::to_string(
-                probe_slot(hash_value(key.c_str(), model.hash), 0, model.buckets, model.scheme)) +
+            "home " + std::to_string(probe_slot(h, 0, model.buckets, model.scheme)) +
             (away > 0 ? " +" + std::to_string(away) : "");
         add(line, " ", Style::plain, width);
         add(line, shown, style, width);
