@@ -3,8 +3,8 @@
 # commands per second, peak resident memory, write calls against what the output needs, and,
 # where valgrind is installed, instructions per command counted by callgrind. Then, by
 # callgrind, the instructions per command of three 100,000-command shapes (keys item-N with about
-# 100 live; 2,500 live words of Debian's word list in 1,009 buckets; the same in 7 buckets), and
-# of a whole process that runs a one-command session.
+# 100 live; 2,500 live words of Debian's word list in 1,009 buckets; the same in 7 buckets; the
+# same in 4,999 slots under each scheme), and of a whole process that runs a one-command session.
 #
 #   bench/run.sh [commands]        (default 1000000)
 set -euo pipefail
@@ -82,9 +82,11 @@ else
 fi
 
 if command -v valgrind >/dev/null; then
-    count() {  # instructions of one run of the program on the file $1
-        valgrind --tool=callgrind --callgrind-out-file=/dev/null "$program" <"$1" >/dev/null \
-            2>"$work/valgrind"
+    count() {  # instructions of one run of the program on the file $1, with options $2...
+        local input=$1
+        shift
+        valgrind --tool=callgrind --callgrind-out-file=/dev/null "$program" "$@" <"$input" \
+            >/dev/null 2>"$work/valgrind"
         sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/valgrind"
     }
     shape_commands=100000
@@ -98,6 +100,14 @@ if command -v valgrind >/dev/null; then
         name=${shape%%:*}
         total=$(count "$work/$name")
         awk -v n="$shape_commands" -v total="$total" -v what="${shape#*:}" \
+            'BEGIN { printf "%-56s %5.0f instructions per command\n", what ":", total / n }'
+    done
+    # Open addressing on the words shape in 4,999 slots (a prime; the live set fills half), the
+    # dialogue's byte sum choosing the home slots, deletes leaving tombstones that stay.
+    build/bench/bench/make_workload words 4999 "$words" "$shape_commands" >"$work/words4999"
+    for scheme in chain linear quadratic double; do
+        total=$(count "$work/words4999" --scheme "$scheme")
+        awk -v n="$shape_commands" -v total="$total" -v what="4,999 slots, the same words, --scheme $scheme" \
             'BEGIN { printf "%-56s %5.0f instructions per command\n", what ":", total / n }'
     done
     total=$(count "$work/one")
