@@ -7,9 +7,17 @@ alignas(4096) std::uint8_t data_space[space_size + space_padding];
 
 void zero_storage(void* start, std::size_t bytes, bool hand_back) {
     constexpr std::size_t page = 4096;
+    // Only Linux gives back private anonymous pages as zero after MADV_DONTNEED; elsewhere (a
+    // browser's WebAssembly memory among them, where madvise does nothing and succeeds) the
+    // zeros are written.
+#if defined(__linux__)
     const std::size_t whole = hand_back ? bytes / page * page : 0;
-    // Only private anonymous pages read back as zero after MADV_DONTNEED; static storage past
-    // the program file's last page is such memory. Should the system refuse, zeros are written.
+#else
+    (void)hand_back;
+    const std::size_t whole = 0;
+#endif
+    // Static storage past the program file's last page is such memory. Should the system refuse,
+    // zeros are written.
     if (whole == 0 || ::madvise(start, whole, MADV_DONTNEED) != 0) {
         std::memset(start, 0, bytes);
         return;

@@ -53,7 +53,7 @@ Step apply_open(Session_model& model, Step step, bool deleting, const std::strin
 }
 
 // Runs one command on the table as it stands; returns what the screen tells of it.
-Step apply(Session_model& model, const std::string& command) {
+Step apply_command(Session_model& model, const std::string& command) {
     Step step{};
     step.command = command.substr(0, 79);
     step.scheme = model.scheme;
@@ -157,7 +157,7 @@ void show_step(Session_model& model, std::size_t steps) {
     model.place_sum = 0;
     model.last = Step{};
     model.shown = std::min(steps, model.history.size());
-    for (std::size_t i = 0; i < model.shown; ++i) model.last = apply(model, model.history[i]);
+    for (std::size_t i = 0; i < model.shown; ++i) model.last = apply_command(model, model.history[i]);
     take_heap(model);
 }
 
@@ -165,7 +165,7 @@ void run_command(Session_model& model, const std::string& command) {
     if (command.empty()) return;
     model.history.resize(model.shown);
     model.history.push_back(command.substr(0, 79));
-    model.last = apply(model, model.history.back());
+    model.last = apply_command(model, model.history.back());
     model.shown = model.history.size();
     take_heap(model);
 }
@@ -178,7 +178,7 @@ bool step_back(Session_model& model) {
 
 bool step_forward(Session_model& model) {
     if (model.shown < model.history.size()) {
-        model.last = apply(model, model.history[model.shown]);
+        model.last = apply_command(model, model.history[model.shown]);
         ++model.shown;
         take_heap(model);
         return true;
