@@ -355,7 +355,7 @@ Command parse_view(std::span<const std::string_view> args) {
 Command parse_command_line(int argc, const char* const* argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.empty()) return {};
-    const std::span<const std::string_view> rest(args.begin() + 1, args.end());
+    const std::span<const std::string_view> rest(args.data() + 1, args.size() - 1);
     if (args[0] == "lab") return parse_lab(rest);
     if (args[0] == "view") return parse_view(rest);
 

@@ -62,3 +62,14 @@ std::uint32_t open_miss_tests(near_ptr<Table> table, std::uint32_t h, Scheme sch
     }
     return tests;
 }
+
+std::uint32_t probes_before(near_ptr<Table> table, std::uint16_t slot, Hash hash, Scheme scheme,
+                            std::uint16_t& home) {
+    const Table t = load_table(table);
+    const std::uint32_t h = hash_value(text_at(near_ptr<char>(load_slot(t, slot))), hash);
+    home = probe_slot(h, 0, t.size, scheme);
+    for (std::uint32_t i = 0; i < t.size; ++i) {
+        if (probe_slot(h, i, t.size, scheme) == slot) return i;
+    }
+    return 0;
+}

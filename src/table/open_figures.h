@@ -29,6 +29,11 @@ Open_figures open_figures(near_ptr<Table> table, Hash hash, Scheme scheme);
 // the keys on its sequence up to the first empty slot, or over all m probes. Changes nothing.
 std::uint32_t open_miss_tests(near_ptr<Table> table, std::uint32_t h, Scheme scheme);
 
+// Where the key held in `slot` stands in its own probe sequence: 0 at its home slot, i at the
+// slot of probe i + 1. Its home slot is `home`.
+std::uint32_t probes_before(near_ptr<Table> table, std::uint16_t slot, Hash hash, Scheme scheme,
+                            std::uint16_t& home);
+
 // The load at which the models below have no value: a full table.
 inline bool ideal_defined(double load) { return load < 1; }
 

@@ -52,15 +52,6 @@ const char* key_in(const Session_model& model, std::uint16_t slot) {
     return text_at(near_ptr<char>(held));
 }
 
-// How many probes past its home slot the key in `slot`, of hash value h, stands: its place in
-// its own sequence.
-std::uint32_t displacement(const Session_model& model, std::uint16_t slot, std::uint32_t h) {
-    for (std::uint32_t i = 0; i < model.buckets; ++i) {
-        if (probe_slot(h, i, model.buckets, model.scheme) == slot) return i;
-    }
-    return 0;
-}
-
 // What became of the key, said where its search ended.
 std::string outcome_said(const Step& step) {
     using namespace outcome_words;
@@ -141,7 +132,6 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
     const std::uint8_t held = model.slot_held[slot];
     if (held == key_held) {
         const char* key = key_in(model, slot);
-        const std::uint32_t h = hash_value(key, model.hash);
         std::string shown = fitted_text(shown_text(key), longest_key_shown, utf8);
         Style style = Style::plain;
         if (stored_here) {
@@ -154,10 +144,11 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
             shown = "[" + shown + "]";
             style = Style::compared;
         }
-        const std::uint32_t away = displacement(model, slot, h);
-        const std::string where =
-            "home " + std::to_string(probe_slot(h, 0, model.buckets, model.scheme)) +
-            (away > 0 ? " +" + std::to_string(away) : "");
+        std::uint16_t home_slot = 0;
+        const std::uint32_t away =
+            probes_before(model.table, slot, model.hash, model.scheme, home_slot);
+        const std::string where = "home " + std::to_string(home_slot) +
+                                  (away > 0 ? " +" + std::to_string(away) : "");
         add(line, " ", Style::plain, width);
         add(line, shown, style, width);
         add(line, std::string(key_column - std::min(shown.size(), key_column - 1), ' '),

@@ -1,0 +1,538 @@
+// The page's script: it draws what the engine (src/web/page_api.cpp) says after each action and
+// works out nothing of its own. Built into the page ahead of the engine's own script, so that it
+// can hand the engine its start-up hook.
+/* global Module */
+Module.onRuntimeInitialized = function () {
+  "use strict";
+  const $ = (id) => document.getElementById(id);
+  const call = (name, types, args) =>
+    JSON.parse(Module.ccall(name, "string", types || [], args || []));
+  const ROW = 32;  // the height of a bucket's row, in pixels
+  const reduced = window.matchMedia("(prefers-reduced-motion: reduce)");
+
+  let state = { started: false };
+  let replay = { upto: null, timer: null };
+  let quiz = { asked: 0, right: 0, pending: null };
+  let blocks = [];
+  let blockAt = -1;
+
+  // --- Starting a table -------------------------------------------------------------------
+  $("start-form").addEventListener("submit", (event) => {
+    event.preventDefault();
+    const answer = call("hc_start", ["string", "number", "number"],
+      [$("size").value, Number($("hash").value), Number($("scheme").value)]);
+    if (!answer.ok) {
+      $("start-said").textContent = answer.said + ".";
+      $("start-said").className = "said bad";
+      return;
+    }
+    $("start-said").textContent = "";
+    $("start-said").className = "said";
+    shown(call("hc_state"));
+    $("start").hidden = true;
+    $("session").hidden = false;
+    $("command").focus();
+  });
+  $("new-table").addEventListener("click", () => {
+    stopReplay();
+    $("session").hidden = true;
+    $("start").hidden = false;
+    $("size").focus();
+  });
+
+  // --- Commands ---------------------------------------------------------------------------
+  $("command-form").addEventListener("submit", (event) => {
+    event.preventDefault();
+    const command = $("command").value;
+    if (command === "") {
+      if (state.queued > 0 && state.step === state.steps) act("hc_forward");
+      return;
+    }
+    if ($("quiz").checked && command[0] !== "?") {
+      ask(command);
+      return;
+    }
+    run(command);
+  });
+
+  function run(command) {
+    $("command").value = "";
+    shown(call("hc_run", ["string"], [command]));
+  }
+
+  function act(name, types, args) {
+    stopReplay();
+    shown(call(name, types, args));
+  }
+
+  $("back").addEventListener("click", () => act("hc_back"));
+  $("forward").addEventListener("click", () => act("hc_forward"));
+  $("first").addEventListener("click", () => act("hc_jump", ["number"], [0]));
+  $("latest").addEventListener("click", () => act("hc_jump", ["number"], [state.steps]));
+  $("step").addEventListener("input", () => act("hc_jump", ["number"], [Number($("step").value)]));
+  document.addEventListener("keydown", (event) => {
+    if ($("session").hidden || event.altKey || event.ctrlKey || event.metaKey) return;
+    const target = event.target;
+    const typing = target.tagName === "INPUT" && target.type !== "range" && target.type !== "checkbox";
+    if (typing && !(target.id === "command" && target.value === "")) return;
+    if (target.id === "step" || target.id === "space" || target.tagName === "SELECT") return;
+    const keys = { ArrowLeft: "hc_back", ArrowRight: "hc_forward" };
+    if (keys[event.key]) {
+      event.preventDefault();
+      act(keys[event.key]);
+    } else if (event.key === "Home" && target.id === "command") {
+      event.preventDefault();
+      act("hc_jump", ["number"], [0]);
+    } else if (event.key === "End" && target.id === "command") {
+      event.preventDefault();
+      act("hc_jump", ["number"], [state.steps]);
+    }
+  });
+
+  // --- The quiz ---------------------------------------------------------------------------
+  function ask(command) {
+    quiz.pending = command;
+    $("quiz-question").textContent = "How many tests will " + command + " take? And, if you like, in which " +
+      (state.open ? "slot does its search start?" : "bucket?");
+    $("predict-tests").value = "";
+    $("predict-bucket").value = "";
+    $("quiz-box").hidden = false;
+    $("predict-tests").focus();
+  }
+  $("quiz-box").addEventListener("submit", (event) => {
+    event.preventDefault();
+    const tests = Number($("predict-tests").value);
+    const bucketText = $("predict-bucket").value;
+    const command = quiz.pending;
+    $("quiz-box").hidden = true;
+    run(command);
+    const last = state.last;
+    if (!last || last.listing) return;
+    quiz.asked += 1;
+    let right = tests === last.tests;
+    let said = right ? "Right: " + plural(last.tests, "test") + "." :
+      "It took " + plural(last.tests, "test") + ", not " + tests + ".";
+    if (bucketText !== "") {
+      const bucketRight = Number(bucketText) === last.bucket;
+      said += bucketRight ? " Right " + where() + ": " + last.bucket + "." :
+        " The " + where() + " was " + last.bucket + ", not " + bucketText + ".";
+      right = right && bucketRight;
+    }
+    if (right) quiz.right += 1;
+    notice(said, right);
+    $("score").textContent = "Score: " + quiz.right + " of " + quiz.asked;
+    $("command").focus();
+  });
+  $("quiz-skip").addEventListener("click", () => {
+    $("quiz-box").hidden = true;
+    run(quiz.pending);
+    $("command").focus();
+  });
+  const where = () => (state.open ? "home slot" : "bucket");
+  const plural = (n, word) => n + " " + word + (n === 1 ? "" : "s");
+
+  // --- Lessons and saving -----------------------------------------------------------------
+  $("lesson").addEventListener("change", () => {
+    const file = $("lesson").files[0];
+    if (!file) return;
+    file.arrayBuffer().then((buffer) => {
+      const bytes = new Uint8Array(buffer);
+      const at = Module._malloc(Math.max(bytes.length, 1));
+      Module.HEAPU8.set(bytes, at);
+      const answer = call("hc_lesson", ["number", "number"], [at, bytes.length]);
+      Module._free(at);
+      $("lesson").value = "";
+      if (!answer.ok) {
+        notice("Could not open " + file.name + ": " + answer.said + ".", false);
+        return;
+      }
+      stopReplay();
+      shown(call("hc_state"));
+      notice("Opened " + file.name + ": " + plural(answer.commands, "command") +
+        " queued" + (answer.sized ? ", on the table it names" : "") +
+        ". Forward (or Enter on an empty line) runs the next.", true);
+    });
+  });
+  $("save").addEventListener("click", () => {
+    const at = Module.ccall("hc_history", "number", [], []);
+    const length = Module.ccall("hc_history_length", "number", [], []);
+    const bytes = Module.HEAPU8.slice(at, at + length);
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytes], { type: "text/plain" }));
+    link.download = "hashchain-session.txt";
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    notice("Saved " + plural(state.steps, "command") + " as hashchain-session.txt: the view replays it " +
+      "(hashchain view FILE), and so does the dialogue (hashchain" +
+      (state.open ? " --scheme " + state.scheme : "") + " < FILE).", true);
+  });
+
+  // --- Drawing ----------------------------------------------------------------------------
+  function notice(text, good) {
+    $("notice").textContent = text;
+    $("notice").className = "said " + (good ? "good" : "bad");
+  }
+
+  function shown(next) {
+    state = next;
+    if (!state.started) return;
+    replay.upto = null;
+    const s = state;
+    const size = s.open ? plural(s.buckets, "slot") : plural(s.buckets, "bucket");
+    const scheme = { chain: "separate chaining", linear: "linear probing", quadratic: "quadratic probing",
+      double: "double hashing" }[s.scheme];
+    $("title").textContent = size + ", " + scheme + ", " + (s.hash === "fnv1a" ? "FNV-1a" : "byte sum") +
+      "; " + plural(s.keys, "key") + ", load " + s.load + "; step " + s.step + " of " + s.steps +
+      (s.step === s.steps ? "" : " (back)") + (s.queued > 0 ? "; " + s.queued + " queued" : "");
+    $("rows-title").textContent = s.open ? "Slots" : "Chains";
+    $("marks-note").hidden = s.open;
+    $("step").max = String(s.steps);
+    $("step").value = String(s.step);
+    $("step-label").textContent = "step " + s.step + " of " + s.steps;
+    $("back").disabled = s.step === 0;
+    $("first").disabled = s.step === 0;
+    $("latest").disabled = s.step === s.steps;
+    $("forward").disabled = s.step === s.steps && s.queued === 0;
+    const last = s.last;
+    if (!last) {
+      $("reply").textContent = "Type an item to find or add it, *item to delete it.";
+      $("explanation").textContent = "";
+    } else if (last.listing) {
+      $("reply").textContent = last.command + ": the table is always on the page.";
+      $("explanation").textContent = "";
+    } else {
+      $("reply").textContent = s.step + ". " + last.reply;
+      $("explanation").textContent = last.explanation;
+    }
+    if (last && !last.listing && last.outcome === "no_room") notice("Out of memory: " + last.command + " was not added.", false);
+    else if (last && !last.listing && last.outcome === "full") notice("Full: no free slot on the sequence of " + last.command + "; nothing was added.", false);
+    else if (s.queued > 0 && s.step === s.steps) notice("Next queued: " + s.next + " (Forward, or Enter on an empty line, runs it)", true);
+    else if (!$("notice").classList.contains("good") || s.queued === 0) $("notice").textContent = "";
+    const searched = last && !last.listing;
+    $("replay").disabled = !searched;
+    $("one-step").disabled = !searched;
+    drawFigures();
+    blocks = call("hc_blocks");
+    blockAt = Math.min(blockAt, blocks.length - 1);
+    drawSpace();
+    layoutRows();
+    if (searched) bringIntoView(s.open && last.path.length ? last.path[last.path.length - 1].slot : last.bucket);
+    drawRows();
+  }
+
+  function drawFigures() {
+    const f = state.figures;
+    const body = $("figures").tBodies[0];
+    const dash = (x) => (x === null ? "-" : x);
+    const rows = [["", "measured", "ideal"],
+      ["mean tests, a hit", dash(f.hit), dash(f.hit_ideal)],
+      ["mean tests, a miss", dash(f.miss), dash(f.miss_ideal)]];
+    if (state.open) {
+      rows.push(["empty slots", String(f.empty), ""], ["deleted (tombstones)", String(f.deleted), ""],
+        ["longest cluster", String(f.cluster), ""]);
+    } else {
+      rows.push(["empty buckets", String(f.empty), dash(f.empty_ideal)], ["longest chain", String(f.longest), ""]);
+    }
+    body.replaceChildren(...rows.map((cells, i) => {
+      const tr = document.createElement("tr");
+      cells.forEach((text, j) => {
+        const cell = document.createElement(i === 0 || j === 0 ? "th" : "td");
+        if (i === 0) cell.scope = "col";
+        else if (j === 0) cell.scope = "row";
+        cell.textContent = text;
+        tr.appendChild(cell);
+      });
+      return tr;
+    }));
+    const hist = $("histogram");
+    $("hist-title").hidden = state.open;
+    hist.hidden = state.open;
+    if (state.open) return;
+    const bars = f.histogram;
+    let most = 1;
+    for (const bar of bars) most = Math.max(most, bar[0], bar[1]);
+    const parts = [];
+    const head = (text) => { const d = document.createElement("div"); d.className = "note"; d.textContent = text; return d; };
+    parts.push(head("length"), head("buckets"), head("measured (bar) beside an ideal hash (line)"));
+    bars.slice(0, 60).forEach((bar, length) => {
+      const count = bar[0];
+      const ideal = bar[1];
+      const label = document.createElement("div");
+      label.textContent = String(length);
+      const value = document.createElement("div");
+      value.textContent = String(count);
+      value.className = "mono";
+      const track = document.createElement("div");
+      track.className = "track";
+      track.setAttribute("aria-label", count + " buckets hold " + length + " keys; an ideal hash " + ideal.toFixed(1));
+      const fill = document.createElement("div");
+      fill.className = "fill";
+      fill.style.width = (100 * count / most) + "%";
+      const mark = document.createElement("div");
+      mark.className = "ideal";
+      mark.style.left = "calc(" + (100 * ideal / most) + "% - 1px)";
+      track.append(fill, mark);
+      parts.push(label, value, track);
+    });
+    hist.replaceChildren(...parts);
+  }
+
+  // The chains: only the rows in view are drawn, so that 30,607 buckets scroll as 10 do.
+  const rows = $("rows");
+  const spacer = document.createElement("div");
+  rows.appendChild(spacer);
+  let drawnFirst = -1;
+  function layoutRows() {
+    spacer.style.height = state.buckets * ROW + "px";
+    drawnFirst = -1;
+  }
+  rows.addEventListener("scroll", () => drawRows());
+  function bringIntoView(bucket) {
+    const top = bucket * ROW;
+    if (top < rows.scrollTop || top + ROW > rows.scrollTop + rows.clientHeight) {
+      rows.scrollTop = Math.max(0, top - rows.clientHeight / 3);
+    }
+  }
+  function drawRows() {
+    if (!state.started) return;
+    const first = Math.max(0, Math.floor(rows.scrollTop / ROW) - 2);
+    const count = Math.ceil(rows.clientHeight / ROW) + 4;
+    const data = call("hc_rows", ["number", "number"], [first, count]);
+    drawnFirst = first;
+    const made = data.map((row) => (state.open ? slotRow(row) : chainRow(row)));
+    rows.replaceChildren(spacer, ...made);
+  }
+  function box(text, kind, prefix) {
+    const span = document.createElement("span");
+    span.className = "key" + (kind ? " " + kind : "");
+    span.textContent = (prefix || "") + text;
+    span.title = text;
+    return span;
+  }
+  function rowElement(row) {
+    const div = document.createElement("div");
+    div.className = "row" + (row.searched || row.home_of_search || (row.probes && row.probes.length) ? " searched" : "");
+    div.style.top = row.b * ROW + "px";
+    const num = document.createElement("span");
+    num.className = "num";
+    num.textContent = String(row.b);
+    div.appendChild(num);
+    return div;
+  }
+  function chainRow(row) {
+    const div = rowElement(row);
+    const keys = document.createElement("span");
+    keys.className = "keys";
+    const upto = replay.upto;
+    const labels = [];
+    if (row.gone !== undefined) {
+      keys.appendChild(box(row.gone, "gone", "\u2715 "));
+      labels.push(row.gone + " deleted");
+    }
+    for (const entry of row.keys) {
+      const key = entry[0];
+      const mark = entry[1];
+      const order = entry[2];
+      let kind = mark;
+      let prefix = mark === "found" ? "\u2605 " : mark === "added" ? "+ " : order ? order + " " : "";
+      if (upto !== null && row.searched) {
+        // Replaying: the comparisons made so far, the current one ringed; found and added show
+        // once the search is over.
+        if (order > upto || (order === 0 && mark !== "")) { kind = "pending"; prefix = ""; }
+        if (order === upto && upto > 0) kind = (mark || "compared") + " current";
+        if (order > upto && mark === "found") kind = "pending";
+      }
+      keys.appendChild(box(key, kind, prefix));
+      labels.push(key + (mark ? " (" + (mark === "compared" ? "compared " + order : mark) + ")" : ""));
+    }
+    if (row.keys.length === 0 && row.gone === undefined) keys.appendChild(document.createTextNode(""));
+    div.appendChild(keys);
+    div.setAttribute("aria-label", "bucket " + row.b + ": " + (labels.length ? labels.join(", ") : "empty"));
+    return div;
+  }
+  function slotRow(row) {
+    const div = rowElement(row);
+    const last = state.last;
+    const path = last && !last.listing ? last.path : [];
+    const probes = row.probes;
+    const upto = replay.upto;
+    const seen = upto === null ? probes : probes.filter((n) => n <= upto);
+    const ends = seen.length > 0 && seen[seen.length - 1] === path.length;
+    let label = "slot " + row.b + ": ";
+    if (row.held === "key") {
+      let kind = "";
+      let prefix = "";
+      if (seen.length) { kind = "compared"; }
+      if (ends && (last.outcome === "kept" || last.outcome === "found")) { kind = "found"; prefix = "\u2605 "; }
+      if (upto === null && last && last.outcome === "added" && storedAt() === row.b) { kind = "added"; prefix = "+ "; }
+      div.appendChild(box(row.key, kind, prefix));
+      const home = document.createElement("span");
+      home.className = "note";
+      home.textContent = "home " + row.home + (row.away ? " +" + row.away : "");
+      div.appendChild(home);
+      label += row.key + ", home " + row.home + (row.away ? ", " + row.away + " probes past it" : "");
+    } else if (row.held === "deleted") {
+      div.appendChild(box("deleted", seen.length ? "compared" : "", ""));
+      label += "a tombstone";
+    } else {
+      label += "empty";
+    }
+    if (seen.length) {
+      const note = document.createElement("span");
+      note.className = "note";
+      const what = ends ? outcomeWords() : row.held === "deleted" ? "a tombstone, passed" : "compared";
+      note.textContent = "\u2190 probe " + seen.join(", ") + ": " + what;
+      div.appendChild(note);
+      label += "; probe " + seen.join(", ") + ": " + what;
+    }
+    div.setAttribute("aria-label", label);
+    return div;
+  }
+  function storedAt() {
+    const last = state.last;
+    for (const probe of last.path) if (probe.held === "deleted") return probe.slot;
+    return last.path[last.path.length - 1].slot;
+  }
+  function outcomeWords() {
+    const last = state.last;
+    const tests = plural(last.tests, "test");
+    return {
+      found: tests + ": found", kept: tests + ": found, not moved", added: tests + ": absent, stored in slot " + storedAt(),
+      deleted: tests + ": found, deleted: a tombstone now", absent: tests + ": absent, nothing to delete",
+      no_room: tests + ": absent; its copy did not fit: out of memory", full: tests + ": absent; no free slot on its sequence: full",
+    }[last.outcome];
+  }
+
+  // --- Replaying the last search, a comparison at a time ----------------------------------
+  function comparisons() {
+    const last = state.last;
+    if (!last || last.listing) return 0;
+    return state.open ? last.path.length : last.compared.length;
+  }
+  function stopReplay() {
+    if (replay.timer) clearInterval(replay.timer);
+    replay.timer = null;
+    $("pause").disabled = true;
+  }
+  function stepReplay() {
+    const all = comparisons();
+    replay.upto = replay.upto === null ? 0 : replay.upto + 1;
+    if (replay.upto > all) replay.upto = null;  // the search is over: its marks as they stand
+    drawRows();
+    const last = state.last;
+    const at = replay.upto;
+    $("block-said").textContent = "";
+    $("notice").className = "said";
+    if (at === null) {
+      $("notice").textContent = "The search is over: " + last.reply;
+      stopReplay();
+    } else if (at === 0) {
+      $("notice").textContent = "The search starts at " + where() + " " + last.bucket + ".";
+    } else if (state.open) {
+      const probe = last.path[at - 1];
+      $("notice").textContent = "Probe " + at + ": slot " + probe.slot + (probe.held === "stored" ? " holds " + probe.key :
+        probe.held === "deleted" ? ", a tombstone, passed without a test" : " is empty: the search ends");
+    } else {
+      $("notice").textContent = "Test " + at + ": " + last.command.replace(/^\*/, "") + " against " + last.compared[at - 1] + ".";
+    }
+  }
+  $("replay").addEventListener("click", () => {
+    stopReplay();
+    replay.upto = null;
+    stepReplay();
+    if (reduced.matches) return;  // no motion: the learner steps with "One comparison"
+    replay.timer = setInterval(stepReplay, 700);
+    $("pause").disabled = false;
+  });
+  $("pause").addEventListener("click", stopReplay);
+  $("one-step").addEventListener("click", () => { stopReplay(); stepReplay(); });
+
+  // --- The data space ---------------------------------------------------------------------
+  const canvas = $("space");
+  const colours = () => {
+    const style = getComputedStyle(document.documentElement);
+    const get = (name) => style.getPropertyValue(name).trim();
+    return { t: get("--space-table"), n: get("--space-node"), k: get("--space-key"), f: get("--space-free"),
+      fixed: get("--space-fixed"), focus: get("--focus") };
+  };
+  const kinds = { t: "the table", n: "a node", k: "a key copy", f: "free" };
+  function drawSpace() {
+    const width = Math.max(200, Math.floor(canvas.clientWidth || 600));
+    const scale = window.devicePixelRatio || 1;
+    canvas.width = width * scale;
+    canvas.height = 56 * scale;
+    const g = canvas.getContext("2d");
+    g.setTransform(scale, 0, 0, scale, 0, 0);
+    const c = colours();
+    const size = state.heap.size;
+    const x = (address) => (address / size) * width;
+    g.fillStyle = c.f;
+    g.fillRect(0, 0, width, 56);
+    g.fillStyle = c.fixed;
+    g.fillRect(0, 0, x(state.heap.heap_start), 56);
+    for (const block of blocks) {
+      const at = block[0];
+      const bytes = block[1];
+      const kind = block[2];
+      if (kind === "f") continue;
+      g.fillStyle = c[kind];
+      // Nodes in the upper half, key copies in the lower: two kinds apart by place as well as colour.
+      const top = kind === "n" ? 0 : kind === "k" ? 28 : 0;
+      const height = kind === "t" ? 56 : 28;
+      g.fillRect(x(at), top, Math.max(x(at + bytes) - x(at), 0.5), height);
+    }
+    if (blockAt >= 0 && blocks[blockAt]) {
+      const at = blocks[blockAt][0];
+      const bytes = blocks[blockAt][1];
+      g.strokeStyle = c.focus;
+      g.lineWidth = 3;
+      g.strokeRect(x(at), 1.5, Math.max(x(at + bytes) - x(at), 3), 53);
+    }
+    const h = state.heap;
+    $("heap-said").textContent = "Heap: " + h.table + " B table, " + h.used + " B nodes and key copies, " +
+      h.free + " B free; the largest free block " + h.largest + " B. The first " + h.heap_start +
+      " B hold the fixed data and the stack.";
+  }
+  function describeBlock(i) {
+    const at = blocks[i][0];
+    const bytes = blocks[i][1];
+    const kind = blocks[i][2];
+    $("block-said").textContent = "Block " + (i + 1) + " of " + blocks.length + ": " + kinds[kind] +
+      " at " + at + " (0x" + at.toString(16).toUpperCase() + "), " + bytes + " bytes";
+  }
+  canvas.addEventListener("keydown", (event) => {
+    if (!blocks.length) return;
+    const moves = { ArrowRight: 1, ArrowLeft: -1, Home: -Infinity, End: Infinity };
+    if (!(event.key in moves)) return;
+    event.preventDefault();
+    blockAt = Math.max(0, Math.min(blocks.length - 1, (blockAt < 0 ? -1 : blockAt) + moves[event.key]));
+    if (moves[event.key] === -Infinity) blockAt = 0;
+    if (moves[event.key] === Infinity) blockAt = blocks.length - 1;
+    describeBlock(blockAt);
+    drawSpace();
+  });
+  canvas.addEventListener("mousemove", (event) => {
+    const rect = canvas.getBoundingClientRect();
+    const address = ((event.clientX - rect.left) / rect.width) * state.heap.size;
+    let low = 0;
+    let high = blocks.length - 1;
+    while (low < high) {
+      const mid = (low + high + 1) >> 1;
+      if (blocks[mid][0] <= address) low = mid; else high = mid - 1;
+    }
+    if (blocks.length && blocks[low][0] <= address) {
+      blockAt = low;
+      describeBlock(low);
+      drawSpace();
+    } else {
+      $("block-said").textContent = "Fixed data and the stack: the first " + state.heap.heap_start + " bytes";
+    }
+  });
+  window.addEventListener("resize", () => { if (state.started) { drawSpace(); drawRows(); } });
+  reduced.addEventListener("change", stopReplay);
+
+  $("loading").hidden = true;
+  $("size").focus();
+  window.hashchainReady = true;
+};
