@@ -381,7 +381,13 @@ Module.onRuntimeInitialized = function () {
     if (seen.length) {
       const note = document.createElement("span");
       note.className = "note";
-      const what = ends ? outcomeWords() : row.held === "deleted" ? "a tombstone, passed" : "compared";
+      // What the probe met, as the slot stood before the search changed it.
+      const met = path[seen[seen.length - 1] - 1].held;
+      let what = met === "deleted" ? "a tombstone, passed" : "compared";
+      if (met === "deleted" && upto === null && last.outcome === "added" && storedAt() === row.b) {
+        what = "a tombstone, passed; the key stored here";
+      }
+      if (ends) what = outcomeWords();
       note.textContent = "\u2190 probe " + seen.join(", ") + ": " + what;
       div.appendChild(note);
       label += "; probe " + seen.join(", ") + ": " + what;
