@@ -132,8 +132,10 @@ Module.onRuntimeInitialized = function () {
   const plural = (n, word) => n + " " + word + (n === 1 ? "" : "s");
 
   // --- Lessons and saving -----------------------------------------------------------------
-  $("lesson").addEventListener("change", () => {
-    const file = $("lesson").files[0];
+  // A lesson opened from the start screen or beside the table: the file's bytes go to the
+  // engine as they are, read there by the dialogue's line rules.
+  function openLesson(input) {
+    const file = input.files[0];
     if (!file) return;
     file.arrayBuffer().then((buffer) => {
       const bytes = new Uint8Array(buffer);
@@ -141,18 +143,30 @@ Module.onRuntimeInitialized = function () {
       Module.HEAPU8.set(bytes, at);
       const answer = call("hc_lesson", ["number", "number"], [at, bytes.length]);
       Module._free(at);
-      $("lesson").value = "";
+      input.value = "";
+      const said = (text, good) => {
+        if ($("session").hidden) {
+          $("start-said").textContent = text;
+          $("start-said").className = "said " + (good ? "good" : "bad");
+        } else {
+          notice(text, good);
+        }
+      };
       if (!answer.ok) {
-        notice("Could not open " + file.name + ": " + answer.said + ".", false);
+        said("Could not open " + file.name + ": " + answer.said + ".", false);
         return;
       }
       stopReplay();
+      $("start").hidden = true;
+      $("session").hidden = false;
       shown(call("hc_state"));
       notice("Opened " + file.name + ": " + plural(answer.commands, "command") +
         " queued" + (answer.sized ? ", on the table it names" : "") +
         ". Forward (or Enter on an empty line) runs the next.", true);
     });
-  });
+  }
+  $("lesson").addEventListener("change", () => openLesson($("lesson")));
+  $("start-lesson").addEventListener("change", () => openLesson($("start-lesson")));
   $("save").addEventListener("click", () => {
     const at = Module.ccall("hc_history", "number", [], []);
     const length = Module.ccall("hc_history_length", "number", [], []);

@@ -1,0 +1,263 @@
+// The page in headless Chromium, opened from file:// as a student opens it: a typed session gives
+// the dialogue's replies and marks the searched path; back and forward; the quiz right and wrong;
+// a lesson opened and stepped; memory run out shown; keyboard-only use; bad input refused with a
+// reason; no error in the console and no request but the page itself.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { existsSync, mkdtempSync, writeFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import path from "node:path";
+import { chromium } from "playwright-core";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const pageFile = path.join(root, "build/web/hashchain.html");
+const pageUrl = pathToFileURL(pageFile).href;
+const native = process.env.HASHCHAIN_PROGRAM || path.join(root, "build/release/hashchain");
+const browserPath = process.env.CHROMIUM || "/usr/bin/chromium";
+
+let browser;
+before(async () => {
+  assert.ok(existsSync(pageFile), pageFile + " (cmake --workflow --preset web)");
+  browser = await chromium.launch({ executablePath: browserPath, args: ["--no-sandbox"] });
+});
+after(async () => { if (browser) await browser.close(); });
+
+// A fresh page with its console errors and its requests recorded.
+async function open(width = 1280) {
+  const page = await browser.newPage({ viewport: { width, height: 900 } });
+  const seen = { errors: [], requests: [] };
+  page.on("console", (message) => { if (message.type() === "error") seen.errors.push(message.text()); });
+  page.on("pageerror", (error) => seen.errors.push(String(error)));
+  page.on("request", (request) => seen.requests.push(request.url()));
+  await page.goto(pageUrl);
+  await page.waitForFunction(() => window.hashchainReady === true);
+  return { page, seen };
+}
+
+function clean(seen) {
+  assert.deepEqual(seen.errors, [], "no error in the console");
+  const others = seen.requests.filter((url) => url !== pageUrl && !url.startsWith("data:"));
+  assert.deepEqual(others, [], "no request but the page itself");
+}
+
+async function start(page, size, scheme = "0", hash = "0") {
+  await page.fill("#size", size);
+  await page.selectOption("#hash", hash);
+  await page.selectOption("#scheme", scheme);
+  await page.click("#start-button");
+}
+
+async function type(page, command) {
+  await page.fill("#command", command);
+  await page.press("#command", "Enter");
+}
+
+// The dialogue's replies to `commands`, one a line, from the native program.
+function dialogueReplies(size, commands, args = []) {
+  const input = size + "\n" + commands.join("\n") + "\n\n";
+  const out = spawnSync(native, args, { input }).stdout.toString()
+    .split("(? - Lists all data,  *item - Deletes item,  RETURN - quits)").join("\n");
+  return out.split("\n").map((line) => line.replace(/^Supply an item: +/, ""))
+    .filter((line) => /found - it took|It took|deleted\.|not in table\./.test(line));
+}
+
+test("a typed session gives the dialogue's replies and marks the searched path", async () => {
+  const { page, seen } = await open();
+  await start(page, "10");
+  const commands = ["apple", "dog", "pear", "dog", "god", "*pear", "*pear", "odg"];
+  const replies = [];
+  for (const command of commands) {
+    await type(page, command);
+    replies.push((await page.textContent("#reply")).replace(/^\d+\. /, ""));
+  }
+  assert.deepEqual(replies, dialogueReplies(10, commands));
+  // odg (byte sum 314) searched bucket 4: god and dog compared, in that order, odg added.
+  const row = page.locator("#rows .row", { hasText: "odg" });
+  assert.equal(await row.locator(".num").textContent(), "4");
+  assert.deepEqual(await row.locator(".key").allTextContents(), ["+ odg", "1 god", "2 dog"]);
+  assert.match(await page.textContent("#explanation"), /compared with \[god\] \[dog\] \(2 tests\)/);
+  // A replay marks one comparison at a time.
+  await page.click("#one-step");
+  await page.click("#one-step");
+  assert.equal(await page.locator("#rows .key.current").textContent(), "1 god");
+  assert.match(await page.textContent("#notice"), /Test 1: odg against god/);
+  clean(seen);
+  await page.close();
+});
+
+test("back, forward and a jump show the table as it stood", async () => {
+  const { page, seen } = await open();
+  await start(page, "10");
+  for (const command of ["dog", "pear", "dog"]) await type(page, command);
+  assert.equal(await page.textContent("#step-label"), "step 3 of 3");
+  await page.click("#back");
+  assert.equal(await page.textContent("#step-label"), "step 2 of 3");
+  assert.deepEqual(await page.locator("#rows .row", { hasText: "pear" }).locator(".key").allTextContents(),
+    ["+ pear", "1 dog"]);
+  // With the command line empty, Left and Right step too.
+  await page.focus("#command");
+  await page.keyboard.press("ArrowLeft");
+  await page.keyboard.press("ArrowLeft");
+  assert.equal(await page.textContent("#step-label"), "step 0 of 3");
+  await page.keyboard.press("ArrowRight");
+  await page.click("#latest");
+  assert.equal(await page.textContent("#step-label"), "step 3 of 3");
+  assert.match(await page.textContent("#reply"), /dog found - it took 2 tests to find it\./);
+  await page.locator("#step").fill("1");
+  assert.equal(await page.textContent("#step-label"), "step 1 of 3");
+  clean(seen);
+  await page.close();
+});
+
+test("the quiz scores a right and a wrong prediction", async () => {
+  const { page, seen } = await open();
+  await start(page, "10");
+  await type(page, "dog");
+  await page.check("#quiz");
+  await type(page, "pear");
+  assert.equal(await page.isVisible("#quiz-box"), true);
+  await page.fill("#predict-tests", "1");
+  await page.fill("#predict-bucket", "4");
+  await page.click("#quiz-box button[type=submit]");
+  assert.match(await page.textContent("#notice"), /Right: 1 test\. Right bucket: 4\./);
+  await type(page, "god");
+  await page.fill("#predict-tests", "0");
+  await page.click("#quiz-box button[type=submit]");
+  assert.match(await page.textContent("#notice"), /It took 2 tests, not 0\./);
+  assert.equal(await page.textContent("#score"), "Score: 1 of 2");
+  clean(seen);
+  await page.close();
+});
+
+test("a lesson is opened and stepped; a saved history replays in the dialogue", async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), "hashchain-page-"));
+  try {
+    const lesson = path.join(folder, "lesson.txt");
+    writeFileSync(lesson, "7 buckets\ncat\nact\ntac\n*act\n?\n");
+    const { page, seen } = await open();
+    // Opened from the start, a saved history names its own table.
+    await page.setInputFiles("#start-lesson", lesson);
+    await page.waitForFunction(() => document.getElementById("notice").textContent.startsWith("Opened"));
+    assert.match(await page.textContent("#title"), /7 buckets/);
+    assert.match(await page.textContent("#notice"), /5 commands queued, on the table it names/);
+    for (let i = 0; i < 5; ++i) await page.click("#forward");
+    assert.equal(await page.textContent("#step-label"), "step 5 of 5");
+    // Saved, the history is what the dialogue replays.
+    const download = page.waitForEvent("download");
+    await page.click("#save");
+    const saved = path.join(folder, "saved.txt");
+    await (await download).saveAs(saved);
+    const replayed = spawnSync(native, [], { input: spawnSync("cat", [saved]).stdout }).stdout.toString();
+    assert.match(replayed, /act deleted\./);
+    // A file of binary bytes, and one of 10 MB, are read by the dialogue's rules and do not break the page.
+    const binary = path.join(folder, "binary.bin");
+    writeFileSync(binary, Buffer.from(Array.from({ length: 4096 }, (_, i) => (i * 37 + 11) % 256)));
+    await page.setInputFiles("#lesson", binary);
+    await page.waitForFunction(() => /^Opened binary\.bin/.test(document.getElementById("notice").textContent));
+    for (let i = 0; i < 3; ++i) await page.click("#forward");
+    const big = path.join(folder, "big.txt");
+    writeFileSync(big, Buffer.alloc(10 * 1024 * 1024, "word\n"));
+    await page.setInputFiles("#lesson", big);
+    await page.waitForFunction(() => /^Opened big\.txt/.test(document.getElementById("notice").textContent),
+      null, { timeout: 60000 });
+    await page.click("#forward");
+    assert.match(await page.textContent("#reply"), /word/);
+    clean(seen);
+    await page.close();
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test("memory run out is shown as a result, and the page goes on", async () => {
+  const { page, seen } = await open();
+  await start(page, "30000");
+  for (let i = 0; i < 20; ++i) await type(page, "k".repeat(70) + i);
+  assert.match(await page.textContent("#notice"), /^Out of memory: k+\d+ was not added\.$/);
+  await type(page, "b");
+  assert.match(await page.textContent("#reply"), /b was not in the table - will add\./);
+  clean(seen);
+  await page.close();
+});
+
+test("bad input is refused with the dialogue's reason", async () => {
+  const { page, seen } = await open();
+  await start(page, "0");
+  assert.equal(await page.textContent("#start-said"), "Invalid table size.");
+  await start(page, "40000");
+  assert.match(await page.textContent("#start-said"), /^Out of memory: 40000 buckets do not fit/);
+  // Read as the dialogue reads it: 10^20 wraps in 32 bits, and its low 16 bits are 0.
+  await start(page, "100000000000000000000");
+  assert.equal(await page.textContent("#start-said"), "Invalid table size.");
+  await start(page, "10");
+  // Control bytes are shown escaped, as the view shows them, a backslash doubled; whole UTF-8
+  // characters as they are; a lone surrogate becomes bytes of no character, escaped.
+  await type(page, "\u0001\u007f\\x41");
+  assert.match(await page.textContent("#reply"), /learn \\x01\\x7F\\\\x41 was not/);
+  await type(page, "caf\u00e9");
+  assert.ok((await page.locator("#rows .key").allTextContents()).includes("+ caf\u00e9"));
+  await type(page, "\ud800");
+  assert.match(await page.textContent("#reply"), /learn \\xEF\\xBF\\xBD was not|learn \ufffd was not/);
+  // A line longer than the view keeps is cut to its first 79 bytes, as the view cuts it.
+  await type(page, "a".repeat(500));
+  assert.match(await page.textContent("#reply"), new RegExp("learn " + "a".repeat(79) + " was not"));
+  await type(page, "?x");
+  assert.equal(await page.textContent("#reply"), "?x: the table is always on the page.");
+  clean(seen);
+  await page.close();
+});
+
+test("open addressing: a slot a row, the probes numbered", async () => {
+  const { page, seen } = await open();
+  await start(page, "10", "1");
+  for (const command of ["dog", "god", "pear", "*god", "odg"]) await type(page, command);
+  assert.equal(await page.textContent("#rows-title"), "Slots");
+  const row = await page.locator("#rows .row").nth(5).textContent();
+  assert.match(row, /5\+ odghome 4 \+1← probe 2: a tombstone, passed; the key stored here/);
+  assert.deepEqual(dialogueReplies(10, ["dog", "god", "pear", "*god", "odg"], ["--scheme", "linear"]).at(-1),
+    (await page.textContent("#reply")).replace(/^\d+\. /, ""));
+  clean(seen);
+  await page.close();
+});
+
+test("keyboard alone: start, type, step, read the data space", async () => {
+  const { page, seen } = await open();
+  // The size field has the focus when the page opens.
+  await page.keyboard.press("Control+A");
+  await page.keyboard.type("10");
+  await page.keyboard.press("Enter");
+  await page.waitForSelector("#session:not([hidden])");
+  await page.keyboard.type("dog");
+  await page.keyboard.press("Enter");
+  await page.keyboard.type("pear");
+  await page.keyboard.press("Enter");
+  await page.keyboard.press("ArrowLeft");
+  assert.equal(await page.textContent("#step-label"), "step 1 of 2");
+  // Every control takes the focus in turn, the data space among them.
+  let reached = false;
+  for (let i = 0; i < 40 && !reached; ++i) {
+    await page.keyboard.press("Tab");
+    reached = await page.evaluate(() => document.activeElement.id === "space");
+  }
+  assert.ok(reached, "the data space is reached by Tab");
+  await page.keyboard.press("ArrowRight");
+  assert.match(await page.textContent("#block-said"), /^Block 1 of \d+: the table at \d+/);
+  const outline = await page.evaluate(() => getComputedStyle(document.activeElement, null).outlineStyle);
+  assert.notEqual(outline, "none", "the focus is visible");
+  clean(seen);
+  await page.close();
+});
+
+test("30,607 buckets draw only the rows in view", async () => {
+  const { page, seen } = await open();
+  await start(page, "30607");
+  await type(page, "dog");
+  const rows = await page.locator("#rows .row").count();
+  assert.ok(rows < 60, rows + " rows drawn");
+  await page.evaluate(() => { document.getElementById("rows").scrollTop = 30000 * 32; });
+  await page.waitForFunction(() => [...document.querySelectorAll("#rows .num")].some((n) => n.textContent === "30000"));
+  clean(seen);
+  await page.close();
+});
