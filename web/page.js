@@ -227,7 +227,7 @@ Module.onRuntimeInitialized = function () {
     $("replay").disabled = !searched;
     $("one-step").disabled = !searched;
     drawFigures();
-    blocks = call("hc_blocks");
+    readBlocks();
     blockAt = Math.min(blockAt, blocks.length - 1);
     drawSpace();
     layoutRows();
@@ -473,10 +473,18 @@ Module.onRuntimeInitialized = function () {
   const colours = () => {
     const style = getComputedStyle(document.documentElement);
     const get = (name) => style.getPropertyValue(name).trim();
-    return { t: get("--space-table"), n: get("--space-node"), k: get("--space-key"), f: get("--space-free"),
-      fixed: get("--space-fixed"), focus: get("--focus") };
+    return { kinds: [get("--space-table"), get("--space-node"), get("--space-key"), get("--space-free")],
+      free: get("--space-free"), fixed: get("--space-fixed"), focus: get("--focus") };
   };
-  const kinds = { t: "the table", n: "a node", k: "a key copy", f: "free" };
+  const kinds = ["the table", "a node", "a key copy", "free"];
+  // The heap's blocks, read where the engine left them: [address, size, kind] each.
+  function readBlocks() {
+    const at = Module.ccall("hc_blocks", "number", [], []);
+    const count = Module.ccall("hc_block_count", "number", [], []);
+    const words = Module.HEAPU32.subarray(at >> 2, (at >> 2) + 3 * count);
+    blocks = new Array(count);
+    for (let i = 0; i < count; ++i) blocks[i] = [words[3 * i], words[3 * i + 1], words[3 * i + 2]];
+  }
   function drawSpace() {
     const width = Math.max(200, Math.floor(canvas.clientWidth || 600));
     const scale = window.devicePixelRatio || 1;
@@ -487,7 +495,7 @@ Module.onRuntimeInitialized = function () {
     const c = colours();
     const size = state.heap.size;
     const x = (address) => (address / size) * width;
-    g.fillStyle = c.f;
+    g.fillStyle = c.free;
     g.fillRect(0, 0, width, 56);
     g.fillStyle = c.fixed;
     g.fillRect(0, 0, x(state.heap.heap_start), 56);
@@ -495,11 +503,11 @@ Module.onRuntimeInitialized = function () {
       const at = block[0];
       const bytes = block[1];
       const kind = block[2];
-      if (kind === "f") continue;
-      g.fillStyle = c[kind];
+      if (kind === 3) continue;
+      g.fillStyle = c.kinds[kind];
       // Nodes in the upper half, key copies in the lower: two kinds apart by place as well as colour.
-      const top = kind === "n" ? 0 : kind === "k" ? 28 : 0;
-      const height = kind === "t" ? 56 : 28;
+      const top = kind === 2 ? 28 : 0;
+      const height = kind === 0 ? 56 : 28;
       g.fillRect(x(at), top, Math.max(x(at + bytes) - x(at), 0.5), height);
     }
     if (blockAt >= 0 && blocks[blockAt]) {

@@ -22,12 +22,21 @@ inline std::string shortest_by_printf(double value) {
     if (value == 0) return std::signbit(value) ? "-0" : "0";
     if (value == HUGE_VAL) return "inf";
     if (value == -HUGE_VAL) return "-inf";
+    // The fewest digits that read back: a value that reads back at some precision reads back at
+    // every higher one, so the least is found by halving, 17 digits (precision 16) always enough.
     char text[40];
-    int precision = 0;
-    for (; precision < 17; ++precision) {
-        std::snprintf(text, sizeof text, "%.*e", precision, value);
-        if (std::strtod(text, nullptr) == value) break;
+    int low = 0;
+    int high = 16;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        std::snprintf(text, sizeof text, "%.*e", middle, value);
+        if (std::strtod(text, nullptr) == value) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
     }
+    std::snprintf(text, sizeof text, "%.*e", low, value);
     // The digits and the exponent of "-d.ddde+XX".
     const std::string form = text;
     const bool negative = form[0] == '-';

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "console/number_text.h"
 #include "replies/scheme_words.h"
@@ -111,7 +111,7 @@ std::string figures_json() {
             const double ideal = chain_length_ideal(m, n, k);
             if (k > longest_chain(model) && k > load && ideal < 0.05) break;
             json += std::string(k == 0 ? "" : ",") + "[" + std::to_string(count) + "," +
-                    shortest(ideal) + "]";
+                    with_decimals(ideal, 2) + "]";
             if (k > 2000) break;
         }
         json += "]";
@@ -259,30 +259,35 @@ EMSCRIPTEN_KEEPALIVE const char* hc_rows(int first, int count) {
     return said(json + "]");
 }
 
-// Every block of the heap in address order: its header's address, its size and what holds it
-// (t the table's record and array, n a node, k a key copy, f free).
-EMSCRIPTEN_KEEPALIVE const char* hc_blocks() {
-    if (!started) return said("[]");
-    std::unordered_set<std::uint32_t> nodes;
+// Every block of the heap in address order, as three numbers each in the page's memory: its
+// header's address, its size, and what holds it (0 the table's record and array, 1 a node, 2 a
+// key copy, 3 free). Returns where they start; hc_block_count says how many blocks there are.
+// Numbers, not JSON: 6,000 blocks are read in place at each redraw.
+std::vector<std::uint32_t> blocks;
+
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* hc_blocks() {
+    blocks.clear();
+    if (!started) return blocks.data();
+    std::vector<bool> node_at(space_size, false);
     const Table t = load_table(model.table);
     if (model.scheme == Scheme::chain) {
         for (std::uint16_t bucket = 0; bucket < t.size; ++bucket) {
-            for_each_in_chain(t, bucket, [&](near_ptr<Node> node) { nodes.insert(node.at - 2u); });
+            for_each_in_chain(t, bucket, [&](near_ptr<Node> node) { node_at[node.at - 2u] = true; });
         }
     }
     const std::uint32_t table_block = model.table.at - 2u;
     const std::uint32_t array_block = t.buckets.at - 2u;
-    std::string json = "[";
     for_each_heap_block([&](std::uint32_t header, std::uint16_t size, bool in_use) {
-        const char kind = !in_use                                             ? 'f'
-                          : header == table_block || header == array_block ? 't'
-                          : nodes.count(header) != 0                         ? 'n'
-                                                                             : 'k';
-        if (json.size() > 1) json += ",";
-        json += "[" + std::to_string(header) + "," + std::to_string(size) + ",\"" + kind + "\"]";
+        const std::uint32_t kind = !in_use                                             ? 3
+                                   : header == table_block || header == array_block ? 0
+                                   : node_at[header]                                  ? 1
+                                                                                      : 2;
+        blocks.insert(blocks.end(), {header, size, kind});
     });
-    return said(json + "]");
+    return blocks.data();
 }
+
+EMSCRIPTEN_KEEPALIVE int hc_block_count() { return static_cast<int>(blocks.size() / 3); }
 
 // A lesson or a saved history, its bytes as the page read them: queued to step through, and,
 // when it begins with a size line, the table it names started first.
