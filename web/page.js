@@ -334,33 +334,52 @@ Module.onRuntimeInitialized = function () {
     div.appendChild(num);
     return div;
   }
+  // A chain's keys as they stood before the last search: the found key back in its place, the
+  // added one not yet there, the deleted one still there. What a replay walks along.
+  function chainBefore(row) {
+    const last = state.last;
+    const keys = row.keys.slice();
+    if (last.outcome === "found" && keys.length) {
+      const head = keys.shift();
+      keys.splice(head[2] - 1, 0, head);
+    } else if (last.outcome === "added" && keys.length) {
+      keys.shift();
+    } else if (row.gone !== undefined) {
+      const order = last.compared.lastIndexOf(row.gone) + 1;
+      keys.splice(Math.max(order - 1, 0), 0, [row.gone, "gone", order]);
+    }
+    return keys;
+  }
   function chainRow(row) {
     const div = rowElement(row);
     const keys = document.createElement("span");
     keys.className = "keys";
     const upto = replay.upto;
     const labels = [];
-    if (row.gone !== undefined) {
-      keys.appendChild(box(row.gone, "gone", "\u2715 "));
-      labels.push(row.gone + " deleted");
-    }
-    for (const entry of row.keys) {
-      const key = entry[0];
-      const mark = entry[1];
-      const order = entry[2];
-      let kind = mark;
-      let prefix = mark === "found" ? "\u2605 " : mark === "added" ? "+ " : order ? order + " " : "";
-      if (upto !== null && row.searched) {
-        // Replaying: the comparisons made so far, the current one ringed; found and added show
-        // once the search is over.
-        if (order > upto || (order === 0 && mark !== "")) { kind = "pending"; prefix = ""; }
-        if (order === upto && upto > 0) kind = (mark || "compared") + " current";
-        if (order > upto && mark === "found") kind = "pending";
+    if (upto !== null && row.searched) {
+      // Replaying: the chain as the search met it, the comparisons made so far marked, the
+      // current one ringed; what became of the key shows once the search is over.
+      for (const entry of chainBefore(row)) {
+        const order = entry[2];
+        const done = order > 0 && order <= upto;
+        keys.appendChild(box(entry[0], done ? "compared" + (order === upto ? " current" : "") : "pending",
+          done ? order + " " : ""));
+        labels.push(entry[0] + (done ? " (compared " + order + ")" : ""));
       }
-      keys.appendChild(box(key, kind, prefix));
-      labels.push(key + (mark ? " (" + (mark === "compared" ? "compared " + order : mark) + ")" : ""));
+    } else {
+      if (row.gone !== undefined) {
+        keys.appendChild(box(row.gone, "gone", "\u2715 "));
+        labels.push(row.gone + " deleted");
+      }
+      for (const entry of row.keys) {
+        const key = entry[0];
+        const mark = entry[1];
+        const order = entry[2];
+        const prefix = mark === "found" ? "\u2605 " : mark === "added" ? "+ " : order ? order + " " : "";
+        keys.appendChild(box(key, mark, prefix));
+        labels.push(key + (mark ? " (" + (mark === "compared" ? "compared " + order : mark) + ")" : ""));
+      }
     }
-    if (row.keys.length === 0 && row.gone === undefined) keys.appendChild(document.createTextNode(""));
     div.appendChild(keys);
     div.setAttribute("aria-label", "bucket " + row.b + ": " + (labels.length ? labels.join(", ") : "empty"));
     return div;

@@ -87,6 +87,75 @@ test("a typed session gives the dialogue's replies and marks the searched path",
   await page.close();
 });
 
+test("the README's session: its replies and its chains", async () => {
+  const { page, seen } = await open();
+  await start(page, "10");
+  const commands = ["apple", "dog", "pear", "apple", "?", "*dog", "*dog"];
+  const replies = [];
+  const chains = {};
+  for (const command of commands) {
+    await type(page, command);
+    if (command !== "?") replies.push((await page.textContent("#reply")).replace(/^\d+\. /, ""));
+    if (command === "?") {
+      for (const bucket of [0, 4]) {
+        chains[bucket] = await page.locator("#rows .row").nth(bucket).locator(".key").allTextContents();
+      }
+    }
+  }
+  assert.deepEqual(replies, dialogueReplies(10, commands));
+  // As the listing shows them: 0: [apple], 4: [pear] [dog], head first; no search marked.
+  assert.deepEqual(chains, { 0: ["apple"], 4: ["pear", "dog"] });
+  assert.equal(await page.textContent("#reply"), "7. dog not in table.");
+  assert.deepEqual(await page.locator("#rows .row").nth(4).locator(".key").allTextContents(), ["1 pear"]);
+  clean(seen);
+  await page.close();
+});
+
+// The WCAG contrast ratio of two colours as getComputedStyle gives them.
+function contrast(a, b) {
+  const luminance = (rgb) => {
+    const [r, g, bl] = rgb.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number).map((v) => {
+      const c = v / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+  };
+  const [high, low] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (high + 0.05) / (low + 0.05);
+}
+
+test("every mark's text passes WCAG AA contrast, in the light and the dark", async () => {
+  for (const scheme of ["light", "dark"]) {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 900 }, colorScheme: scheme });
+    await page.goto(pageUrl);
+    await page.waitForFunction(() => window.hashchainReady === true);
+    await start(page, "10");
+    for (const command of ["dog", "pear", "god", "god", "*pear"]) await type(page, command);
+    const pairs = await page.evaluate(() => {
+      const made = [];
+      for (const kind of ["", "compared", "found", "added", "gone"]) {
+        const span = document.createElement("span");
+        span.className = "key " + kind;
+        span.textContent = "x";
+        document.getElementById("rows").appendChild(span);
+        const style = getComputedStyle(span);
+        made.push([kind || "plain", style.color, style.backgroundColor]);
+      }
+      for (const id of ["reply", "explanation", "title", "notice"]) {
+        const style = getComputedStyle(document.getElementById(id));
+        const body = getComputedStyle(document.body);
+        const background = style.backgroundColor === "rgba(0, 0, 0, 0)" ? body.backgroundColor : style.backgroundColor;
+        made.push([id, style.color, background]);
+      }
+      return made;
+    });
+    for (const [what, fg, bg] of pairs) {
+      assert.ok(contrast(fg, bg) >= 4.5, scheme + " " + what + ": " + contrast(fg, bg).toFixed(2) + " (" + fg + " on " + bg + ")");
+    }
+    await page.close();
+  }
+});
+
 test("back, forward and a jump show the table as it stood", async () => {
   const { page, seen } = await open();
   await start(page, "10");
