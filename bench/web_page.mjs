@@ -44,24 +44,27 @@ async function command(size, keys) {
   await page.evaluate((count) => {
     for (let i = 0; i < count; ++i) Module.ccall("hc_run", "string", ["string"], ["key" + i]);
   }, keys);
+  // Each command typed at the start of a frame; the redraw is in time for the next frame when
+  // the frame after that begins two frames (33.3 ms at 60 Hz) after the start.
   const times = [];
   for (let run = 0; run < 20; ++run) {
     times.push(await page.evaluate((text) => new Promise((done) => {
-      const start = performance.now();
-      const input = document.getElementById("command");
-      input.value = text;
-      input.form.requestSubmit();
-      const script = performance.now() - start;
-      requestAnimationFrame(() => done([script, performance.now() - start]));
+      requestAnimationFrame(() => {
+        const start = performance.now();
+        const input = document.getElementById("command");
+        input.value = text;
+        input.form.requestSubmit();
+        const script = performance.now() - start;
+        requestAnimationFrame(() => requestAnimationFrame(() => done([script, performance.now() - start])));
+      });
     }), "key" + (run * 37) % Math.max(keys, 1)));
   }
   await page.close();
-  const script = times.map((t) => t[0]);
-  const framed = times.map((t) => t[1]);
-  script.sort((a, b) => a - b);
-  framed.sort((a, b) => a - b);
-  return "script " + script[10].toFixed(1) + " ms median, " + script[19].toFixed(1) + " ms most; to the next frame " +
-    framed[10].toFixed(1) + " ms median";
+  const script = times.map((t) => t[0]).sort((a, b) => a - b);
+  const frames = times.map((t) => t[1]).sort((a, b) => a - b);
+  const late = times.filter((t) => t[1] > 40).length;
+  return "script " + script[10].toFixed(1) + " ms median, " + script[19].toFixed(1) + " ms most; two frames on at " +
+    frames[10].toFixed(1) + " ms median (" + late + " of 20 missed the next frame)";
 }
 console.log("1,009 buckets, 3,000 keys: " + await command(1009, 3000));
 console.log("30,607 buckets:            " + await command(30607, 0));

@@ -263,33 +263,51 @@ Module.onRuntimeInitialized = function () {
     $("hist-title").hidden = state.open;
     hist.hidden = state.open;
     if (state.open) return;
-    const bars = f.histogram;
+    // Each length a bar, or ranges of lengths of one width when they spread over more than 30,
+    // as the lab's histogram groups them; the elements are kept and changed in place while the
+    // bars stay as many, so that a command relays out only what changed.
+    const lengths = f.histogram;
+    const width = lengths.length > 30 ? Math.ceil(lengths.length / 30) : 1;
+    const bars = [];
+    for (let from = 0; from < lengths.length; from += width) {
+      let count = 0;
+      let ideal = 0;
+      for (let k = from; k < Math.min(lengths.length, from + width); ++k) {
+        count += lengths[k][0];
+        ideal += Number(lengths[k][1]);
+      }
+      const to = Math.min(lengths.length, from + width) - 1;
+      bars.push({ label: from === to ? String(from) : from + "-" + to, count: count, ideal: ideal });
+    }
     let most = 1;
-    for (const bar of bars) most = Math.max(most, bar[0], bar[1]);
-    const parts = [];
-    const head = (text) => { const d = document.createElement("div"); d.className = "note"; d.textContent = text; return d; };
-    parts.push(head("length"), head("buckets"), head("measured (bar) beside an ideal hash (line)"));
-    bars.slice(0, 60).forEach((bar, length) => {
-      const count = bar[0];
-      const ideal = bar[1];
-      const label = document.createElement("div");
-      label.textContent = String(length);
-      const value = document.createElement("div");
-      value.textContent = String(count);
-      value.className = "mono";
-      const track = document.createElement("div");
-      track.className = "track";
-      track.setAttribute("aria-label", count + " buckets hold " + length + " keys; an ideal hash " + ideal.toFixed(1));
-      const fill = document.createElement("div");
-      fill.className = "fill";
-      fill.style.width = (100 * count / most) + "%";
-      const mark = document.createElement("div");
-      mark.className = "ideal";
-      mark.style.left = "calc(" + (100 * ideal / most) + "% - 1px)";
-      track.append(fill, mark);
-      parts.push(label, value, track);
+    for (const bar of bars) most = Math.max(most, bar.count, bar.ideal);
+    if (hist.childElementCount !== 3 + 3 * bars.length) {
+      const parts = [];
+      const cell = (className, text) => {
+        const d = document.createElement("div");
+        if (className) d.className = className;
+        if (text !== undefined) d.textContent = text;
+        return d;
+      };
+      parts.push(cell("note", "length"), cell("note", "buckets"), cell("note", "measured (bar) beside an ideal hash (line)"));
+      for (let i = 0; i < bars.length; ++i) {
+        const track = cell("track");
+        track.append(cell("fill"), cell("ideal"));
+        parts.push(cell("", ""), cell("mono", ""), track);
+      }
+      hist.replaceChildren(...parts);
+    }
+    bars.forEach((bar, i) => {
+      const label = hist.children[3 + 3 * i];
+      const value = hist.children[4 + 3 * i];
+      const track = hist.children[5 + 3 * i];
+      if (label.textContent !== bar.label) label.textContent = bar.label;
+      if (value.textContent !== String(bar.count)) value.textContent = String(bar.count);
+      track.setAttribute("aria-label", bar.count + " buckets hold " + bar.label + " keys; an ideal hash " +
+        bar.ideal.toFixed(1));
+      track.children[0].style.width = (100 * bar.count / most) + "%";
+      track.children[1].style.left = "calc(" + (100 * bar.ideal / most) + "% - 1px)";
     });
-    hist.replaceChildren(...parts);
   }
 
   // The chains: only the rows in view are drawn, so that 30,607 buckets scroll as 10 do.
@@ -297,7 +315,19 @@ Module.onRuntimeInitialized = function () {
   const spacer = document.createElement("div");
   rows.appendChild(spacer);
   let drawnFirst = -1;
+  // The keys a chain's row shows before its "more" button: about as many as its width holds.
+  let keysShown = 12;
+  new ResizeObserver((entries) => {
+    const fit = Math.max(6, Math.floor(entries[0].contentRect.width / 56));
+    if (fit !== keysShown) {
+      keysShown = fit;
+      if (state.started) drawRows();
+    }
+  }).observe(rows);
+  const expanded = new Set();  // the buckets whose chains are shown whole
   function layoutRows() {
+    if (state.buckets !== layoutRows.buckets) expanded.clear();
+    layoutRows.buckets = state.buckets;
     spacer.style.height = state.buckets * ROW + "px";
     drawnFirst = -1;
   }
@@ -371,13 +401,28 @@ Module.onRuntimeInitialized = function () {
         keys.appendChild(box(row.gone, "gone", "\u2715 "));
         labels.push(row.gone + " deleted");
       }
-      for (const entry of row.keys) {
+      // A long chain shows its first keys and a button for the rest, which opens it whole: a
+      // screen of rows of 150 keys each would cost every redraw thousands of boxes unseen.
+      const whole = expanded.has(row.b) || row.keys.length <= keysShown + 1;
+      const shownKeys = whole ? row.keys : row.keys.slice(0, keysShown);
+      for (const entry of shownKeys) {
         const key = entry[0];
         const mark = entry[1];
         const order = entry[2];
         const prefix = mark === "found" ? "\u2605 " : mark === "added" ? "+ " : order ? order + " " : "";
         keys.appendChild(box(key, mark, prefix));
         labels.push(key + (mark ? " (" + (mark === "compared" ? "compared " + order : mark) + ")" : ""));
+      }
+      if (!whole) {
+        const more = document.createElement("button");
+        more.type = "button";
+        more.className = "more";
+        const rest = row.keys.slice(keysShown);
+        const marked = rest.filter((entry) => entry[1] !== "").length;
+        more.textContent = "+ " + rest.length + " more" + (marked ? ", " + marked + " marked" : "");
+        more.addEventListener("click", () => { expanded.add(row.b); drawRows(); });
+        keys.appendChild(more);
+        labels.push(rest.length + " more keys");
       }
     }
     div.appendChild(keys);
@@ -504,30 +549,63 @@ Module.onRuntimeInitialized = function () {
     blocks = new Array(count);
     for (let i = 0; i < count; ++i) blocks[i] = [words[3 * i], words[3 * i + 1], words[3 * i + 2]];
   }
+  // The colours, read once and again when the light or the dark is chosen; the canvas resized
+  // only when its width changes, since a resize clears and reallocates it.
+  let palette = null;
+  window.matchMedia("(prefers-color-scheme: dark)").addEventListener("change", () => {
+    palette = null;
+    if (state.started) drawSpace();
+  });
+  let drawnWidth = 0;
+  // The bar's width as the layout last left it, so that drawing reads no layout (reading
+  // clientWidth after the rows and figures change would force the whole page's layout at once).
+  let spaceWidth = 600;
+  new ResizeObserver((entries) => {
+    spaceWidth = Math.max(200, Math.floor(entries[0].contentRect.width));
+    if (state.started && spaceWidth !== drawnWidth) drawSpace();
+  }).observe(canvas);
   function drawSpace() {
-    const width = Math.max(200, Math.floor(canvas.clientWidth || 600));
+    const width = spaceWidth;
     const scale = window.devicePixelRatio || 1;
-    canvas.width = width * scale;
-    canvas.height = 56 * scale;
+    if (width !== drawnWidth) {
+      canvas.width = width * scale;
+      canvas.height = 56 * scale;
+      drawnWidth = width;
+    }
     const g = canvas.getContext("2d");
     g.setTransform(scale, 0, 0, scale, 0, 0);
-    const c = colours();
+    if (!palette) palette = colours();
+    const c = palette;
     const size = state.heap.size;
     const x = (address) => (address / size) * width;
     g.fillStyle = c.free;
     g.fillRect(0, 0, width, 56);
     g.fillStyle = c.fixed;
     g.fillRect(0, 0, x(state.heap.heap_start), 56);
+    // Each kind's pixel columns first, then a rectangle for each run of them: a few hundred
+    // rectangles, however many thousand blocks there are.
+    const columns = [new Uint8Array(width + 1), new Uint8Array(width + 1), new Uint8Array(width + 1)];
     for (const block of blocks) {
-      const at = block[0];
-      const bytes = block[1];
       const kind = block[2];
       if (kind === 3) continue;
+      const from = Math.floor(x(block[0]));
+      const to = Math.max(from, Math.ceil(x(block[0] + block[1])) - 1);
+      const marks = columns[kind];
+      for (let column = from; column <= to && column <= width; ++column) marks[column] = 1;
+    }
+    for (let kind = 0; kind < 3; ++kind) {
       g.fillStyle = c.kinds[kind];
       // Nodes in the upper half, key copies in the lower: two kinds apart by place as well as colour.
       const top = kind === 2 ? 28 : 0;
       const height = kind === 0 ? 56 : 28;
-      g.fillRect(x(at), top, Math.max(x(at + bytes) - x(at), 0.5), height);
+      const marks = columns[kind];
+      for (let column = 0; column <= width;) {
+        if (!marks[column]) { ++column; continue; }
+        let end = column;
+        while (end + 1 <= width && marks[end + 1]) ++end;
+        g.fillRect(column, top, end - column + 1, height);
+        column = end + 1;
+      }
     }
     if (blockAt >= 0 && blocks[blockAt]) {
       const at = blocks[blockAt][0];

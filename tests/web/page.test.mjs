@@ -319,6 +319,21 @@ test("keyboard alone: start, type, step, read the data space", async () => {
   await page.close();
 });
 
+test("a long chain shows its first keys and opens whole", async () => {
+  const { page, seen } = await open();
+  await start(page, "1");
+  for (let i = 0; i < 40; ++i) await type(page, "w" + i);
+  const row = page.locator("#rows .row").first();
+  const shown = await row.locator(".key").count();
+  assert.ok(shown >= 6 && shown < 40, shown + " keys shown");
+  assert.equal(await row.locator("button.more").textContent(),
+    "+ " + (40 - shown) + " more, " + (40 - shown) + " marked");
+  await row.locator("button.more").click();
+  assert.equal(await page.locator("#rows .row").first().locator(".key").count(), 40);
+  clean(seen);
+  await page.close();
+});
+
 test("30,607 buckets draw only the rows in view", async () => {
   const { page, seen } = await open();
   await start(page, "30607");
