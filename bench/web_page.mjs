@@ -35,6 +35,7 @@ for (let run = 0; run < 5; ++run) {
 console.log("open to drawn: " + best(opened) + " ms (best of 5, from the start of navigation to the frame " +
   "after the empty table of 10 buckets is drawn)");
 
+const RUNS = 100;  // commands timed at each size
 async function command(size, keys) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
   await page.goto(pathToFileURL(file).href);
@@ -47,7 +48,7 @@ async function command(size, keys) {
   // Each command typed at the start of a frame; the redraw is in time for the next frame when
   // the frame after that begins two frames (33.3 ms at 60 Hz) after the start.
   const times = [];
-  for (let run = 0; run < 20; ++run) {
+  for (let run = 0; run < RUNS; ++run) {
     times.push(await page.evaluate((text) => new Promise((done) => {
       requestAnimationFrame(() => {
         const start = performance.now();
@@ -63,8 +64,9 @@ async function command(size, keys) {
   const script = times.map((t) => t[0]).sort((a, b) => a - b);
   const frames = times.map((t) => t[1]).sort((a, b) => a - b);
   const late = times.filter((t) => t[1] > 40).length;
-  return "script " + script[10].toFixed(1) + " ms median, " + script[19].toFixed(1) + " ms most; two frames on at " +
-    frames[10].toFixed(1) + " ms median (" + late + " of 20 missed the next frame)";
+  const middle = Math.floor(RUNS / 2);
+  return "script " + script[middle].toFixed(1) + " ms median, " + script[RUNS - 1].toFixed(1) + " ms most; two frames on at " +
+    frames[middle].toFixed(1) + " ms median (" + late + " of " + RUNS + " missed the next frame)";
 }
 console.log("1,009 buckets, 3,000 keys: " + await command(1009, 3000));
 console.log("30,607 buckets:            " + await command(30607, 0));

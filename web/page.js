@@ -28,11 +28,17 @@ Module.onRuntimeInitialized = function () {
     }
     $("start-said").textContent = "";
     $("start-said").className = "said";
+    showSession();
     shown(call("hc_state"));
-    $("start").hidden = true;
-    $("session").hidden = false;
     $("command").focus();
   });
+  // The session's part of the page, shown again: its rows were not laid out while hidden.
+  function showSession() {
+    $("start").hidden = true;
+    $("session").hidden = false;
+    viewHeight = rows.clientHeight;
+    scrolled = rows.scrollTop;
+  }
   $("new-table").addEventListener("click", () => {
     stopReplay();
     $("session").hidden = true;
@@ -157,8 +163,7 @@ Module.onRuntimeInitialized = function () {
         return;
       }
       stopReplay();
-      $("start").hidden = true;
-      $("session").hidden = false;
+      showSession();
       shown(call("hc_state"));
       notice("Opened " + file.name + ": " + plural(answer.commands, "command") +
         " queued" + (answer.sized ? ", on the table it names" : "") +
@@ -193,6 +198,12 @@ Module.onRuntimeInitialized = function () {
     if (!state.started) return;
     replay.upto = null;
     const s = state;
+    // The scroll first, while the page is laid out as the last frame drew it: written after the
+    // figures, it would make the browser lay out the page once more.
+    layoutRows();
+    const last = s.last;
+    const searched = last && !last.listing;
+    if (searched) bringIntoView(s.open && last.path.length ? last.path[last.path.length - 1].slot : last.bucket);
     const size = s.open ? plural(s.buckets, "slot") : plural(s.buckets, "bucket");
     const scheme = { chain: "separate chaining", linear: "linear probing", quadratic: "quadratic probing",
       double: "double hashing" }[s.scheme];
@@ -208,7 +219,6 @@ Module.onRuntimeInitialized = function () {
     $("first").disabled = s.step === 0;
     $("latest").disabled = s.step === s.steps;
     $("forward").disabled = s.step === s.steps && s.queued === 0;
-    const last = s.last;
     if (!last) {
       $("reply").textContent = "Type an item to find or add it, *item to delete it.";
       $("explanation").textContent = "";
@@ -223,15 +233,12 @@ Module.onRuntimeInitialized = function () {
     else if (last && !last.listing && last.outcome === "full") notice("Full: no free slot on the sequence of " + last.command + "; nothing was added.", false);
     else if (s.queued > 0 && s.step === s.steps) notice("Next queued: " + s.next + " (Forward, or Enter on an empty line, runs it)", true);
     else if (!$("notice").classList.contains("good") || s.queued === 0) $("notice").textContent = "";
-    const searched = last && !last.listing;
     $("replay").disabled = !searched;
     $("one-step").disabled = !searched;
     drawFigures();
     readBlocks();
     blockAt = Math.min(blockAt, blocks.length - 1);
     drawSpace();
-    layoutRows();
-    if (searched) bringIntoView(s.open && last.path.length ? last.path[last.path.length - 1].slot : last.bucket);
     drawRows();
   }
 
@@ -314,38 +321,72 @@ Module.onRuntimeInitialized = function () {
   const rows = $("rows");
   const spacer = document.createElement("div");
   rows.appendChild(spacer);
-  let drawnFirst = -1;
+  // The rows' box and scroll offset, kept as they change: read in the middle of a redraw, after
+  // the figures and the data space were written, each would make the browser lay out the page
+  // once more before the frame.
+  let viewHeight = 0;
+  let scrolled = 0;
   // The keys a chain's row shows before its "more" button: about as many as its width holds.
   let keysShown = 12;
   new ResizeObserver((entries) => {
     const fit = Math.max(6, Math.floor(entries[0].contentRect.width / 56));
-    if (fit !== keysShown) {
+    const height = rows.clientHeight;
+    if (fit !== keysShown || height !== viewHeight) {
       keysShown = fit;
+      viewHeight = height;
       if (state.started) drawRows();
     }
   }).observe(rows);
   const expanded = new Set();  // the buckets whose chains are shown whole
+  // The rows drawn, each with what it was drawn from: a redraw keeps every row whose bucket
+  // holds what it held, so that a command lays out again only the rows it changed.
+  let drawn = new Map();
   function layoutRows() {
     if (state.buckets !== layoutRows.buckets) expanded.clear();
     layoutRows.buckets = state.buckets;
-    spacer.style.height = state.buckets * ROW + "px";
-    drawnFirst = -1;
+    const height = state.buckets * ROW + "px";
+    if (spacer.style.height !== height) spacer.style.height = height;
   }
-  rows.addEventListener("scroll", () => drawRows());
+  rows.addEventListener("scroll", () => {
+    if (rows.scrollTop === scrolled) return;  // where bringIntoView put it, drawn already
+    scrolled = rows.scrollTop;
+    drawRows();
+  });
   function bringIntoView(bucket) {
+    if (viewHeight === 0) viewHeight = rows.clientHeight;
     const top = bucket * ROW;
-    if (top < rows.scrollTop || top + ROW > rows.scrollTop + rows.clientHeight) {
-      rows.scrollTop = Math.max(0, top - rows.clientHeight / 3);
+    if (top < scrolled || top + ROW > scrolled + viewHeight) {
+      scrolled = Math.round(Math.max(0, Math.min(top - viewHeight / 3, state.buckets * ROW - viewHeight)));
+      rows.scrollTop = scrolled;
     }
   }
   function drawRows() {
     if (!state.started) return;
-    const first = Math.max(0, Math.floor(rows.scrollTop / ROW) - 2);
-    const count = Math.ceil(rows.clientHeight / ROW) + 4;
+    if (viewHeight === 0) viewHeight = rows.clientHeight;
+    const first = Math.max(0, Math.floor(scrolled / ROW) - 2);
+    const count = Math.ceil(viewHeight / ROW) + 4;
     const data = call("hc_rows", ["number", "number"], [first, count]);
-    drawnFirst = first;
-    const made = data.map((row) => (state.open ? slotRow(row) : chainRow(row)));
-    rows.replaceChildren(spacer, ...made);
+    const next = new Map();
+    const made = data.map((row) => {
+      // A marked row is drawn from the last search too, which its own figures do not show.
+      const marked = row.searched || row.home_of_search || row.gone !== undefined || (row.probes && row.probes.length);
+      const from = JSON.stringify(row) + "|" + keysShown + "|" + expanded.has(row.b) +
+        (marked ? "|" + state.step + "|" + replay.upto : "");
+      const before = drawn.get(row.b);
+      const element = before && before.from === from ? before.element : (state.open ? slotRow(row) : chainRow(row));
+      next.set(row.b, { from: from, element: element });
+      return element;
+    });
+    drawn = next;
+    const keep = new Set(made);
+    for (const child of Array.from(rows.children)) {
+      if (child !== spacer && !keep.has(child)) child.remove();
+    }
+    let at = spacer.nextSibling;
+    for (const element of made) {
+      if (element === at) at = element.nextSibling;
+      else rows.insertBefore(element, at);
+    }
   }
   function box(text, kind, prefix) {
     const span = document.createElement("span");

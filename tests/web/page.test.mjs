@@ -83,6 +83,14 @@ test("a typed session gives the dialogue's replies and marks the searched path",
   await page.click("#one-step");
   assert.equal(await page.locator("#rows .key.current").textContent(), "1 god");
   assert.match(await page.textContent("#notice"), /Test 1: odg against god/);
+  // The next search, in bucket 0, takes the marks off bucket 4's row and leaves the rows it did
+  // not touch as they were drawn.
+  await page.evaluate(() => { document.querySelector("#rows .row:nth-child(4)").dataset.kept = "yes"; });
+  const untouched = await page.locator("#rows .row:nth-child(4) .num").textContent();
+  await type(page, "apple");
+  assert.deepEqual(await row.locator(".key").allTextContents(), ["odg", "god", "dog"]);
+  assert.equal(await page.locator("#rows .row", { hasText: "apple" }).locator(".key").first().textContent(), "\u2605 apple");
+  assert.equal(await page.locator("#rows .row[data-kept=yes] .num").textContent(), untouched);
   clean(seen);
   await page.close();
 });
@@ -340,8 +348,13 @@ test("30,607 buckets draw only the rows in view", async () => {
   await type(page, "dog");
   const rows = await page.locator("#rows .row").count();
   assert.ok(rows < 60, rows + " rows drawn");
+  const searched = () => page.locator("#rows .row.searched .num").textContent();
+  assert.equal(await searched(), "314");
   await page.evaluate(() => { document.getElementById("rows").scrollTop = 30000 * 32; });
   await page.waitForFunction(() => [...document.querySelectorAll("#rows .num")].some((n) => n.textContent === "30000"));
+  // A search brings its bucket back into view from wherever the rows were scrolled.
+  await type(page, "pear");
+  assert.equal(await searched(), "424");
   clean(seen);
   await page.close();
 });
