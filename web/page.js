@@ -212,6 +212,9 @@ Module.onRuntimeInitialized = function () {
       (s.step === s.steps ? "" : " (back)") + (s.queued > 0 ? "; " + s.queued + " queued" : "");
     $("rows-title").textContent = s.open ? "Slots" : "Chains";
     $("marks-note").hidden = s.open;
+    $("slot-note").hidden = !s.open;
+    $("node-swatch").hidden = s.open;  // a stored key is its copy alone: no node
+    rows.setAttribute("aria-label", s.open ? "Slots, in order; scroll for more" : "Chains, the head first; scroll for more");
     $("step").max = String(s.steps);
     $("step").value = String(s.step);
     $("step-label").textContent = "step " + s.step + " of " + s.steps;
@@ -656,7 +659,7 @@ Module.onRuntimeInitialized = function () {
       g.strokeRect(x(at), 1.5, Math.max(x(at + bytes) - x(at), 3), 53);
     }
     const h = state.heap;
-    $("heap-said").textContent = "Heap: " + h.table + " B table, " + h.used + " B nodes and key copies, " +
+    $("heap-said").textContent = "Heap: " + h.table + " B table, " + h.used + (state.open ? " B key copies, " : " B nodes and key copies, ") +
       h.free + " B free; the largest free block " + h.largest + " B. The first " + h.heap_start +
       " B hold the fixed data and the stack.";
   }

@@ -295,6 +295,14 @@ test("open addressing: a slot a row, the probes numbered", async () => {
   assert.match(row, /5\+ odghome 4 \+1← probe 2: a tombstone, passed; the key stored here/);
   assert.deepEqual(dialogueReplies(10, ["dog", "god", "pear", "*god", "odg"], ["--scheme", "linear"]).at(-1),
     (await page.textContent("#reply")).replace(/^\d+\. /, ""));
+  // A found key stays in its slot, and the marks say why.
+  await type(page, "odg");
+  assert.match(await page.locator("#rows .row").nth(5).textContent(), /5\u2605 odghome 4 \+1/);
+  assert.ok(await page.isVisible("#slot-note") && !(await page.isVisible("#marks-note")));
+  assert.match(await page.textContent("#slot-note"), /found, left in its slot/);
+  // Its data space holds the slots and the key copies: no node.
+  assert.match(await page.textContent("#heap-said"), /Heap: \d+ B table, \d+ B key copies, \d+ B free/);
+  assert.ok(!(await page.isVisible("#node-swatch")));
   clean(seen);
   await page.close();
 });
