@@ -96,16 +96,22 @@ void save(View& view, const std::string& name) {
     const Session_model& model = view.model;
     const bool saved = save_history(name, model.buckets, model.hash, model.scheme, model.history);
     state.notice_good = saved;
-    state.notice =
-        saved ? (model.scheme == Scheme::chain ? "Saved the bucket count and "
-                                                : "Saved the slot count, the scheme and ") +
-                    std::to_string(model.history.size()) + " commands to " + name +
-                    "; replay: hashchain view " + name + ", or hashchain " +
+    if (!saved) {
+        state.notice = "Could not save to " + name + ": " + std::strerror(errno) + "; no file was changed";
+        return;
+    }
+    state.notice = (model.scheme == Scheme::chain ? "Saved the bucket count and "
+                                                  : "Saved the slot count, the scheme and ") +
+                   std::to_string(model.history.size()) + " commands to " + name +
+                   "; replay: hashchain view " + name;
+    // The dialogue hashes by byte sum alone: it replays an FNV-1a table's commands with other
+    // tests, so it is not offered for one.
+    if (model.hash == Hash::fnv1a) return;
+    state.notice += ", or hashchain " +
                     (model.scheme == Scheme::chain
                          ? std::string()
                          : "--scheme " + std::string(scheme_name(model.scheme)) + " ") +
-                    "< " + name
-              : "Could not save to " + name + ": " + std::strerror(errno) + "; no file was changed";
+                    "< " + name;
 }
 
 void submit_size(View& view, const std::string& text) {

@@ -5,7 +5,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { existsSync, mkdtempSync, writeFileSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, writeFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import path from "node:path";
@@ -228,6 +228,8 @@ test("a lesson is opened and stepped; a saved history replays in the dialogue", 
     await (await download).saveAs(saved);
     const replayed = spawnSync(native, [], { input: spawnSync("cat", [saved]).stdout }).stdout.toString();
     assert.match(replayed, /act deleted\./);
+    assert.equal(readFileSync(saved, "latin1"), "7 buckets\ncat\nact\ntac\n*act\n?\n");
+    assert.match(await page.textContent("#notice"), /the view replays it \(hashchain view FILE\), and so does the dialogue \(hashchain < FILE\)/);
     // A file of binary bytes, and one of 10 MB, are read by the dialogue's rules and do not break the page.
     const binary = path.join(folder, "binary.bin");
     writeFileSync(binary, Buffer.from(Array.from({ length: 4096 }, (_, i) => (i * 37 + 11) % 256)));
@@ -246,6 +248,25 @@ test("a lesson is opened and stepped; a saved history replays in the dialogue", 
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
+});
+
+test("a saved session names only the programs that replay it as it ran", async () => {
+  const { page, seen } = await open();
+  for (const [hash, scheme, replay] of [["0", "1", "hashchain --scheme linear < FILE"], ["1", "0", null]]) {
+    await start(page, "10", scheme, hash);
+    await type(page, "dog");
+    const download = page.waitForEvent("download");
+    await page.click("#save");
+    await download;
+    const said = await page.textContent("#notice");
+    assert.match(said, /the view replays it \(hashchain view FILE\)/);
+    // The dialogue hashes by byte sum alone: an FNV-1a session is not offered to it.
+    if (replay) assert.ok(said.includes(replay), said);
+    else assert.ok(!said.includes("dialogue"), said);
+    await page.click("#new-table");
+  }
+  clean(seen);
+  await page.close();
 });
 
 test("memory run out is shown as a result, and the page goes on", async () => {
