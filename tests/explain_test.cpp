@@ -85,9 +85,15 @@ std::size_t count_of(const std::string& text, const std::string& part) {
     return count;
 }
 
-void expect_reduces_to_plain(const std::string& input, const std::string& what) {
-    const Run_result plain = run_program(input);
-    const Run_result explained = run_with_args({"--explain"}, input);
+// `scheme`, when given, is the --scheme both runs take.
+void expect_reduces_to_plain(const std::string& input, const std::string& what,
+                             const std::string& scheme = "") {
+    const Run_result plain =
+        scheme.empty() ? run_program(input) : run_with_args({"--scheme", scheme}, input);
+    const Run_result explained =
+        run_with_args(scheme.empty() ? std::vector<std::string>{"--explain"}
+                                     : std::vector<std::string>{"--explain", "--scheme", scheme},
+                      input);
     const auto [reduced, lines] = without_explanations(explained.out);
     EXPECT_TRUE(reduced == plain.out) << what;
     EXPECT_EQ(explained.status, plain.status) << what;
@@ -133,6 +139,95 @@ TEST(Explain, ReducesToThePlainDialogueOnRandomSessions) {
         input += "\n";
         expect_reduces_to_plain(input, "seed " + std::to_string(seed));
     }
+}
+
+// Under open addressing too, for random sessions that fill small tables, delete through
+// tombstones and meet full sequences, and for the hand-picked ones.
+TEST(Explain, ReducesToThePlainDialogueUnderOpenAddressing) {
+    for (const char* scheme : {"linear", "quadratic", "double"}) {
+        for (const unsigned seed : {1u, 2u, 3u}) {
+            std::mt19937 random(seed);
+            const auto size = static_cast<unsigned>(1 + random() % 20);
+            std::string input = std::to_string(size) + "\n";
+            for (int i = 0; i < 300; ++i) {
+                const auto roll = static_cast<unsigned>(random() % 10);
+                const std::string key = "k" + std::to_string(random() % (2 * size + 3));
+                input += roll < 6 ? key : roll < 9 ? "*" + key : "?";
+                input += "\n";
+            }
+            expect_reduces_to_plain(input + "\n",
+                                    std::string(scheme) + " seed " + std::to_string(seed), scheme);
+        }
+        expect_reduces_to_plain("30607\na\nb\n", std::string(scheme) + " out of memory", scheme);
+        expect_reduces_to_plain("10\r\napple\r\nab\0cd\nab\n\0tail\n"s,
+                                std::string(scheme) + " CR LF and NUL", scheme);
+    }
+}
+
+// What an open-addressing explanation says: the home slot, each slot probed with what it held
+// (a key compared, a tombstone passed as "deleted", the empty slot that ended it), and what
+// became of the key. Byte sums: dog, god and odg 314, pear 424, x 120; worked by hand.
+TEST(Explain, NamesEachSlotProbedUnderOpenAddressing) {
+    const std::string session = "10\ndog\ngod\npear\n*god\npear\nodg\n*x\n*dog\n\n";
+    const struct {
+        const char* scheme;
+        std::string input;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"linear",
+         session,
+         {"[god] byte sum 314, 314 mod 10 = slot 4; probed 4 [dog] 5 empty (1 test): absent, "
+          "stored at 5",
+          "[pear] byte sum 424, 424 mod 10 = slot 4; probed 4 [dog] 5 [god] 6 empty (2 tests): "
+          "absent, stored at 6",
+          "[god] byte sum 314, 314 mod 10 = slot 4; probed 4 [dog] 5 [god] (2 tests): found in "
+          "slot 5, deleted: the slot is now a tombstone",
+          "[pear] byte sum 424, 424 mod 10 = slot 4; probed 4 [dog] 5 deleted 6 [pear] (2 "
+          "tests): found in slot 6, where it stays",
+          "[odg] byte sum 314, 314 mod 10 = slot 4; probed 4 [dog] 5 deleted 6 [pear] 7 empty "
+          "(2 tests): absent, stored at 5, the first tombstone passed",
+          "[x] byte sum 120, 120 mod 10 = slot 0; probed 0 empty (0 tests): absent, nothing to "
+          "delete"}},
+        // 4, 5, 7, 0: the offsets 0, 1, 3, 6.
+        {"quadratic",
+         session,
+         {"[pear] byte sum 424, 424 mod 10 = slot 4; probed 4 [dog] 5 [god] 7 empty (2 tests): "
+          "absent, stored at 7",
+          "[odg] byte sum 314, 314 mod 10 = slot 4; probed 4 [dog] 5 deleted 7 [pear] 0 empty "
+          "(2 tests): absent, stored at 5, the first tombstone passed"}},
+        // Steps 1 + 314 mod 9 = 9 and 1 + 424 mod 9 = 2.
+        {"double",
+         session,
+         {"[god] byte sum 314, 314 mod 10 = slot 4; probed 4 [dog] 3 empty (1 test): absent, "
+          "stored at 3",
+          "[pear] byte sum 424, 424 mod 10 = slot 4; probed 4 [dog] 6 empty (1 test): absent, "
+          "stored at 6"}},
+        // In 3 slots quadratic probing of home 0 meets 0, 1, 0: slot 2 is never reached.
+        {"quadratic",
+         "3\nab\nba\nc`\n?\n\n",
+         {"[c`] byte sum 195, 195 mod 3 = slot 0; probed 0 [ab] 1 [ba] 0 [ab] (3 tests): "
+          "absent; no free slot on its sequence: full",
+          "2 keys in 3 slots: load 0.67, 1 empty, 0 deleted, longest cluster 2"}},
+    };
+    for (const auto& c : cases) {
+        const Run_result run = run_with_args({"--explain", "--scheme", c.scheme}, c.input);
+        EXPECT_EQ(run.status, 0) << c.scheme;
+        const std::string out = joined(run.out);
+        for (const std::string& line : c.lines) {
+            EXPECT_NE(out.find("  # " + line + "\n"), std::string::npos)
+                << c.scheme << ": " << line << "\n"
+                << run.out;
+        }
+    }
+    // A key whose copy does not fit is out of memory, not full.
+    std::string input = "30000\n";
+    for (int i = 0; i < 40; ++i) input += std::string(60, 'a') + std::to_string(i) + "\n";
+    const Run_result run = run_with_args({"--explain", "--scheme", "linear"}, input + "\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(
+        joined(run.out).find("absent; its copy did not fit: out of memory\n\nOut of memory\n"),
+        std::string::npos)
+        << run.out;
 }
 
 TEST(Explain, SaysWhatEachSearchDid) {

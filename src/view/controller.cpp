@@ -21,8 +21,7 @@ void show_searched(View& view) {
     if (view.model.shown > 0 && !last.listing) {
         bring_into_view(view.state, view.model, last.access.bucket, view.width, view.height);
         if (!last.path.empty()) {
-            bring_into_view(view.state, view.model, last.path.back().slot, view.width,
-                            view.height);
+            bring_into_view(view.state, view.model, last.path.back().slot, view.width, view.height);
         }
     }
 }
@@ -97,7 +96,8 @@ void save(View& view, const std::string& name) {
     const bool saved = save_history(name, model.buckets, model.hash, model.scheme, model.history);
     state.notice_good = saved;
     if (!saved) {
-        state.notice = "Could not save to " + name + ": " + std::strerror(errno) + "; no file was changed";
+        state.notice =
+            "Could not save to " + name + ": " + std::strerror(errno) + "; no file was changed";
         return;
     }
     state.notice = (model.scheme == Scheme::chain ? "Saved the bucket count and "
