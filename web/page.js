@@ -182,10 +182,9 @@ Module.onRuntimeInitialized = function () {
     document.body.appendChild(link);
     link.click();
     link.remove();
-    // The dialogue hashes by byte sum alone, so it replays only a byte-sum table's session.
+    const dialogue = Module.ccall("hc_dialogue_replay", "string", [], []);
     notice("Saved " + plural(state.steps, "command") + " as hashchain-session.txt: the view replays it " +
-      "(hashchain view FILE)" + (state.hash === "fnv1a" ? "." : ", and so does the dialogue (hashchain" +
-      (state.open ? " --scheme " + state.scheme : "") + " < FILE)."), true);
+      "(hashchain view FILE)" + (dialogue ? ", and so does the dialogue (" + dialogue + ")." : "."), true);
   });
 
   // --- Drawing ----------------------------------------------------------------------------

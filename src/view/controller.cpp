@@ -9,7 +9,6 @@
 
 #include "console/line_reader.h"
 #include "console/whole_file.h"
-#include "replies/scheme_words.h"
 #include "replies/size_answer.h"
 #include "view/history_file.h"
 
@@ -104,14 +103,8 @@ void save(View& view, const std::string& name) {
                                                   : "Saved the slot count, the scheme and ") +
                    std::to_string(model.history.size()) + " commands to " + name +
                    "; replay: hashchain view " + name;
-    // The dialogue hashes by byte sum alone: it replays an FNV-1a table's commands with other
-    // tests, so it is not offered for one.
-    if (model.hash == Hash::fnv1a) return;
-    state.notice += ", or hashchain " +
-                    (model.scheme == Scheme::chain
-                         ? std::string()
-                         : "--scheme " + std::string(scheme_name(model.scheme)) + " ") +
-                    "< " + name;
+    const std::string dialogue = dialogue_replay(name, model.hash, model.scheme);
+    if (!dialogue.empty()) state.notice += ", or " + dialogue;
 }
 
 void submit_size(View& view, const std::string& text) {

@@ -19,6 +19,14 @@ std::string size_line(std::uint16_t buckets, Hash hash, Scheme scheme) {
            (open ? ", scheme " + std::string(scheme_name(scheme)) : "");
 }
 
+std::string dialogue_replay(const std::string& name, Hash hash, Scheme scheme) {
+    if (hash == Hash::fnv1a) return {};
+    return "hashchain " +
+           (scheme == Scheme::chain ? std::string()
+                                    : "--scheme " + std::string(scheme_name(scheme)) + " ") +
+           "< " + name;
+}
+
 namespace {
 
 // Takes `part` from the front of `rest` when it begins with it.

@@ -26,6 +26,11 @@ bool read_lesson(const std::string& name, Lesson& lesson);
 // The first line of a saved history.
 std::string size_line(std::uint16_t buckets, Hash hash, Scheme scheme = Scheme::chain);
 
+// The dialogue's command that replays a history saved as `name`, "hashchain --scheme linear <
+// NAME"; empty for an FNV-1a table, since the dialogue hashes by byte sum alone and would replay
+// its commands with other buckets and other tests.
+std::string dialogue_replay(const std::string& name, Hash hash, Scheme scheme);
+
 // Whether `line` is a size line as size_line writes it, and what it says.
 bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash, Scheme& scheme);
 inline bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash) {

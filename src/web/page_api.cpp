@@ -327,4 +327,9 @@ EMSCRIPTEN_KEEPALIVE const char* hc_history() {
 
 EMSCRIPTEN_KEEPALIVE int hc_history_length() { return static_cast<int>(answer.size()); }
 
+// The dialogue's command that replays the saved history as FILE, or nothing where it cannot.
+EMSCRIPTEN_KEEPALIVE const char* hc_dialogue_replay() {
+    return said(started ? dialogue_replay("FILE", model.hash, model.scheme) : std::string());
+}
+
 }  // extern "C"
