@@ -106,6 +106,9 @@ void expect_reduces_to_plain(const std::string& input, const std::string& what,
     EXPECT_EQ(lines, commands) << what;
 }
 
+// Every scheme: "" is the dialogue without --scheme.
+const char* const schemes[] = {"", "linear", "quadratic", "double"};
+
 TEST(Explain, ReducesToThePlainDialogueOnHandPickedSessions) {
     const std::string x79(79, 'x');
     const char* why[] = {"walkthrough",   "delete third", "absent deletes", "size answers",
@@ -123,44 +126,30 @@ TEST(Explain, ReducesToThePlainDialogueOnHandPickedSessions) {
         "10\r\napple\r\nab\0cd\nab\n\0tail\n"s,
         "30607\na\nb\n",
     };
-    for (std::size_t i = 0; i < std::size(inputs); ++i) expect_reduces_to_plain(inputs[i], why[i]);
-}
-
-TEST(Explain, ReducesToThePlainDialogueOnRandomSessions) {
-    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
-        std::mt19937 random(seed);
-        std::string input = std::to_string(1 + random() % 40) + "\n";
-        for (int i = 0; i < 400; ++i) {
-            const auto roll = static_cast<unsigned>(random() % 10);
-            const std::string key = "k" + std::to_string(random() % 60);
-            input += roll < 6 ? key : roll < 9 ? "*" + key : "?";
-            input += "\n";
+    for (const char* scheme : schemes) {
+        for (std::size_t i = 0; i < std::size(inputs); ++i) {
+            expect_reduces_to_plain(inputs[i], std::string(scheme) + " " + why[i], scheme);
         }
-        input += "\n";
-        expect_reduces_to_plain(input, "seed " + std::to_string(seed));
     }
 }
 
-// Under open addressing too, for random sessions that fill small tables, delete through
-// tombstones and meet full sequences, and for the hand-picked ones.
-TEST(Explain, ReducesToThePlainDialogueUnderOpenAddressing) {
-    for (const char* scheme : {"linear", "quadratic", "double"}) {
-        for (const unsigned seed : {1u, 2u, 3u}) {
+// Small tables fill up; under open addressing deletes leave tombstones and sequences meet no
+// free slot.
+TEST(Explain, ReducesToThePlainDialogueOnRandomSessions) {
+    for (const char* scheme : schemes) {
+        for (const unsigned seed : {1u, 2u, 3u, 4u}) {
             std::mt19937 random(seed);
-            const auto size = static_cast<unsigned>(1 + random() % 20);
-            std::string input = std::to_string(size) + "\n";
-            for (int i = 0; i < 300; ++i) {
+            std::string input = std::to_string(1 + random() % 40) + "\n";
+            for (int i = 0; i < 400; ++i) {
                 const auto roll = static_cast<unsigned>(random() % 10);
-                const std::string key = "k" + std::to_string(random() % (2 * size + 3));
+                const std::string key = "k" + std::to_string(random() % 60);
                 input += roll < 6 ? key : roll < 9 ? "*" + key : "?";
                 input += "\n";
             }
-            expect_reduces_to_plain(input + "\n",
-                                    std::string(scheme) + " seed " + std::to_string(seed), scheme);
+            input += "\n";
+            expect_reduces_to_plain(input, std::string(scheme) + " seed " + std::to_string(seed),
+                                    scheme);
         }
-        expect_reduces_to_plain("30607\na\nb\n", std::string(scheme) + " out of memory", scheme);
-        expect_reduces_to_plain("10\r\napple\r\nab\0cd\nab\n\0tail\n"s,
-                                std::string(scheme) + " CR LF and NUL", scheme);
     }
 }
 
