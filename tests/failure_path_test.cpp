@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -202,6 +204,59 @@ TEST(Read_error, EndOfInputIsStillAQuietEnd) {
     EXPECT_EQ(at_question.status, 1);
     EXPECT_EQ(at_question.out, Q + "\nInvalid table size\n");
     EXPECT_EQ(at_question.err, "");
+}
+
+// Standard output past the file-size limit (ulimit -f) is a failed write like any other: said in
+// one line, status 1, and the file holds exactly the limit's bytes of what the run would print.
+TEST(File_size_limit, AnOutputPastTheLimitIsSaidWithStatus1) {
+    char folder_name[] = "/tmp/hashchain-limit-XXXXXX";
+    ASSERT_NE(mkdtemp(folder_name), nullptr);
+    const std::string folder = folder_name;
+    std::string commands = "10\n";
+    for (int i = 0; i < 3000; ++i) commands += "key" + std::to_string(i) + "\n";
+    {
+        std::FILE* file = std::fopen((folder + "/in").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(commands.data(), 1, commands.size(), file);
+        std::fclose(file);
+    }
+    const std::string words = std::string(HASHCHAIN_TEST_DATA) + "/words.txt";
+    const struct {
+        const char* job;
+        std::string args;
+    } cases[] = {
+        {"the dialogue", ""},
+        {"--explain", "--explain"},
+        {"the lab's table", "lab --buckets 1..3000 " + words},
+        {"the lab's CSV", "lab --csv --buckets 1..3000 " + words},
+        {"the lab's chart on standard output", "lab --svg - --buckets 1..3000 " + words},
+    };
+    for (const auto& c : cases) {
+        const std::string run = "ulimit -f 4; exec \"" + std::string(HASHCHAIN_PROGRAM) + "\" " +
+                                c.args + " <" + folder + "/in >" + folder + "/out 2>" + folder +
+                                "/err";
+        const int wait_status = std::system(("bash -c '" + run + "'").c_str());
+        ASSERT_TRUE(WIFEXITED(wait_status)) << c.job;
+        EXPECT_EQ(WEXITSTATUS(wait_status), 1) << c.job;
+        const auto bytes_of = [&](const char* name) {
+            std::string text;
+            std::FILE* file = std::fopen((folder + "/" + name).c_str(), "rb");
+            if (file == nullptr) return text;
+            char block[4096];
+            std::size_t got;
+            while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
+            std::fclose(file);
+            return text;
+        };
+        EXPECT_EQ(bytes_of("err"), "hashchain: writing the output failed: File too large\n")
+            << c.job;
+        EXPECT_EQ(bytes_of("out").size(), 4096u) << c.job;
+        if (c.args.empty()) {
+            EXPECT_EQ(bytes_of("out").substr(0, Q.size() + P.size()), Q + P);
+        }
+    }
+    for (const char* name : {"in", "out", "err"}) std::remove((folder + "/" + name).c_str());
+    rmdir(folder.c_str());
 }
 
 TEST(Closed_pipe, AReaderThatGoesAwayEndsTheProgramBySigpipe) {
