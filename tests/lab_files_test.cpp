@@ -1,10 +1,13 @@
 // The lab never loses a file: a chart that names one of its inputs is refused with the input
-// untouched, and a chart is replaced only when the new one is whole, whatever ends the run
-// (a signal, a file-size limit, the host's memory running out).
+// untouched, a chart is replaced only when the new one is whole, whatever ends the run (a signal,
+// a file-size limit, the host's memory running out), and only a regular file is ever replaced.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,9 +127,27 @@ TEST(Lab_files, StandardInputThatIsTheChartIsRefused) {
     EXPECT_EQ(file_bytes(words), "dog\npear\n");
 }
 
-// A run ended by a signal at any moment of its sweep leaves the old chart byte for byte, and,
-// where the signal can be caught, no temporary file.
-TEST(Lab_files, ASignalDuringTheSweepLeavesTheOldChart) {
+// The program's CPU time so far, in clock ticks; -1 once it has gone.
+long cpu_ticks(pid_t child) {
+    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return -1;
+    // The fields after the name, which is in parentheses and may hold blanks.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long user = 0;
+    long system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) user = std::stol(field);
+        if (i == 15) system = std::stol(field);
+    }
+    return user + system;
+}
+
+// A run ended by a signal at any moment of its sweep, SIGKILL among them, leaves the old chart
+// byte for byte and no other file: the chart is made in memory, and nothing is created beside
+// it until the sweep is done.
+TEST(Lab_files, ASignalDuringTheSweepLeavesTheOldChartAndNothingElse) {
     for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGKILL}) {
         Folder folder;
         const std::string chart = folder / "chart.svg";
@@ -134,17 +156,218 @@ TEST(Lab_files, ASignalDuringTheSweepLeavesTheOldChart) {
                                           {"lab", "--hash", "sum,fnv1a", "--buckets", "1..30607",
                                            "--svg", chart, data + "/words.txt"},
                                           folder);
-        // Once the temporary file is there, the run is under way.
-        while (strays(folder, {"chart.svg", "out", "err"}).empty()) {
+        // A tenth of a second of work: the words are read (a few kilobytes), the sweep is on.
+        for (long ticks = 0; ticks >= 0 && ticks < sysconf(_SC_CLK_TCK) / 10;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ticks = cpu_ticks(child);
         }
+        EXPECT_EQ(strays(folder, {"chart.svg", "out", "err"}), Args{}) << strsignal(signal);
         kill(child, signal);
         EXPECT_EQ(wait_for(child), 128 + signal) << strsignal(signal);
         EXPECT_EQ(file_bytes(chart), old_chart) << strsignal(signal);
-        if (signal != SIGKILL) {
-            EXPECT_EQ(strays(folder, {"chart.svg", "out", "err"}), Args{}) << strsignal(signal);
+        EXPECT_EQ(strays(folder, {"chart.svg", "out", "err"}), Args{}) << strsignal(signal);
+    }
+}
+
+// What the program writes to `out` and to `err` (descriptors a test made) with standard input
+// from /dev/null, and its status.
+int run_into(const Args& args, int out, int err) {
+    const int empty = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t child = start_program(empty, out, err, args);
+    close(empty);
+    return wait_for(child);
+}
+
+// Everything readable from `fd` until its writers are gone.
+std::string read_all(int fd) {
+    std::string text;
+    char block[4096];
+    for (ssize_t got; (got = read(fd, block, sizeof block)) != 0;) {
+        if (got > 0) text.append(block, static_cast<std::size_t>(got));
+        if (got < 0 && errno != EINTR) break;
+    }
+    return text;
+}
+
+// The same run with standard output a pipe: what arrived on it.
+std::string piped_run(const Args& args, int& status) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return "";
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    std::string text;
+    std::thread reader([&] { text = read_all(out[0]); });
+    status = run_into(args, out[1], quiet);
+    close(out[1]);
+    reader.join();
+    close(out[0]);
+    close(quiet);
+    return text;
+}
+
+std::string link_target(const std::string& link) {
+    char target[4096] = {};
+    return readlink(link.c_str(), target, sizeof target - 1) > 0 ? target : "";
+}
+
+// Only a regular file is ever replaced: a device or a FIFO is written as it is, a link is
+// followed to what it names (existing or not) and stays a link, and every name of standard
+// output or error is that descriptor itself, so that --svg /dev/stdout is --svg -.
+TEST(Lab_files, AChartGoesToWhatItsNameResolvesTo) {
+    const Args sweep{"lab", "--buckets", "1..10", data + "/words.txt"};
+    const auto with_chart = [&](const std::string& name) {
+        Args args = sweep;
+        args.insert(args.begin() + 1, {"--svg", name});
+        return args;
+    };
+    const Run_result reference = run_with_args(with_chart("-"));
+    ASSERT_EQ(reference.status, 0);
+    ASSERT_EQ(reference.out.substr(0, 5), "<?xml");
+    const std::string report = run_with_args(sweep).out;
+    ASSERT_NE(report.find("buckets"), std::string::npos);
+
+    Folder folder;
+    {
+        SCOPED_TRACE("a character device made in the folder");
+        const std::string node = folder / "null";
+        if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+            const Run_result run = run_with_args(with_chart(node));
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.out, report);
+            struct stat status {};
+            ASSERT_EQ(lstat(node.c_str(), &status), 0);
+            EXPECT_TRUE(S_ISCHR(status.st_mode));
+            EXPECT_EQ(status.st_rdev, makedev(1, 3));
+            std::remove(node.c_str());
+        } else {
+            std::printf("(no device node: mknod needs privilege; the FIFO stands for it)\n");
         }
     }
+    {
+        SCOPED_TRACE("a FIFO with a reader");
+        const std::string fifo = folder / "fifo";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        std::string arrived;
+        std::thread reader([&] {
+            const int fd = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+            arrived = read_all(fd);
+            close(fd);
+        });
+        const Run_result run = run_with_args(with_chart(fifo));
+        reader.join();
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(arrived, reference.out);
+        EXPECT_EQ(run.out, report);
+        struct stat status {};
+        ASSERT_EQ(lstat(fifo.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISFIFO(status.st_mode));
+        std::remove(fifo.c_str());
+    }
+    {
+        SCOPED_TRACE("a dangling link: what it names is created");
+        const std::string link = folder / "link.svg";
+        ASSERT_EQ(symlink("made.svg", link.c_str()), 0);
+        const Run_result run = run_with_args(with_chart(link));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(link_target(link), "made.svg");
+        EXPECT_EQ(file_bytes(folder / "made.svg"), reference.out);
+        EXPECT_EQ(folder.entries(), (Args{"link.svg", "made.svg"}));
+        std::remove(link.c_str());
+        std::remove((folder / "made.svg").c_str());
+    }
+    const std::string to_fd1 = folder / "out.svg";
+    ASSERT_EQ(symlink("/proc/self/fd/1", to_fd1.c_str()), 0);
+    for (const std::string& name : {to_fd1, std::string("/dev/stdout")}) {
+        SCOPED_TRACE(name + " with standard output a pipe: the chart arrives, alone");
+        int status = -1;
+        EXPECT_EQ(piped_run(with_chart(name), status), reference.out);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(link_target(to_fd1), "/proc/self/fd/1");
+    }
+    {
+        SCOPED_TRACE("a link to /proc/self/fd/1 with standard output a regular file");
+        const std::string out_file = folder / "report.txt";
+        const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        struct stat before {};
+        ASSERT_EQ(fstat(out, &before), 0);
+        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        EXPECT_EQ(run_into(with_chart(to_fd1), out, quiet), 0);
+        close(out);
+        close(quiet);
+        EXPECT_EQ(file_bytes(out_file), reference.out);
+        struct stat after {};
+        ASSERT_EQ(stat(out_file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced, not written";
+        EXPECT_EQ(link_target(to_fd1), "/proc/self/fd/1");
+    }
+    {
+        SCOPED_TRACE("/dev/stderr with standard error a regular file");
+        const std::string err_file = folder / "err.txt";
+        const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int out[2];
+        ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+        std::string text;
+        std::thread reader([&] { text = read_all(out[0]); });
+        EXPECT_EQ(run_into(with_chart("/dev/stderr"), out[1], err), 0);
+        close(out[1]);
+        reader.join();
+        close(out[0]);
+        close(err);
+        EXPECT_EQ(file_bytes(err_file), reference.out);
+        EXPECT_EQ(text, report);
+    }
+    EXPECT_EQ(folder.entries(), (Args{"err.txt", "out.svg", "report.txt"}));
+}
+
+// A chart that cannot be written is said in one line with status 2 before anything else: before
+// the words are read (a missing word list is not what is said) and before the report.
+TEST(Lab_files, AChartThatCannotBeWrittenIsRefusedFirst) {
+    Folder folder;
+    ASSERT_EQ(symlink("gone/chart.svg", (folder / "into-nowhere.svg").c_str()), 0);
+    const std::string words = folder / "no-such-words.txt";
+    const struct {
+        std::string chart;
+        std::string reason;
+    } cases[] = {
+        {folder.path, "Is a directory"},
+        {"/", "Is a directory"},
+        {folder / "gone/chart.svg", "No such file or directory"},
+        {folder / "into-nowhere.svg", "No such file or directory"},
+        {data + "/words.txt/chart.svg", "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        const Run_result run = run_with_args({"lab", "--svg", c.chart, words});
+        EXPECT_EQ(run.status, 2) << c.chart;
+        EXPECT_EQ(run.err, "hashchain: " + c.chart + ": " + c.reason + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(folder.entries(), Args{"into-nowhere.svg"});
+
+    // A folder the user may not write: as another user than root, who may write anywhere.
+    if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0) {
+        GTEST_SKIP() << "setpriv is not installed";
+    }
+    const std::string locked = folder / "locked";
+    ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
+    Args as_user{"bash",
+                 "-c",
+                 std::string(geteuid() == 0 ? "exec setpriv --reuid=65534 --regid=65534 "
+                                              "--clear-groups \"$0\" \"$@\""
+                                            : "exec \"$0\" \"$@\"") +
+                     " >" + folder / "out" + " 2>" + folder / "err" + " </dev/null",
+                 HASHCHAIN_PROGRAM,
+                 "lab",
+                 "--svg",
+                 locked + "/chart.svg",
+                 data + "/words.txt"};
+    std::vector<char*> argv;
+    for (std::string& text : as_user) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    pid_t child;
+    ASSERT_EQ(posix_spawn(&child, "/bin/bash", nullptr, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(wait_for(child), 2);
+    EXPECT_EQ(err_of(folder), "hashchain: " + locked + "/chart.svg: Permission denied\n");
+    EXPECT_EQ(file_bytes(folder / "out"), "");
+    rmdir(locked.c_str());
 }
 
 // A chart larger than the file-size limit is a failed write: said, the old chart kept, no

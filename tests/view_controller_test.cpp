@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <fstream>
@@ -389,6 +394,68 @@ TEST(View_controller, SavingOntoAFullDiskKeepsTheOldFile) {
     save_as(view, folder.path + "/new.txt");
     EXPECT_FALSE(view.state.notice_good);
     EXPECT_EQ(folder.entries(), (Strings{"filler", "lesson.txt"})) << "no new file left";
+}
+
+// Ctrl-S replaces only a regular file: a device or a FIFO that something reads is written as it
+// is, a FIFO that nothing reads is said at once rather than freezing the view, and a dangling
+// link's target is created while the link stays.
+TEST(View_controller, SavingWritesADeviceOrAFifoInPlaceAndFollowsALink) {
+    Folder folder;
+    View view = view_of(10);
+    for (const char* command : {"dog", "god"}) enter(view, command);
+    const std::string saved = "10 buckets\ndog\ngod\n";
+    const auto confirm = [&](const std::string& name) {
+        save_as(view, name);
+        ASSERT_EQ(view.state.mode, View_state::confirming_replace) << name;
+        press(view, {Key::text, "y"});
+    };
+    {
+        SCOPED_TRACE("a character device");
+        const std::string node = folder / "null";
+        if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+            confirm(node);
+            EXPECT_TRUE(view.state.notice_good) << view.state.notice;
+            struct stat status {};
+            ASSERT_EQ(lstat(node.c_str(), &status), 0);
+            EXPECT_TRUE(S_ISCHR(status.st_mode));
+            EXPECT_EQ(status.st_rdev, makedev(1, 3));
+            std::remove(node.c_str());
+        }
+    }
+    {
+        SCOPED_TRACE("a FIFO");
+        const std::string fifo = folder / "fifo";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        confirm(fifo);
+        EXPECT_FALSE(view.state.notice_good);
+        EXPECT_EQ(view.state.notice,
+                  "Could not save to " + fifo + ": No such device or address; no file was changed");
+        // With a reader it holds the file's bytes.
+        const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        confirm(fifo);
+        EXPECT_TRUE(view.state.notice_good) << view.state.notice;
+        char bytes[256];
+        const ssize_t got = read(reader, bytes, sizeof bytes);
+        close(reader);
+        EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), saved);
+        struct stat status {};
+        ASSERT_EQ(lstat(fifo.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISFIFO(status.st_mode));
+        std::remove(fifo.c_str());
+    }
+    {
+        SCOPED_TRACE("a dangling link: nothing there to replace, so no question");
+        const std::string link = folder / "link.txt";
+        ASSERT_EQ(symlink("history.txt", link.c_str()), 0);
+        save_as(view, link);
+        EXPECT_TRUE(view.state.notice_good) << view.state.notice;
+        char target[256] = {};
+        ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
+        EXPECT_EQ(std::string(target), "history.txt");
+        EXPECT_EQ(file_bytes(folder / "history.txt"), saved);
+    }
+    EXPECT_EQ(folder.entries(), (Strings{"history.txt", "link.txt"}));
 }
 
 }  // namespace

@@ -238,6 +238,50 @@ TEST_F(View_terminal, SavedHistoryReplaysInTheDialogueAndTheView) {
     rmdir(folder);
 }
 
+// Ctrl-S onto a name of the view's own terminal is refused, the link left as it was; onto
+// standard error redirected to a file, the history is written there, the file not replaced.
+TEST_F(View_terminal, SavingToStandardOutputOrErrorWritesNoFileOverThem) {
+    char folder[] = "/tmp/hashchain-save-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string link = std::string(folder) + "/out.txt";
+    const std::string err = std::string(folder) + "/err.txt";
+    ASSERT_EQ(symlink("/proc/self/fd/1", link.c_str()), 0);
+    {
+        const Pane pane(program + " view --buckets 10 2>" + err);
+        ASSERT_TRUE(pane.wait_for("item>"));
+        pane.type("dog");
+        pane.keys("Enter");
+        const auto save = [&](const std::string& name) {
+            pane.keys("C-s");
+            ASSERT_TRUE(pane.wait_for("save the history to:"));
+            pane.keys("C-u");
+            pane.type(name);
+            pane.keys("Enter");
+            ASSERT_TRUE(pane.wait_for("replace it? (y/n)"));
+            pane.type("y");
+        };
+        save(link);
+        std::string seen;
+        // (The notice is cut at 80 columns: its start says enough.)
+        EXPECT_TRUE(pane.wait_for("Could not save to " + link + ": it is the term", &seen)) << seen;
+        save("/dev/stderr");
+        EXPECT_TRUE(pane.wait_for("Saved the bucket count and 1 commands to /dev/stderr", &seen))
+            << seen;
+        pane.keys("Escape");
+        ASSERT_TRUE(pane.wait_for("EXITED 0"));
+    }
+    char target[256] = {};
+    EXPECT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(std::string(target), "/proc/self/fd/1");
+    std::ifstream written(err);
+    const std::string text((std::istreambuf_iterator<char>(written)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "10 buckets\ndog\n");
+    std::remove(link.c_str());
+    std::remove(err.c_str());
+    rmdir(folder);
+}
+
 // One bucket and 200 keys, as a class would look at them: the chain scrolls to its last key, and
 // opened, shows every key a line, at 80 x 24 and at the smallest screen.
 TEST_F(View_terminal, OneLongChainScrollsAndOpens) {

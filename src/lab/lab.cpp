@@ -1,8 +1,11 @@
 // The lab's run: read the word lists, measure every bucket count of the sweep, report.
 //
-// No file the run was given is ever lost: a chart that names one of its inputs is refused before
-// anything is read, and the chart is written to a temporary file beside its place and renamed
-// over it only when whole, so that a run that fails or is stopped leaves the old chart as it was.
+// No file the run was given is ever lost: a chart that names one of its inputs, or a place where
+// it cannot be written, is refused before anything is read. The chart is made in memory, and
+// only when the sweep is done does it go to its place (console/named_output.h): a regular file
+// through a temporary file renamed over it, so that a run that fails or is stopped leaves the
+// old chart as it was and no other file; a device or a FIFO as it is; standard output, by any
+// name, in place of the report.
 #include "lab/lab.h"
 
 #include <algorithm>
@@ -15,8 +18,8 @@
 #include <unistd.h>
 
 #include "console/complaint.h"
+#include "console/named_output.h"
 #include "console/output.h"
-#include "console/whole_file.h"
 #include "lab/anagrams.h"
 #include "lab/experiment.h"
 #include "lab/messages.h"
@@ -75,18 +78,25 @@ const std::string* input_under_chart(const Lab_options& options) {
     return nullptr;
 }
 
+// Where the chart goes: nowhere, standard output in place of the report, or a named place.
+struct Chart_place {
+    bool wanted = false;
+    bool on_standard_output = false;
+    Output_place place;
+};
+
 // The chart to its file (or standard output), and the report to standard output.
-int write_reports(const Lab_options& options, const Sweep& sweep, Whole_file& chart) {
+int write_reports(const Lab_options& options, const Sweep& sweep, const Chart_place& chart) {
     int status = 0;
-    if (chart.fd >= 0) {
-        if (!write_to_whole_file(chart, chart_svg(sweep, options.plot)) ||
-            !commit_whole_file(chart)) {
+    if (chart.wanted && !chart.on_standard_output) {
+        Write_rules rules;
+        rules.remove_on_signal = true;
+        if (!write_output(chart.place, chart_svg(sweep, options.plot), rules)) {
             complain(options.svg, errno);
-            abandon_whole_file(chart);
             status = 2;
         }
     }
-    if (options.svg == "-") {
+    if (chart.on_standard_output) {
         put(chart_svg(sweep, options.plot));
     } else if (options.csv) {
         print_csv(sweep);
@@ -101,7 +111,7 @@ int write_reports(const Lab_options& options, const Sweep& sweep, Whole_file& ch
     return status;
 }
 
-int run_sweep(const Lab_options& options, Whole_file& chart) {
+int run_sweep(const Lab_options& options, const Chart_place& chart) {
     Progress progress;
     Word_list words;
     Word_list queries;
@@ -150,30 +160,29 @@ int run_sweep(const Lab_options& options, Whole_file& chart) {
 }  // namespace
 
 int run_lab(const Lab_options& options) {
-    Whole_file chart;
-    // "-": the chart goes to standard output, in place of the report.
-    if (!options.svg.empty() && options.svg != "-") {
+    Chart_place chart;
+    chart.wanted = !options.svg.empty();
+    // "-", or any name of standard output's file: the chart goes there, in place of the report.
+    chart.on_standard_output = options.svg == "-";
+    if (chart.wanted && !chart.on_standard_output) {
         if (const std::string* input = input_under_chart(options)) {
             complain("--svg " + options.svg + std::string(chart_is_input) + *input +
                      std::string(chart_is_input_end));
             return 2;
         }
-        // The chart's file is made before the work, so a bad path costs no waiting.
-        if (!open_whole_file(chart, options.svg, true)) {
+        // A place where the chart cannot go is said before the work, so it costs no waiting.
+        if (!find_output_place(options.svg, chart.place)) {
             complain(options.svg, errno);
             return 2;
         }
+        chart.on_standard_output = chart.place.kind == Output_place::standard_output;
     }
     try {
-        const int status = run_sweep(options, chart);
-        if (chart.fd >= 0) abandon_whole_file(chart);
-        return status;
+        return run_sweep(options, chart);
     } catch (const std::bad_alloc&) {
-        abandon_whole_file(chart);
         complain(host_memory_ran_out);
         return 2;
     } catch (const std::length_error&) {
-        abandon_whole_file(chart);
         complain(host_memory_ran_out);
         return 2;
     }

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "console/line_reader.h"
-#include "console/whole_file.h"
+#include "console/named_output.h"
 #include "replies/size_answer.h"
 #include "view/history_file.h"
 
@@ -92,11 +92,11 @@ void save(View& view, const std::string& name) {
     View_state& state = view.state;
     state.mode = View_state::commands;
     const Session_model& model = view.model;
-    const bool saved = save_history(name, model.buckets, model.hash, model.scheme, model.history);
-    state.notice_good = saved;
-    if (!saved) {
-        state.notice =
-            "Could not save to " + name + ": " + std::strerror(errno) + "; no file was changed";
+    const std::string problem =
+        save_history(name, model.buckets, model.hash, model.scheme, model.history);
+    state.notice_good = problem.empty();
+    if (!problem.empty()) {
+        state.notice = "Could not save to " + name + ": " + problem + "; no file was changed";
         return;
     }
     state.notice = (model.scheme == Scheme::chain ? "Saved the bucket count and "

@@ -2,13 +2,14 @@
 #include "view/history_file.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "console/complaint.h"
 #include "console/line_reader.h"
-#include "console/whole_file.h"
+#include "console/named_output.h"
 #include "replies/scheme_words.h"
 #include "view/session_model.h"
 
@@ -103,15 +104,21 @@ bool read_lesson(const std::string& name, Lesson& lesson) {
     return true;
 }
 
-bool save_history(const std::string& name, std::uint16_t buckets, Hash hash, Scheme scheme,
-                  const std::vector<std::string>& commands) {
+std::string save_history(const std::string& name, std::uint16_t buckets, Hash hash, Scheme scheme,
+                         const std::vector<std::string>& commands) {
     std::string text = size_line(buckets, hash, scheme) + "\n";
     for (const std::string& command : commands) text += command + "\n";
-    Whole_file file;
-    if (!open_whole_file(file, name)) return false;
-    if (!write_to_whole_file(file, text)) {
-        abandon_whole_file(file);
-        return false;
-    }
-    return commit_whole_file(file);
+    Output_place place;
+    if (!find_output_place(name, place)) return std::strerror(errno);
+    // The view's own terminal is where it draws: a history written there would be lost in the
+    // screen and garble it.
+    const int descriptor = place.kind == Output_place::standard_output  ? 1
+                           : place.kind == Output_place::standard_error ? 2
+                                                                        : -1;
+    if (descriptor >= 0 && ::isatty(descriptor)) return std::string(the_views_terminal);
+    // A FIFO that nobody reads is said at once, rather than freezing the view.
+    Write_rules rules;
+    rules.wait_for_reader = false;
+    if (!write_output(place, text, rules)) return std::strerror(errno);
+    return {};
 }

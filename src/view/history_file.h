@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "table/open_table.h"
@@ -38,7 +39,12 @@ inline bool parse_size_line(const std::string& line, std::uint16_t& buckets, Has
     return parse_size_line(line, buckets, hash, scheme) && scheme == Scheme::chain;
 }
 
-// Writes the size line and `commands` to `name` through a temporary file renamed into place, so
-// that a failure leaves the old file whole and no new one. False, with errno set, on failure.
-bool save_history(const std::string& name, std::uint16_t buckets, Hash hash, Scheme scheme,
-                  const std::vector<std::string>& commands);
+// Why a history cannot be saved to standard output or error when that is the view's terminal.
+inline constexpr std::string_view the_views_terminal = "it is the terminal the view draws on";
+
+// Writes the size line and `commands` to `name` (console/named_output.h): a regular file through
+// a temporary file renamed into place, so that a failure leaves the old file whole and no new
+// one; a device or a FIFO in place, a FIFO only when something reads it. Empty when saved, or
+// why it was not.
+std::string save_history(const std::string& name, std::uint16_t buckets, Hash hash, Scheme scheme,
+                         const std::vector<std::string>& commands);

@@ -298,6 +298,9 @@ int run_view(const View_options& options) {
     struct sigaction action {};
     action.sa_handler = on_stop_signal;
     for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(signal, &action, nullptr);
+    // A FIFO's reader that goes away while a history is saved into it is a failed save, said;
+    // left to SIGPIPE it would end the view with the terminal still raw.
+    std::signal(SIGPIPE, SIG_IGN);
 
     const Terminal terminal = start_terminal();
     view.state.utf8 = terminal.utf8;
