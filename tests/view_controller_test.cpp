@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include <clocale>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -257,6 +258,81 @@ TEST(View_controller, ControlBytesTypedAreKeptAndShownEscaped) {
     EXPECT_EQ(view.model.history, (Strings{"a\t\x01"
                                            "b"}));
     EXPECT_NE(screen_text(view).find("+a\\x09\\x01b"), std::string::npos);
+}
+
+// Every byte typed is part of the line, whatever it is: in a UTF-8 terminal a character shows as
+// itself and takes its columns, so the chain rows, the cursor and the replies line up; a byte that
+// is not valid text shows escaped and stays in the key. A NUL ends a key, as it does in the
+// dialogue: the key shown, run and saved is the text before it, and the line says so.
+TEST(View_controller, EveryByteTypedIsKeptAndShownAsWhatItIs) {
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+    View view = view_of(10);
+    view.state.utf8 = true;
+    const std::string cafe = "caf\xC3\xA9";
+    enter(view,
+          "x\xFF"
+          "abcdef");
+    enter(view, cafe);
+    enter(view, "\xE9");
+    EXPECT_EQ(view.model.history, (Strings{"x\xFF"
+                                           "abcdef",
+                                           cafe, "\xE9"}));
+    // café: byte sum 99+97+102-61-87 = 150, bucket 0; its row and reply show the characters.
+    const std::string text = screen_text(view);
+    EXPECT_NE(text.find(" 0 | " + cafe + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("x\\xFFabcdef"), std::string::npos) << text;
+    EXPECT_NE(text.find("learn \\xE9 was not"), std::string::npos) << text;
+
+    // Typed in pieces, é is one character: the cursor steps over it and Backspace takes it whole.
+    type(view,
+         "na\xC3\xAF"
+         "ve");
+    const int at_end = cursor_column(view.state, view.width, view.height);
+    key(view, Key::left);
+    key(view, Key::left);
+    EXPECT_EQ(cursor_column(view.state, view.width, view.height), at_end - 2);
+    key(view, Key::backspace);
+    EXPECT_EQ(view.state.input, "nave");
+    key(view, Key::ctrl_u);
+
+    enter(view, std::string("x\0y", 3));
+    EXPECT_EQ(view.model.history.back(), "x");
+    EXPECT_EQ(view.model.last.reply, "It took 1 tests to learn x was not in the table - will add.");
+    EXPECT_EQ(view.state.notice, "Cut at byte 2, a NUL: a key ends at its first NUL.");
+    EXPECT_FALSE(view.state.notice_good);
+
+    // Without a UTF-8 locale everything above 0x7F is escaped, and a byte is a step.
+    view.state.utf8 = false;
+    EXPECT_NE(screen_text(view).find("caf\\xC3\\xA9"), std::string::npos);
+    type(view, cafe);
+    key(view, Key::backspace);
+    EXPECT_EQ(view.state.input, "caf\xC3");
+    key(view, Key::ctrl_u);
+
+    // 79 bytes are a command's most; the 80th is refused, and said.
+    type(view, std::string(80, 'k'));
+    EXPECT_EQ(view.state.input, std::string(79, 'k'));
+    EXPECT_EQ(view.state.notice, "A command holds 79 bytes at most: no more can be typed.");
+    std::setlocale(LC_CTYPE, "C");
+}
+
+// Wide characters take two columns: the chain rows and the cut lines still fit the screen.
+TEST(View_controller, WideCharactersStayWithinTheScreen) {
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+    View view = view_of(1, 60, 16);
+    view.state.utf8 = true;
+    std::string long_key;
+    for (int i = 0; i < 26; ++i) long_key += "\xE6\x97\xA5";  // 日, 78 bytes, 52 columns
+    for (int i = 0; i < 12; ++i)
+        enter(view, long_key.substr(0, 3 * static_cast<std::size_t>(i + 14)));
+    for (const Screen_line& line : screen(view)) {
+        EXPECT_LE(text_columns(line.text), 60u) << line.text;
+        for (const Span& span : line.spans) EXPECT_LE(span.column + span.length, 60) << line.text;
+    }
+    key(view, Key::f3);
+    for (const Screen_line& line : screen(view))
+        EXPECT_LE(text_columns(line.text), 60u) << line.text;
+    std::setlocale(LC_CTYPE, "C");
 }
 
 // The strip says what a cell is and marks the searched bucket's; the heap bar gives its scale

@@ -317,6 +317,107 @@ TEST_F(View_terminal, OneLongChainScrollsAndOpens) {
     rmdir(folder);
 }
 
+// What a student types reaches the table byte for byte: an invalid byte and all after it, a
+// Latin-1 byte alone, a NUL (which ends a key, and says so), a control byte after Ctrl-V; a
+// valid character shows as itself in a UTF-8 locale, and stays escaped under LANG=C.
+TEST_F(View_terminal, EveryByteTypedReachesTheTable) {
+    char folder[] = "/tmp/hashchain-bytes-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/typed.txt";
+    {
+        const Pane pane("LC_ALL=C.UTF-8 " + program + " view --buckets 10");
+        ASSERT_TRUE(pane.wait_for("item>"));
+        pane.keys("-H 78 ff 61 62 63 64 65 66");
+        pane.keys("Enter");
+        std::string seen;
+        ASSERT_TRUE(pane.wait_for("learn x\\xFFabcdef was not", &seen)) << seen;
+        pane.keys("-H e9");
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.wait_for("learn \\xE9 was not", &seen)) << seen;
+        pane.type("caf\xC3\xA9");
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.wait_for("learn caf\xC3\xA9 was not", &seen)) << seen;
+        EXPECT_NE(seen.find(" 0 | +caf\xC3\xA9  <- 0 tests"), std::string::npos) << seen;
+        pane.keys("-H 6e 00 75 6c");
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.wait_for("Cut at byte 2, a NUL", &seen)) << seen;
+        EXPECT_NE(seen.find("learn n was not"), std::string::npos) << seen;
+        pane.keys("a C-v C-a C-v Escape b");
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.wait_for("learn a\\x01\\x1Bb was not", &seen)) << seen;
+        pane.keys("C-s");
+        ASSERT_TRUE(pane.wait_for("save the history to:"));
+        pane.keys("C-u");
+        pane.type(file);
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.wait_for("Saved the bucket count", &seen)) << seen;
+        pane.keys("Escape");
+        ASSERT_TRUE(pane.wait_for("EXITED 0"));
+    }
+    std::ifstream saved(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(saved)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(text,
+              "10 buckets\nx\xFF"
+              "abcdef\n\xE9\ncaf\xC3\xA9\nn\na\x01\x1B"
+              "b\n");
+    {
+        const Pane pane("LC_ALL=C " + program + " view --buckets 10");
+        ASSERT_TRUE(pane.wait_for("item>"));
+        pane.type("caf\xC3\xA9");
+        pane.keys("Enter");
+        std::string seen;
+        ASSERT_TRUE(pane.wait_for("learn caf\\xC3\\xA9 was not", &seen)) << seen;
+        pane.keys("Escape");
+        ASSERT_TRUE(pane.wait_for("EXITED 0"));
+    }
+    std::remove(file.c_str());
+    rmdir(folder);
+}
+
+// Ctrl-Z stops the view as job control stops any program: the shell's prompt is back on a
+// restored terminal, and after fg the view is drawn again, its session as it was.
+TEST_F(View_terminal, CtrlZSuspendsAndFgRedraws) {
+    const Pane pane("bash --norc --noprofile -i");
+    pane.type("PS1='READY> '");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("READY>"));
+    pane.type(program + " view --buckets 10");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("item>"));
+    pane.type("dog");
+    pane.keys("Enter");
+    std::string seen;
+    ASSERT_TRUE(pane.wait_for("+dog", &seen)) << seen;
+    pane.keys("C-z");
+    ASSERT_TRUE(pane.wait_for("Stopped", &seen)) << seen;
+    // The terminal is the shell's again: what is typed is echoed, lines end as they should.
+    pane.type("stty -a | grep -o ' -\\?icanon' | tr -d ' '; echo MARK");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("\nMARK", &seen)) << seen;
+    EXPECT_NE(seen.find("\nicanon\n"), std::string::npos) << seen;
+    pane.type("fg");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("+dog  <- 0 tests", &seen)) << seen;
+    EXPECT_NE(seen.find("step 1 of 1 (live)"), std::string::npos) << seen;
+    pane.type("god");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("+god [dog]", &seen)) << seen;
+    pane.keys("Escape");
+    // Once the view has quit its screen is gone; only then is the shell typed to, since an Esc
+    // with a key just after it reads as one Alt key.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (pane.screen().find("item>") != std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    pane.type("echo STATUS $?");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("STATUS 0", &seen)) << seen;
+    pane.type("exit");
+    pane.keys("Enter");
+}
+
 TEST_F(View_terminal, ResizingRedrawsAtTheNewSize) {
     const Pane pane(program + " view --buckets 100");
     ASSERT_TRUE(pane.wait_for("item>"));

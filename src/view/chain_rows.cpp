@@ -23,7 +23,7 @@ std::string plural(std::uint32_t count, const char* one, const char* many) {
 
 // A key as a chain row shows it: escaped, and its first characters only when it is long.
 std::string short_key(const std::string& key, bool utf8) {
-    const std::string shown = shown_text(key);
+    const std::string shown = shown_text(key, utf8);
     return fitted_text(shown, longest_key_shown, utf8);
 }
 
@@ -107,7 +107,7 @@ std::vector<Screen_line> chain_lines(const Session_model& model, std::uint16_t b
         Screen_line* line = &lines.back();
         std::string text = token.text;
         if (line->text.size() != continued.size() &&
-            static_cast<int>(line->text.size() + 1 + text.size()) > width) {
+            static_cast<int>(text_columns(line->text) + 1 + text_columns(text)) > width) {
             lines.push_back({continued, {}});
             line = &lines.back();
             // The note's own blank is not needed at the start of a row.
@@ -115,13 +115,13 @@ std::vector<Screen_line> chain_lines(const Session_model& model, std::uint16_t b
         }
         line->text += ' ';
         // A note too long for any row is cut; a key never is, being shortened already.
-        text = fitted_text(
-            text,
-            static_cast<std::size_t>(std::max(1, width - static_cast<int>(line->text.size()))),
-            utf8);
+        text = fitted_text(text,
+                           static_cast<std::size_t>(
+                               std::max(1, width - static_cast<int>(text_columns(line->text)))),
+                           utf8);
         if (token.style != Style::plain) {
-            line->spans.push_back(
-                {static_cast<int>(line->text.size()), static_cast<int>(text.size()), token.style});
+            line->spans.push_back({static_cast<int>(text_columns(line->text)),
+                                   static_cast<int>(text_columns(text)), token.style});
         }
         line->text += text;
     }

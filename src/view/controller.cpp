@@ -9,6 +9,7 @@
 
 #include "console/line_reader.h"
 #include "console/named_output.h"
+#include "console/shown_text.h"
 #include "replies/size_answer.h"
 #include "view/history_file.h"
 
@@ -25,9 +26,41 @@ void show_searched(View& view) {
     }
 }
 
+// Where a command is cut, when it is: the line says so, and shows the key the table holds.
+std::string cut_said(const std::string& command) {
+    const std::size_t nul = command.find('\0');
+    if (nul != std::string::npos && nul < 79) {
+        return "Cut at byte " + std::to_string(nul + 1) + ", a NUL: a key ends at its first NUL.";
+    }
+    if (command.size() > 79) return "Cut after byte 79: a command holds 79 bytes at most.";
+    return {};
+}
+
 void run(View& view, const std::string& command) {
     run_command(view.model, command);
     show_searched(view);
+    if (const std::string cut = cut_said(command); !cut.empty()) {
+        view.state.notice = cut;
+        view.state.notice_good = false;
+    }
+}
+
+// Where the character before `at` in the input line begins, and where the one at `at` ends: in
+// a UTF-8 locale a valid character is one step, as it is one on screen; any other byte is one.
+std::size_t character_before(const View_state& state, std::size_t at) {
+    if (at == 0) return 0;
+    for (std::size_t back = 2; state.utf8 && back <= 4 && back <= at; ++back) {
+        char32_t code;
+        if (utf8_length(state.input, at - back, code) == back) return at - back;
+    }
+    return at - 1;
+}
+
+std::size_t character_after(const View_state& state, std::size_t at) {
+    if (at >= state.input.size()) return state.input.size();
+    char32_t code;
+    const std::size_t length = state.utf8 ? utf8_length(state.input, at, code) : 0;
+    return at + std::max<std::size_t>(length, 1);
 }
 
 void clear_input(View_state& state) {
@@ -224,17 +257,24 @@ void press_on_page(View& view, const Key_press& press) {
 
 void edit(View_state& state, const Key_press& press) {
     switch (press.key) {
-        case Key::backspace:
-            if (state.cursor > 0) state.input.erase(--state.cursor, 1);
+        case Key::backspace: {
+            const std::size_t from = character_before(state, state.cursor);
+            state.input.erase(from, state.cursor - from);
+            state.cursor = from;
             return;
+        }
         case Key::delete_key:
-            if (state.cursor < state.input.size()) state.input.erase(state.cursor, 1);
+            state.input.erase(state.cursor, character_after(state, state.cursor) - state.cursor);
             return;
         case Key::ctrl_u:
             clear_input(state);
             return;
         case Key::text:
-            if (state.input.size() + press.text.size() > line_size - 1) return;
+            if (state.input.size() + press.text.size() > line_size - 1) {
+                state.notice = "A command holds 79 bytes at most: no more can be typed.";
+                state.notice_good = false;
+                return;
+            }
             state.input.insert(state.cursor, press.text);
             state.cursor += press.text.size();
             return;
@@ -263,8 +303,8 @@ void step_or_move(View& view, Key key) {
     Session_model& model = view.model;
     const bool stepping = state.input.empty() && state.mode == View_state::commands;
     if (!state.input.empty()) {
-        if (key == Key::left && state.cursor > 0) --state.cursor;
-        if (key == Key::right && state.cursor < state.input.size()) ++state.cursor;
+        if (key == Key::left) state.cursor = character_before(state, state.cursor);
+        if (key == Key::right) state.cursor = character_after(state, state.cursor);
         if (key == Key::home) state.cursor = 0;
         if (key == Key::end) state.cursor = state.input.size();
         return;

@@ -24,7 +24,7 @@ Screen_line open_strip_line(const Session_model& model, int width);
 
 // The opened search (F3): the explanation whole, then each probe on a line of its own: its
 // number, the slot, what the slot held, and what the search did there.
-std::vector<Screen_line> probes_page(const Session_model& model, int width);
+std::vector<Screen_line> probes_page(const Session_model& model, int width, bool utf8);
 
 // The help's paragraphs on the slot rows and the strip.
 std::vector<std::string> open_help_texts();

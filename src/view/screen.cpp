@@ -29,13 +29,13 @@ struct Line_builder {
     Screen_line line;
     int width;
 
-    int room() const { return width - static_cast<int>(line.text.size()); }
+    int room() const { return width - static_cast<int>(text_columns(line.text)); }
     void add(const std::string& text, Style style = Style::plain) {
-        const std::string cut = text.substr(0, static_cast<std::size_t>(std::max(room(), 0)));
+        const std::string cut = first_columns(text, static_cast<std::size_t>(std::max(room(), 0)));
         if (cut.empty()) return;
         if (style != Style::plain) {
-            line.spans.push_back(
-                {static_cast<int>(line.text.size()), static_cast<int>(cut.size()), style});
+            line.spans.push_back({static_cast<int>(text_columns(line.text)),
+                                  static_cast<int>(text_columns(cut)), style});
         }
         line.text += cut;
     }
@@ -247,11 +247,11 @@ std::vector<Screen_line> heap_lines(const Session_model& model, int width) {
 std::string prompt_of(const View_state& state) {
     switch (state.mode) {
         case View_state::predicting:
-            return " how many tests will " + shown_text(state.pending) + " take? ";
+            return " how many tests will " + shown_text(state.pending, state.utf8) + " take? ";
         case View_state::naming_file:
             return " save the history to: ";
         case View_state::confirming_replace:
-            return " " + shown_text(state.save_name) + " exists; replace it? (y/n) ";
+            return " " + shown_text(state.save_name, state.utf8) + " exists; replace it? (y/n) ";
         case View_state::asking_size:
             return " How big do you want the table to be? ";
         default:
@@ -261,7 +261,7 @@ std::string prompt_of(const View_state& state) {
 
 // The prompt as the input line shows it, cut when a long key would leave no room to type.
 std::string shown_prompt(const View_state& state, int width) {
-    const std::size_t typed = shown_text(state.input).size();
+    const std::size_t typed = text_columns(shown_text(state.input, state.utf8));
     const std::size_t half = static_cast<std::size_t>(width) / 2 + 10;
     const std::size_t room = typed + half < static_cast<std::size_t>(width)
                                  ? static_cast<std::size_t>(width) - 1 - typed
@@ -373,24 +373,19 @@ std::vector<std::string> help_texts(Scheme scheme) {
 
 // The explanation whole, broken at blanks, a long key over as many rows as it needs.
 void add_whole_explanation(std::vector<Screen_line>& lines, const std::string& explanation,
-                           int width) {
-    const std::string text = shown_text(explanation);
+                           int width, bool utf8) {
     const auto room = static_cast<std::size_t>(std::max(10, width - 3));
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t cut = text.size() - at <= room ? text.size() : text.rfind(' ', at + room);
-        if (cut == std::string::npos || cut <= at) cut = std::min(text.size(), at + room);
-        lines.push_back(whole("   " + text.substr(at, cut - at), width));
-        at = text.find_first_not_of(' ', cut);
-        if (at == std::string::npos) break;
+    for (const std::string& row : wrapped(shown_text(explanation, utf8), room)) {
+        lines.push_back(whole("   " + row, width));
     }
 }
 
 // One key of the opened chain: its place, the key whole with its mark, over as many rows as it
 // needs, and what the last search did to it.
 void add_key_rows(std::vector<Screen_line>& lines, const Step* searched, std::uint32_t place,
-                  const std::string& key_text, int digits, int width) {
+                  const std::string& key_text, int digits, int width, bool utf8) {
     using namespace outcome_words;
-    const std::string key = shown_text(key_text);
+    const std::string key = shown_text(key_text, utf8);
     std::string shown = key;
     std::string what;
     Style style = Style::plain;
@@ -413,12 +408,14 @@ void add_key_rows(std::vector<Screen_line>& lines, const Step* searched, std::ui
     std::snprintf(number, sizeof number, " %*u ", digits, place);
     const std::string indent(static_cast<std::size_t>(digits) + 2, ' ');
     const auto room = static_cast<std::size_t>(std::max(8, width - digits - 2));
-    for (std::size_t at = 0; at == 0 || at < shown.size(); at += room) {
+    for (std::size_t at = 0; at == 0 || at < shown.size();) {
+        const std::size_t end = at + end_of_columns(std::string_view(shown).substr(at), room);
         Line_builder b{{}, width};
         b.add(at == 0 ? std::string(number) : indent);
-        b.add(shown.substr(at, room), style);
-        if (at + room >= shown.size() && !what.empty()) b.add("   " + what);
+        b.add(shown.substr(at, end - at), style);
+        if (end >= shown.size() && !what.empty()) b.add("   " + what);
         lines.push_back(b.line);
+        at = end;
     }
 }
 
@@ -426,7 +423,7 @@ void add_key_rows(std::vector<Screen_line>& lines, const Step* searched, std::ui
 // line, with its place and what the search did to it.
 std::vector<Screen_line> chain_page(const Session_model& model, const View_state& state,
                                     int width) {
-    if (model.scheme != Scheme::chain) return probes_page(model, width);
+    if (model.scheme != Scheme::chain) return probes_page(model, width, state.utf8);
     std::vector<Screen_line> lines;
     const std::uint16_t bucket = state.opened;
     const Step& last = model.last;
@@ -436,13 +433,13 @@ std::vector<Screen_line> chain_page(const Session_model& model, const View_state
                               plural(static_cast<std::uint32_t>(keys.size()), "key", "keys") +
                               ", the head first" + (searched ? "; the last search marked" : ""),
                           width, Style::searched));
-    if (searched) add_whole_explanation(lines, last.explanation, width);
+    if (searched) add_whole_explanation(lines, last.explanation, width, state.utf8);
     lines.push_back({});
     const int digits =
         static_cast<int>(std::to_string(std::max<std::size_t>(1, keys.size())).size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
         add_key_rows(lines, searched ? &last : nullptr, static_cast<std::uint32_t>(i) + 1, keys[i],
-                     digits, width);
+                     digits, width, state.utf8);
     }
     if (keys.empty()) lines.push_back(whole("   (empty)", width));
     return lines;
@@ -451,10 +448,28 @@ std::vector<Screen_line> chain_page(const Session_model& model, const View_state
 }  // namespace
 
 std::string fitted_text(const std::string& text, std::size_t width, bool utf8) {
-    if (text.size() <= width) return text;
-    if (utf8) return text.substr(0, width == 0 ? 0 : width - 1) + ellipsis_mark;
-    if (width <= 3) return text.substr(0, width);
-    return text.substr(0, width - 3) + "...";
+    if (text_columns(text) <= width) return text;
+    if (utf8) return first_columns(text, width == 0 ? 0 : width - 1) + ellipsis_mark;
+    if (width <= 3) return first_columns(text, width);
+    return first_columns(text, width - 3) + "...";
+}
+
+std::vector<std::string> wrapped(const std::string& shown, std::size_t room) {
+    std::vector<std::string> rows;
+    for (std::size_t at = 0; at < shown.size();) {
+        const std::string_view rest = std::string_view(shown).substr(at);
+        std::size_t cut = end_of_columns(rest, room);
+        if (cut < rest.size()) {
+            // The last blank that leaves the row within room, else the row's whole room.
+            const std::size_t blank = rest.rfind(' ', cut);
+            if (blank != std::string_view::npos && blank > 0) cut = blank;
+        }
+        if (cut == 0) cut = rest.size();
+        rows.emplace_back(rest.substr(0, cut));
+        at = shown.find_first_not_of(' ', at + cut);
+        if (at == std::string::npos) break;
+    }
+    return rows;
 }
 
 int page_rows(int height) { return std::max(1, height - 3); }
@@ -473,8 +488,8 @@ int cursor_column(const View_state& state, int width, int height) {
         state.mode == View_state::chain) {
         return -1;
     }
-    const std::size_t column =
-        shown_prompt(state, width).size() + shown_text(state.input.substr(0, state.cursor)).size();
+    const std::size_t column = text_columns(shown_prompt(state, width)) +
+                               text_columns(shown_text(state.input.substr(0, state.cursor), state.utf8));
     return static_cast<int>(std::min(column, static_cast<std::size_t>(width - 1)));
 }
 
@@ -570,25 +585,27 @@ void add_last_command(Screen& screen, const Session_model& model, int width, boo
     if (model.shown == 0 || last.listing) {
         screen.push_back(fitted_line(
             model.shown == 0 ? " Type an item to find or add it, *item to delete it."
-                             : " " + shown_text(last.command) + ": the table is always on screen.",
+                             : " " + shown_text(last.command, utf8) + ": the table is always on screen.",
             width, utf8));
         screen.push_back({});
         screen.push_back({});
         return;
     }
-    screen.push_back(fitted_line(" " + std::to_string(model.shown) + " " + shown_text(last.reply),
+    screen.push_back(fitted_line(" " + std::to_string(model.shown) + " " +
+                                     shown_text(last.reply, utf8),
                                  width, utf8, Style::reply));
-    const std::string explanation = shown_text(last.explanation);
+    const std::string explanation = shown_text(last.explanation, utf8);
     const auto room = static_cast<std::size_t>(width - 3);
     std::size_t cut = explanation.size();
-    if (cut > room) {
-        cut = explanation.rfind(' ', room);
-        if (cut == std::string::npos || cut < room / 2) cut = room;
+    if (text_columns(explanation) > room) {
+        const std::size_t end = end_of_columns(explanation, room);
+        cut = explanation.rfind(' ', end);
+        if (cut == std::string::npos || text_columns(explanation.substr(0, cut)) < room / 2) cut = end;
     }
     screen.push_back(whole("   " + explanation.substr(0, cut), width));
     const std::size_t rest = explanation.find_first_not_of(' ', cut);
     std::string second = rest == std::string::npos ? "" : explanation.substr(rest);
-    if (second.size() > room) {
+    if (text_columns(second) > room) {
         const std::string where = " (F3: whole)";
         second = fitted_text(second, room - where.size(), utf8) + where;
     }
@@ -602,16 +619,16 @@ Screen_line notice_line(const Session_model& model, const View_state& state, int
     const Step& last = model.last;
     if (notice.empty() && model.shown > 0 && !last.listing &&
         last.access.outcome == Access::no_room) {
-        notice = "Out of memory: " + shown_text(last.command) + " was not added.";
+        notice = "Out of memory: " + shown_text(last.command, state.utf8) + " was not added.";
         good = false;
     }
     if (notice.empty() && model.shown > 0 && !last.listing && last.access.outcome == Access::full) {
-        notice = "Full: no free slot on the sequence of " + shown_text(last.command) +
+        notice = "Full: no free slot on the sequence of " + shown_text(last.command, state.utf8) +
                  "; nothing was added.";
         good = false;
     }
     if (notice.empty() && model.shown == model.history.size() && !model.queued.empty()) {
-        notice = "Next queued: " + shown_text(model.queued.front()) +
+        notice = "Next queued: " + shown_text(model.queued.front(), state.utf8) +
                  "   (Enter on an empty line runs it)";
     }
     return fitted_line(" " + notice, width, state.utf8, good ? Style::good : Style::bad);
@@ -657,7 +674,7 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
     screen.push_back(rule(width));
     Line_builder input{{}, width};
     input.add(shown_prompt(state, width), Style::input);
-    input.add(shown_text(state.input));
+    input.add(shown_text(state.input, state.utf8));
     screen.push_back(input.line);
     screen.push_back(whole(footer_of(state, width, model.scheme != Scheme::chain), width, Style::footer));
     return screen;

@@ -1,6 +1,8 @@
 // The view's screen as lines of text with styled spans: everything the terminal shows, worked
-// out without a terminal, so that it can be tested as text. Each byte of a line is one column;
-// the one exception is `ellipsis_mark`, a byte the drawing shows as "…".
+// out without a terminal, so that it can be tested as text. Each byte of a line that is not a
+// UTF-8 continuation byte is one column (console/shown_text.h): a key shown as the characters it
+// encodes in a UTF-8 locale takes the columns they take; `ellipsis_mark` is a byte the drawing
+// shows as "…", and `wide_filler` the second column of a wide character.
 #pragma once
 
 #include <cstdint>
@@ -117,5 +119,9 @@ int cursor_column(const View_state& state, int width, int height);
 // mark the cell after them.
 std::string heap_bar(const Session_model& model, int cells);
 
-// `text` cut to `width` columns, its end marked with an ellipsis when it was cut.
+// Shown `text` cut to `width` columns, its end marked with an ellipsis when it was cut.
 std::string fitted_text(const std::string& text, std::size_t width, bool utf8);
+
+// Shown text in rows of at most `room` columns, broken at blanks where it can be (the blanks at
+// a break dropped), and within a word too long for a row.
+std::vector<std::string> wrapped(const std::string& shown, std::size_t room);

@@ -14,6 +14,10 @@
 #include "table/open_figures.h"
 #include "table/probe.h"
 
+std::string kept_command(const std::string& command) {
+    return command.substr(0, std::min<std::size_t>(command.find('\0'), 79));
+}
+
 namespace {
 
 // The text without the line breaks the dialogue's replies begin or end with.
@@ -55,7 +59,7 @@ Step apply_open(Session_model& model, Step step, bool deleting, const std::strin
 // Runs one command on the table as it stands; returns what the screen tells of it.
 Step apply_command(Session_model& model, const std::string& command) {
     Step step{};
-    step.command = command.substr(0, 79);
+    step.command = kept_command(command);
     step.scheme = model.scheme;
     if (step.command[0] == '?') {
         step.listing = true;
@@ -164,7 +168,7 @@ void show_step(Session_model& model, std::size_t steps) {
 void run_command(Session_model& model, const std::string& command) {
     if (command.empty()) return;
     model.history.resize(model.shown);
-    model.history.push_back(command.substr(0, 79));
+    model.history.push_back(kept_command(command));
     model.last = apply_command(model, model.history.back());
     model.shown = model.history.size();
     take_heap(model);

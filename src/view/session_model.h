@@ -69,8 +69,13 @@ inline constexpr std::uint32_t heap_slice = 64;
 void start_model(Session_model& model, std::uint16_t buckets, Hash hash,
                  Scheme scheme = Scheme::chain);
 
+// The command the table is given for `command`, as the dialogue gives it: at most 79 bytes, and
+// a key ends at its first NUL byte, since the table holds keys as text that a NUL ends.
+std::string kept_command(const std::string& command);
+
 // Runs `command` after the step shown: any later history is dropped first, as an editor's undo
-// drops what was undone once something new is typed. An empty command does nothing.
+// drops what was undone once something new is typed. An empty command does nothing. What is
+// run, shown and saved is kept_command(command).
 void run_command(Session_model& model, const std::string& command);
 
 // One step back or forward through the history; forward past its end runs the next queued

@@ -14,20 +14,20 @@ namespace {
 
 Screen_line whole_line(const std::string& text, int width, Style style = Style::plain) {
     Screen_line line;
-    line.text = text.substr(0, static_cast<std::size_t>(std::max(width, 0)));
+    line.text = first_columns(text, static_cast<std::size_t>(std::max(width, 0)));
     if (style != Style::plain && !line.text.empty()) {
-        line.spans.push_back({0, static_cast<int>(line.text.size()), style});
+        line.spans.push_back({0, static_cast<int>(text_columns(line.text)), style});
     }
     return line;
 }
 
 void add(Screen_line& line, const std::string& text, Style style, int width) {
-    const int room = width - static_cast<int>(line.text.size());
+    const int room = width - static_cast<int>(text_columns(line.text));
     if (room <= 0) return;
-    const std::string cut = text.substr(0, static_cast<std::size_t>(room));
+    const std::string cut = first_columns(text, static_cast<std::size_t>(room));
     if (style != Style::plain && !cut.empty()) {
         line.spans.push_back(
-            {static_cast<int>(line.text.size()), static_cast<int>(cut.size()), style});
+            {static_cast<int>(text_columns(line.text)), static_cast<int>(text_columns(cut)), style});
     }
     line.text += cut;
 }
@@ -132,7 +132,7 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
     const std::uint8_t held = model.slot_held[slot];
     if (held == key_held) {
         const char* key = key_in(model, slot);
-        std::string shown = fitted_text(shown_text(key), longest_key_shown, utf8);
+        std::string shown = fitted_text(shown_text(key, utf8), longest_key_shown, utf8);
         Style style = Style::plain;
         if (stored_here) {
             shown = "+" + shown;
@@ -151,7 +151,7 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
                                   (away > 0 ? " +" + std::to_string(away) : "");
         add(line, " ", Style::plain, width);
         add(line, shown, style, width);
-        add(line, std::string(key_column - std::min(shown.size(), key_column - 1), ' '),
+        add(line, std::string(key_column - std::min(text_columns(shown), key_column - 1), ' '),
             Style::plain, width);
         add(line, where, Style::plain, width);
     } else if (held == 1) {
@@ -164,8 +164,8 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
     // table's largest, "home 9 +9" in 10 slots.
     const std::size_t note_column = static_cast<std::size_t>(digits) + 3 + 1 + key_column +
                                     5 + 2 * static_cast<std::size_t>(digits) + 2;
-    if (!probes.empty() && line.text.size() < note_column) {
-        add(line, std::string(note_column - line.text.size(), ' '), Style::plain, width);
+    if (!probes.empty() && text_columns(line.text) < note_column) {
+        add(line, std::string(note_column - text_columns(line.text), ' '), Style::plain, width);
     }
     if (!probes.empty()) {
         std::string note = probes.size() == 1 ? "<- probe " : "<- probes ";
@@ -186,7 +186,7 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
         }
         note += ": " + what;
         const bool bad = ends_here && (outcome == Access::no_room || outcome == Access::full);
-        const int room = width - static_cast<int>(line.text.size()) - 1;
+        const int room = width - static_cast<int>(text_columns(line.text)) - 1;
         if (room > 0) {
             add(line, " ", Style::plain, width);
             add(line, fitted_text(note, static_cast<std::size_t>(room), utf8),
@@ -267,7 +267,7 @@ Screen_line open_strip_line(const Session_model& model, int width) {
     return line;
 }
 
-std::vector<Screen_line> probes_page(const Session_model& model, int width) {
+std::vector<Screen_line> probes_page(const Session_model& model, int width, bool utf8) {
     std::vector<Screen_line> lines;
     if (!searched(model)) {
         lines.push_back(whole_line(" No search yet: type an item, then F3 shows its probes.", width));
@@ -280,14 +280,9 @@ std::vector<Screen_line> probes_page(const Session_model& model, int width) {
                                    ", in order",
                                width, Style::searched));
     // The explanation whole, broken at blanks.
-    const std::string text = shown_text(last.explanation);
     const auto room = static_cast<std::size_t>(std::max(10, width - 3));
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t cut = text.size() - at <= room ? text.size() : text.rfind(' ', at + room);
-        if (cut == std::string::npos || cut <= at) cut = std::min(text.size(), at + room);
-        lines.push_back(whole_line("   " + text.substr(at, cut - at), width));
-        at = text.find_first_not_of(' ', cut);
-        if (at == std::string::npos) break;
+    for (const std::string& row : wrapped(shown_text(last.explanation, utf8), room)) {
+        lines.push_back(whole_line("   " + row, width));
     }
     lines.push_back({});
     const int digits = static_cast<int>(std::to_string(last.path.size()).size());
@@ -301,7 +296,7 @@ std::vector<Screen_line> probes_page(const Session_model& model, int width) {
         Screen_line line;
         add(line, head, Style::plain, width);
         if (probe.held == Probe::stored) {
-            add(line, "[" + shown_text(probe.key) + "]", end && held_word(probe, true, last) == "the key"
+            add(line, "[" + shown_text(probe.key, utf8) + "]", end && held_word(probe, true, last) == "the key"
                                                              ? Style::found
                                                              : Style::compared,
                 width);

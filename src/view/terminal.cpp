@@ -114,18 +114,17 @@ void draw(const std::vector<Screen_line>& screen, const Terminal& terminal, int 
             }
             continue;
         }
-        if (terminal.utf8 && line.text.find(ellipsis_mark) != std::string::npos) {
-            // Each mark is one column, drawn as the one character "…".
-            move(y, 0);
-            for (const char c : line.text) {
-                if (c == ellipsis_mark) {
-                    addwstr(L"\u2026");
-                } else {
-                    addch(static_cast<unsigned char>(c));
-                }
-            }
-        } else {
-            mvaddstr(y, 0, line.text.c_str());
+        // The text in runs between the marks: a run is drawn as the characters it encodes, an
+        // ellipsis mark as the one character "…", and a wide character's filler not at all, the
+        // character having taken its column.
+        move(y, 0);
+        std::size_t run = 0;
+        for (std::size_t at = 0; at <= line.text.size(); ++at) {
+            const bool end = at == line.text.size();
+            if (!end && line.text[at] != ellipsis_mark && line.text[at] != wide_filler) continue;
+            if (at > run) addnstr(line.text.data() + run, static_cast<int>(at - run));
+            if (!end && line.text[at] == ellipsis_mark) addwstr(L"\u2026");
+            run = at + 1;
         }
         for (const Span& span : line.spans) {
             const attr_t attributes = attributes_of(span.style, terminal);
@@ -161,37 +160,50 @@ constexpr std::pair<int, Key> key_codes[] = {
     {KEY_PPAGE, Key::page_up},
     {KEY_NPAGE, Key::page_down},
 };
+constexpr int ctrl_v = 0x16;
+constexpr int ctrl_z = 0x1A;
 constexpr std::pair<int, Key> bound_bytes[] = {
     {27, Key::escape},  {3, Key::ctrl_c},      {4, Key::ctrl_d},
     {21, Key::ctrl_u},  {19, Key::ctrl_s},     {'\r', Key::enter},
     {'\n', Key::enter}, {127, Key::backspace}, {8, Key::backspace},
 };
 
-// The key that curses read, as the controller knows it; false for one it does not use.
-bool translate(wint_t key, bool is_code, Key_press& press) {
+// The key that curses read (a code of keypad mode, or one byte), as the controller knows it;
+// false for a code it does not use. Every byte that is not bound to a key, a tab, a control
+// byte, a byte of a UTF-8 character or one that is not valid text, belongs to the line as it was
+// typed, as it does in the dialogue and in lesson files; the screen shows what is not text
+// escaped. After Ctrl-V (`literal`) a bound byte is typed too.
+bool translate(int key, bool literal, Key_press& press) {
     press.text.clear();
-    for (const auto& [code, meaning] : is_code
-                                           ? std::span<const std::pair<int, Key>>(key_codes)
-                                           : std::span<const std::pair<int, Key>>(bound_bytes)) {
-        if (static_cast<wint_t>(code) == key) {
-            press.key = meaning;
-            return true;
+    const bool is_code = key >= KEY_MIN;
+    if (is_code || !literal) {
+        for (const auto& [code, meaning] :
+             is_code ? std::span<const std::pair<int, Key>>(key_codes)
+                     : std::span<const std::pair<int, Key>>(bound_bytes)) {
+            if (code == key) {
+                press.key = meaning;
+                return true;
+            }
         }
     }
-    if (is_code) return false;
-    // Any other byte, a tab or a control byte among them, belongs to the line, as it does in
-    // the dialogue and in lesson files; the screen shows it escaped.
+    if (is_code || key < 0 || key > 0xFF) return false;
     press.key = Key::text;
-    if (key < 0x80) {
-        press.text = static_cast<char>(key);
-        return true;
-    }
-    char encoded[MB_LEN_MAX];
-    std::mbstate_t shift{};
-    const std::size_t length = std::wcrtomb(encoded, static_cast<wchar_t>(key), &shift);
-    if (length == static_cast<std::size_t>(-1)) return false;
-    press.text.assign(encoded, length);
+    press.text = static_cast<char>(key);
     return true;
+}
+
+// Ctrl-Z, read as a byte in raw mode: the terminal restored, the program stopped as by the
+// shell's job control, and after fg the screen drawn again whole.
+void suspend() {
+    endwin();
+    struct sigaction stop {};
+    struct sigaction before {};
+    stop.sa_handler = SIG_DFL;
+    sigaction(SIGTSTP, &stop, &before);
+    ::raise(SIGTSTP);
+    sigaction(SIGTSTP, &before, nullptr);
+    clearok(curscr, TRUE);
+    refresh();
 }
 
 // Whether the terminal the keys come from has hung up.
@@ -239,6 +251,7 @@ Terminal start_terminal() {
 void key_loop(View& view, const Terminal& terminal) {
     try {
         bool changed = true;
+        bool literal = false;  // Ctrl-V came: the next byte is typed as it is
         while (!view.done && stop_signal == 0) {
             view.width = COLS;
             view.height = LINES;
@@ -246,19 +259,27 @@ void key_loop(View& view, const Terminal& terminal) {
                 draw(layout_screen(view.model, view.state, COLS, LINES), terminal,
                      cursor_column(view.state, COLS, LINES));
             }
-            wint_t key = 0;
-            const int got = get_wch(&key);
-            changed = got != ERR;
-            if (got == ERR) {
+            const int key = getch();
+            changed = key != ERR;
+            if (key == ERR) {
                 // A terminal that has gone away reads as ERR at once, not after the timeout: a
                 // hang-up whose signal did not come (blocked, or lost with the pane) must still
                 // end the view, or it would spin.
                 if (terminal_gone()) stop_signal = SIGHUP;
                 continue;
             }
-            if (got == KEY_CODE_YES && key == KEY_RESIZE) continue;
+            if (key == KEY_RESIZE) continue;
+            if (!literal && key == ctrl_z) {
+                suspend();
+                continue;
+            }
+            if (!literal && key == ctrl_v) {
+                literal = true;
+                continue;
+            }
             Key_press pressed;
-            if (translate(key, got == KEY_CODE_YES, pressed)) press(view, pressed);
+            if (translate(key, literal, pressed)) press(view, pressed);
+            literal = false;
         }
     } catch (...) {
         restore_terminal();
