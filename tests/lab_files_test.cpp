@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -323,6 +325,13 @@ TEST(Lab_files, AChartGoesToWhatItsNameResolvesTo) {
 TEST(Lab_files, AChartThatCannotBeWrittenIsRefusedFirst) {
     Folder folder;
     ASSERT_EQ(symlink("gone/chart.svg", (folder / "into-nowhere.svg").c_str()), 0);
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_path = folder / "socket";
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     const std::string words = folder / "no-such-words.txt";
     const struct {
         std::string chart;
@@ -333,6 +342,7 @@ TEST(Lab_files, AChartThatCannotBeWrittenIsRefusedFirst) {
         {folder / "gone/chart.svg", "No such file or directory"},
         {folder / "into-nowhere.svg", "No such file or directory"},
         {data + "/words.txt/chart.svg", "Not a directory"},
+        {socket_path, "No such device or address"},  // as a shell's redirection says it
     };
     for (const auto& c : cases) {
         const Run_result run = run_with_args({"lab", "--svg", c.chart, words});
@@ -340,7 +350,8 @@ TEST(Lab_files, AChartThatCannotBeWrittenIsRefusedFirst) {
         EXPECT_EQ(run.err, "hashchain: " + c.chart + ": " + c.reason + "\n");
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_EQ(folder.entries(), Args{"into-nowhere.svg"});
+    close(listening);
+    EXPECT_EQ(folder.entries(), (Args{"into-nowhere.svg", "socket"}));
 
     // A folder the user may not write: as another user than root, who may write anywhere.
     if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0) {

@@ -196,6 +196,10 @@ bool find_output_place(const std::string& name, Output_place& place) {
         } else if (S_ISDIR(status.st_mode)) {
             errno = EISDIR;
             return false;
+        } else if (S_ISSOCK(status.st_mode)) {
+            // A socket cannot be opened as a file; said now, as a shell's redirection says it.
+            errno = ENXIO;
+            return false;
         } else if (!S_ISREG(status.st_mode)) {
             place.kind = Output_place::in_place;
             place.path = name;

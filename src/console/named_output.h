@@ -33,7 +33,8 @@ struct Output_place {
 };
 
 // Where `name` would be written; false, with errno set, when it cannot be: a directory
-// (EISDIR), a folder that is missing or cannot be written, a name that cannot be looked up.
+// (EISDIR), a socket (ENXIO), a folder that is missing or cannot be written, a name that cannot
+// be looked up.
 // Nothing is created or opened.
 bool find_output_place(const std::string& name, Output_place& place);
 
