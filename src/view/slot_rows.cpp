@@ -26,8 +26,8 @@ void add(Screen_line& line, const std::string& text, Style style, int width) {
     if (room <= 0) return;
     const std::string cut = first_columns(text, static_cast<std::size_t>(room));
     if (style != Style::plain && !cut.empty()) {
-        line.spans.push_back(
-            {static_cast<int>(text_columns(line.text)), static_cast<int>(text_columns(cut)), style});
+        line.spans.push_back({static_cast<int>(text_columns(line.text)),
+                              static_cast<int>(text_columns(cut)), style});
     }
     line.text += cut;
 }
@@ -55,7 +55,8 @@ const char* key_in(const Session_model& model, std::uint16_t slot) {
 // What became of the key, said where its search ended.
 std::string outcome_said(const Step& step) {
     using namespace outcome_words;
-    const std::string tests = plural(static_cast<std::uint32_t>(step.access.tests), "test", "tests");
+    const std::string tests =
+        plural(static_cast<std::uint32_t>(step.access.tests), "test", "tests");
     switch (step.access.outcome) {
         case Access::found:
         case Access::kept:
@@ -93,9 +94,9 @@ std::string held_word(const Probe& probe, bool last, const Step& step) {
         case Probe::stored:
             break;
     }
-    const bool own = last && (step.access.outcome == Access::kept ||
-                              step.access.outcome == Access::found ||
-                              step.access.outcome == Access::deleted);
+    const bool own =
+        last && (step.access.outcome == Access::kept || step.access.outcome == Access::found ||
+                 step.access.outcome == Access::deleted);
     return own ? "the key" : "compared";
 }
 
@@ -147,8 +148,8 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
         std::uint16_t home_slot = 0;
         const std::uint32_t away =
             probes_before(model.table, slot, model.hash, model.scheme, home_slot);
-        const std::string where = "home " + std::to_string(home_slot) +
-                                  (away > 0 ? " +" + std::to_string(away) : "");
+        const std::string where =
+            "home " + std::to_string(home_slot) + (away > 0 ? " +" + std::to_string(away) : "");
         add(line, " ", Style::plain, width);
         add(line, shown, style, width);
         add(line, std::string(key_column - std::min(text_columns(shown), key_column - 1), ' '),
@@ -158,12 +159,15 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
         const bool gone = ends_here && outcome == Access::deleted;
         add(line, " ", Style::plain, width);
         add(line, gone ? "(deleted now)" : "(deleted)",
-            gone ? Style::gone : !probes.empty() ? Style::compared : Style::plain, width);
+            gone              ? Style::gone
+            : !probes.empty() ? Style::compared
+                              : Style::plain,
+            width);
     }
     // The notes start in one column: after the key's column and a home field as wide as the
     // table's largest, "home 9 +9" in 10 slots.
-    const std::size_t note_column = static_cast<std::size_t>(digits) + 3 + 1 + key_column +
-                                    5 + 2 * static_cast<std::size_t>(digits) + 2;
+    const std::size_t note_column = static_cast<std::size_t>(digits) + 3 + 1 + key_column + 5 +
+                                    2 * static_cast<std::size_t>(digits) + 2;
     if (!probes.empty() && text_columns(line.text) < note_column) {
         add(line, std::string(note_column - text_columns(line.text), ' '), Style::plain, width);
     }
@@ -201,12 +205,14 @@ Screen_line open_figures_line(const Session_model& model, int width) {
     const bool defined = ideal_defined(load);
     const std::string hit =
         model.keys > 0 ? with_decimals(mean_hit_tests(model.place_sum, model.keys), 3) : "-";
-    const std::string hit_best = defined ? with_decimals(open_hit_ideal(model.scheme, load), 3) : "-";
+    const std::string hit_best =
+        defined ? with_decimals(open_hit_ideal(model.scheme, load), 3) : "-";
     const std::string miss = with_decimals(mean_miss_tests(model), 3);
     const std::string miss_best =
         defined ? with_decimals(open_miss_ideal(model.scheme, load), 3) : "-";
-    const std::string model_name =
-        model.scheme == Scheme::linear ? "linear" : model.scheme == Scheme::quadratic ? "~uniform" : "uniform";
+    const std::string model_name = model.scheme == Scheme::linear      ? "linear"
+                                   : model.scheme == Scheme::quadratic ? "~uniform"
+                                                                       : "uniform";
     const std::string cluster = "cluster " + std::to_string(model.longest_cluster);
     const std::string tombs = model.deleted > 0 ? "  deleted " + std::to_string(model.deleted) : "";
     const std::string choices[] = {
@@ -249,7 +255,8 @@ Screen_line open_strip_line(const Session_model& model, int width) {
             keys += model.slot_held[slot] == key_held ? 1 : 0;
             tombstones += model.slot_held[slot] == 1 ? 1 : 0;
         }
-        if (searched(model) && model.last.access.bucket >= first && model.last.access.bucket < end) {
+        if (searched(model) && model.last.access.bucket >= first &&
+            model.last.access.bucket < end) {
             searched_cell = static_cast<int>(strip.size());
         }
         strip += keys == end - first ? '#' : keys > 0 ? '+' : tombstones > 0 ? 'x' : '.';
@@ -270,15 +277,16 @@ Screen_line open_strip_line(const Session_model& model, int width) {
 std::vector<Screen_line> probes_page(const Session_model& model, int width, bool utf8) {
     std::vector<Screen_line> lines;
     if (!searched(model)) {
-        lines.push_back(whole_line(" No search yet: type an item, then F3 shows its probes.", width));
+        lines.push_back(
+            whole_line(" No search yet: type an item, then F3 shows its probes.", width));
         return lines;
     }
     const Step& last = model.last;
-    lines.push_back(whole_line(" " + std::string(scheme_title(model.scheme)) + ": " +
-                                   plural(static_cast<std::uint32_t>(last.path.size()), "probe", "probes") +
-                                   " from home slot " + std::to_string(last.access.bucket) +
-                                   ", in order",
-                               width, Style::searched));
+    lines.push_back(
+        whole_line(" " + std::string(scheme_title(model.scheme)) + ": " +
+                       plural(static_cast<std::uint32_t>(last.path.size()), "probe", "probes") +
+                       " from home slot " + std::to_string(last.access.bucket) + ", in order",
+                   width, Style::searched));
     // The explanation whole, broken at blanks.
     const auto room = static_cast<std::size_t>(std::max(10, width - 3));
     for (const std::string& row : wrapped(shown_text(last.explanation, utf8), room)) {
@@ -296,9 +304,8 @@ std::vector<Screen_line> probes_page(const Session_model& model, int width, bool
         Screen_line line;
         add(line, head, Style::plain, width);
         if (probe.held == Probe::stored) {
-            add(line, "[" + shown_text(probe.key, utf8) + "]", end && held_word(probe, true, last) == "the key"
-                                                             ? Style::found
-                                                             : Style::compared,
+            add(line, "[" + shown_text(probe.key, utf8) + "]",
+                end && held_word(probe, true, last) == "the key" ? Style::found : Style::compared,
                 width);
             add(line, "  " + held_word(probe, end, last), Style::plain, width);
         } else {
@@ -309,8 +316,8 @@ std::vector<Screen_line> probes_page(const Session_model& model, int width, bool
     }
     const Probe& final_probe = last.path.back();
     lines.push_back(whole_line(
-        std::string(static_cast<std::size_t>(digits) + 3, ' ') + "ends: " +
-            (final_probe.held == Probe::empty ? "an empty slot, " : std::string()) +
+        std::string(static_cast<std::size_t>(digits) + 3, ' ') +
+            "ends: " + (final_probe.held == Probe::empty ? "an empty slot, " : std::string()) +
             outcome_said(last),
         width, Style::searched));
     return lines;
