@@ -126,7 +126,8 @@ TEST(View_open_screen, RowsMarkEachProbeAndWhereTheKeyWent) {
     EXPECT_EQ(rows[4], " 4 | +odg   home 4    <- probe 1: tombstone passed; key stored here");
     EXPECT_EQ(rows[5], " 5 | [god]  home 4 +1 <- probe 2: compared");
     EXPECT_EQ(rows[6], " 6 | [pear] home 4 +2 <- probe 3: compared");
-    EXPECT_EQ(rows[7], " 7 |                  <- probe 4: empty, 2 tests: absent, stored in slot 4");
+    EXPECT_EQ(rows[7],
+              " 7 |                  <- probe 4: empty, 2 tests: absent, stored in slot 4");
     EXPECT_EQ(rows[0], " 0 |");
     const std::vector<Screen_line> screen =
         layout_screen(view.model, view.state, view.width, view.height);
@@ -140,7 +141,8 @@ TEST(View_open_screen, RowsMarkEachProbeAndWhereTheKeyWent) {
     EXPECT_EQ(line_with(" slots |"), " slots |....###...|");
     // Three keys in one cluster: finding them takes 1, 2 and 3 tests; a miss from home 4 takes 3,
     // from 5 two, from 6 one. Linear probing's model at a load of 0.3: 1.214 and 0.520.
-    EXPECT_EQ(line_with(" hits "), " hits 2.000 (ideal 1.214)  misses 0.600 (ideal 0.520)  cluster 3");
+    EXPECT_EQ(line_with(" hits "),
+              " hits 2.000 (ideal 1.214)  misses 0.600 (ideal 0.520)  cluster 3");
 
     // The found key stays where it stands; a delete leaves a tombstone, marked where it is.
     const View found = typed(Scheme::linear, 10, {"dog", "god", "god"});
@@ -187,7 +189,32 @@ TEST(View_open_screen, TheProbesPageListsEveryProbe) {
     std::size_t probes = 0;
     for (const Screen_line& line : lines) probes += line.text.find("  slot ") != std::string::npos;
     EXPECT_EQ(probes, view.model.last.path.size());
-    EXPECT_NE(lines.back().text.find("ends: an empty slot"), std::string::npos) << lines.back().text;
+    EXPECT_NE(lines.back().text.find("ends: an empty slot"), std::string::npos)
+        << lines.back().text;
+}
+
+// The probes page says where an added key went on the probe of the slot that took it: the first
+// tombstone passed, not the empty slot that ended the search; its last line is wrapped, not cut.
+TEST(View_open_screen, TheProbesPageStoresTheKeyWhereItWent) {
+    View view = typed(Scheme::linear, 10, {"dog", "god", "*dog", "odg"});
+    press(view, {Key::f3, ""});
+    const std::vector<Screen_line> lines = page_lines(view.model, view.state, view.width);
+    Strings texts;
+    for (const Screen_line& line : lines) texts.push_back(line.text);
+    const Strings probes(texts.end() - 5, texts.end());
+    EXPECT_EQ(probes,
+              (Strings{
+                  " 1  slot 4  (deleted)  a tombstone, passed; the key stored here",
+                  " 2  slot 5  [god]  compared",
+                  " 3  slot 6  (empty)  empty",
+                  "    ends: an empty slot, 1 test: absent, stored in slot 4, the first tombstone",
+                  "    passed",
+              }));
+    // Without a tombstone on the way the key goes to the empty slot that ended the search.
+    View plain = typed(Scheme::linear, 10, {"dog", "god"});
+    press(plain, {Key::f3, ""});
+    EXPECT_EQ(page_lines(plain.model, plain.state, plain.width).back().text,
+              "    ends: an empty slot, 1 test: absent, stored here");
 }
 
 TEST(View_open_files, TheSizeLineNamesTheScheme) {

@@ -373,6 +373,29 @@ std::vector<std::string> help_texts(Scheme scheme) {
             text = "  Ctrl-S       save the history, the slots and the scheme";
         }
     }
+    // A slot holds a key's copy, not a node: the heap's paragraphs say so.
+    const auto heap_from = std::find(texts.begin(), texts.end(),
+                                     " says: = a cell holding the table or its bucket array;");
+    if (heap_from != texts.end()) {
+        const std::string open_heap[] = {
+            " says: = a cell holding the table and its slot array;",
+            " # all key copies; + more than half of them and free",
+            " holes; : less than half; . all free.",
+        };
+        std::copy(std::begin(open_heap), std::end(open_heap), heap_from);
+    }
+    const auto delete_from = std::find(texts.begin(), texts.end(),
+                                       " A delete frees a key's node and its copy at once; first");
+    if (delete_from != texts.end()) {
+        const std::string open_delete[] = {
+            " A delete frees the key's copy at once and leaves a",
+            " tombstone in its slot; first fit then reuses the lowest",
+            " free block that is large enough, so holes show where",
+            " keys were deleted.",
+        };
+        const auto rest = texts.erase(delete_from, std::min(delete_from + 3, texts.end()));
+        texts.insert(rest, std::begin(open_delete), std::end(open_delete));
+    }
     return texts;
 }
 

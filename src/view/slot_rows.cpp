@@ -295,6 +295,17 @@ std::vector<Screen_line> probes_page(const Session_model& model, int width, bool
     lines.push_back({});
     const int digits = static_cast<int>(std::to_string(last.path.size()).size());
     const int slot_digits = static_cast<int>(std::to_string(model.buckets - 1).size());
+    // The probe whose slot took the key: the first tombstone passed, else the last probe.
+    std::size_t stored_probe = last.path.size();
+    if (last.access.outcome == Access::added) {
+        stored_probe = last.path.size() - 1;
+        for (std::size_t i = 0; i < last.path.size(); ++i) {
+            if (last.path[i].held == Probe::deleted) {
+                stored_probe = i;
+                break;
+            }
+        }
+    }
     for (std::size_t i = 0; i < last.path.size(); ++i) {
         const Probe& probe = last.path[i];
         const bool end = i + 1 == last.path.size();
@@ -309,17 +320,29 @@ std::vector<Screen_line> probes_page(const Session_model& model, int width, bool
                 width);
             add(line, "  " + held_word(probe, end, last), Style::plain, width);
         } else {
-            add(line, probe.held == Probe::empty ? "(empty)" : "(deleted)", Style::plain, width);
+            add(line, probe.held == Probe::empty ? "(empty)" : "(deleted)",
+                i == stored_probe ? Style::added : Style::plain, width);
             add(line, "  " + held_word(probe, end, last), Style::plain, width);
+            if (i == stored_probe && !end) add(line, "; the key stored here", Style::added, width);
         }
         lines.push_back(line);
     }
     const Probe& final_probe = last.path.back();
-    lines.push_back(whole_line(
-        std::string(static_cast<std::size_t>(digits) + 3, ' ') +
-            "ends: " + (final_probe.held == Probe::empty ? "an empty slot, " : std::string()) +
-            outcome_said(last),
-        width, Style::searched));
+    std::string ending = outcome_said(last);
+    if (stored_probe + 1 < last.path.size()) {
+        ending = plural(static_cast<std::uint32_t>(last.access.tests), "test", "tests") +
+                 ": absent, stored in slot " + std::to_string(last.path[stored_probe].slot) +
+                 ", the first tombstone passed";
+    }
+    // Wrapped, not cut: the ending says where the key went.
+    const std::string indent(static_cast<std::size_t>(digits) + 3, ' ');
+    const std::string ends =
+        "ends: " + (final_probe.held == Probe::empty ? "an empty slot, " : std::string()) + ending;
+    for (const std::string& row :
+         wrapped(ends,
+                 static_cast<std::size_t>(std::max(10, width - static_cast<int>(indent.size()))))) {
+        lines.push_back(whole_line(indent + row, width, Style::searched));
+    }
     return lines;
 }
 
@@ -331,7 +354,8 @@ std::vector<std::string> open_help_texts() {
         " marked by number: [key] compared and passed, (deleted)",
         " passed without a test, {key} found (never moved: moving",
         " it would break the sequences of keys stored after it),",
-        " +key stored where the search stopped. A deleted key",
+        " +key stored where it went: the first tombstone the search",
+        " passed, else the empty slot that ended it. A deleted key",
         " leaves a tombstone, reused by the next key stored there.",
         " A sequence that meets no free slot in m probes is full:",
         " nothing is stored, even when other slots are free.",
