@@ -260,6 +260,72 @@ TEST(View_controller, ControlBytesTypedAreKeptAndShownEscaped) {
     EXPECT_NE(screen_text(view).find("+a\\x09\\x01b"), std::string::npos);
 }
 
+// The buckets whose first row is on screen.
+std::set<std::uint32_t> buckets_on_screen(const View& view) {
+    std::set<std::uint32_t> buckets;
+    for (const Screen_line& line : screen(view)) {
+        const std::size_t bar = line.text.find(" |");
+        if (bar == std::string::npos || bar == 0) continue;
+        const std::string number = line.text.substr(0, bar);
+        if (number.find_first_not_of(' ') == std::string::npos ||
+            number.find_first_not_of(" 0123456789") != std::string::npos) {
+            continue;
+        }
+        buckets.insert(static_cast<std::uint32_t>(std::stoul(number)));
+    }
+    return buckets;
+}
+
+// The smallest screen keeps four rows of the table, says what is hidden above and below, and
+// after every command, step and question has the searched (or quizzed) bucket among its rows.
+TEST(View_controller, TheSmallestScreenKeepsTheSearchedRowInView) {
+    for (const Scheme scheme : {Scheme::chain, Scheme::linear}) {
+        View view = view_of(40, 60, 16);
+        start_model(view.model, 40, Hash::sum, scheme);
+        EXPECT_EQ(chain_rows(16), 4);
+        const std::vector<Screen_line> first = screen(view);
+        ASSERT_EQ(first.size(), 16u);
+        const std::string unit = scheme == Scheme::chain ? "buckets" : "slots";
+        EXPECT_EQ(first[1].text.find("above"), std::string::npos);
+        const std::string below = "--- 36 " + unit + " below: Down, PgDn -";
+        EXPECT_EQ(first[6].text.substr(0, below.size()), below);
+        for (int i = 0; i < 25; ++i) {
+            enter(view, "key" + std::to_string(i * 7));
+            // Under open addressing, the slot the key went to.
+            const Step& last = view.model.last;
+            const std::uint16_t searched = last.path.empty() ? last.access.bucket
+                                           : last.stored_probe < last.path.size()
+                                               ? last.path[last.stored_probe].slot
+                                               : last.path.back().slot;
+            EXPECT_EQ(buckets_on_screen(view).count(searched), 1u) << "after key" << i * 7 << "\n"
+                                                                   << screen_text(view);
+        }
+        for (int i = 0; i < 10; ++i) {
+            key(view, Key::left);
+            const Step& last = view.model.last;
+            const std::uint16_t searched = last.path.empty() ? last.access.bucket
+                                           : last.stored_probe < last.path.size()
+                                               ? last.path[last.stored_probe].slot
+                                               : last.path.back().slot;
+            EXPECT_EQ(buckets_on_screen(view).count(searched), 1u) << "stepped back " << i + 1;
+        }
+        key(view, Key::end);
+        // The rules say what is out of sight, and both ways once the rows are in the middle.
+        const std::vector<Screen_line> lines = screen(view);
+        EXPECT_NE(lines[1].text.find(" above: Up, PgUp "), std::string::npos) << lines[1].text;
+        EXPECT_NE(lines[6].text.find(" below: Down, PgDn "), std::string::npos) << lines[6].text;
+        // A quiz question brings the key's bucket in before it is answered.
+        view.state.quiz = true;
+        key(view, Key::home);
+        for (int i = 0; i < 40; ++i) key(view, Key::page_down);
+        enter(view, "b");  // byte sum 98: bucket or home slot 18 of 40
+        ASSERT_EQ(view.state.mode, View_state::predicting);
+        EXPECT_EQ(buckets_on_screen(view).count(18), 1u);
+        enter(view, "0");
+        EXPECT_EQ(buckets_on_screen(view).count(18), 1u);
+    }
+}
+
 // Every byte typed is part of the line, whatever it is: in a UTF-8 terminal a character shows as
 // itself and takes its columns, so the chain rows, the cursor and the replies line up; a byte that
 // is not valid text shows escaped and stays in the key. A NUL ends a key, as it does in the

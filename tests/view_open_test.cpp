@@ -204,7 +204,7 @@ TEST(View_open_screen, TheProbesPageStoresTheKeyWhereItWent) {
     const Strings probes(texts.end() - 5, texts.end());
     EXPECT_EQ(probes,
               (Strings{
-                  " 1  slot 4  (deleted)  a tombstone, passed; the key stored here",
+                  " 1  slot 4  (deleted)  a tombstone, passed; key stored here",
                   " 2  slot 5  [god]  compared",
                   " 3  slot 6  (empty)  empty",
                   "    ends: an empty slot, 1 test: absent, stored in slot 4, the first tombstone",

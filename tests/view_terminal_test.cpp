@@ -139,7 +139,7 @@ TEST_F(View_terminal, TypedCommandsShowTheRepliesAndTheMarkedSearch) {
 }
 
 TEST_F(View_terminal, OpenAddressingShowsASlotARowAndTheProbes) {
-    // At the smallest screen too, where two rows of slots are shown: the slot that ended the
+    // At the smallest screen too, where four rows of slots are shown: the slot that ended the
     // search is brought into view.
     for (const auto& [width, height] : {std::pair{80, 24}, std::pair{60, 16}}) {
         const Pane pane(program + " view --scheme linear --buckets 10", width, height);
@@ -155,11 +155,32 @@ TEST_F(View_terminal, OpenAddressingShowsASlotARowAndTheProbes) {
         EXPECT_NE(seen.find(" 5 | {god} home 4 +1 <- probe 2: 1 test: found, not moved"),
                   std::string::npos)
             << seen;
-        EXPECT_NE(seen.find(" slots |....x#....|"), std::string::npos) << seen;
+        if (height == 24) {
+            EXPECT_NE(seen.find(" slots |....x#....|"), std::string::npos) << seen;
+        } else {
+            // Four rows, the rest said above and below them; the strip gives way.
+            EXPECT_NE(seen.find("\n 3 |\n 4 | (deleted)"), std::string::npos) << seen;
+            EXPECT_NE(seen.find("\n 6 |\n"), std::string::npos) << seen;
+            EXPECT_NE(seen.find(" 3 slots above: Up, PgUp "), std::string::npos) << seen;
+            EXPECT_NE(seen.find(" 3 slots below: Down, PgDn "), std::string::npos) << seen;
+        }
         pane.keys("F3");
         ASSERT_TRUE(pane.wait_for("Linear probing: 2 probes from home slot 4", &seen)) << seen;
         EXPECT_NE(seen.find("1  slot 4  (deleted)  a tombstone, passed"), std::string::npos)
             << seen;
+        pane.keys("Escape");
+        ASSERT_TRUE(pane.wait_for("item>", &seen)) << seen;
+        // odg passes the tombstone in slot 4 and god in 5, ends at the empty 6, and goes to 4:
+        // the row, and the probe of slot 4 on the F3 page, say so.
+        pane.type("odg");
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.wait_for(" 4 | +odg", &seen)) << seen;
+        pane.keys("F3");
+        ASSERT_TRUE(pane.wait_for("key stored here", &seen)) << seen;
+        EXPECT_NE(seen.find("1  slot 4  (deleted)  a tombstone, passed; key stored here"),
+                  std::string::npos)
+            << seen;
+        EXPECT_NE(seen.find("stored in slot 4"), std::string::npos) << seen;
         pane.keys("Escape");
         ASSERT_TRUE(pane.wait_for("item>", &seen)) << seen;
         pane.keys("Escape");
@@ -265,7 +286,7 @@ TEST_F(View_terminal, SavingToStandardOutputOrErrorWritesNoFileOverThem) {
         // (The notice is cut at 80 columns: its start says enough.)
         EXPECT_TRUE(pane.wait_for("Could not save to " + link + ": it is the term", &seen)) << seen;
         save("/dev/stderr");
-        EXPECT_TRUE(pane.wait_for("Saved the bucket count and 1 commands to /dev/stderr", &seen))
+        EXPECT_TRUE(pane.wait_for("Saved the bucket count and 1 command to /dev/stderr", &seen))
             << seen;
         pane.keys("Escape");
         ASSERT_TRUE(pane.wait_for("EXITED 0"));

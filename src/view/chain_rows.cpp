@@ -63,7 +63,9 @@ std::uint32_t tests_in_all(const Step& step) {
                                                                                   : tests;
 }
 
-int chain_rows(int height) { return std::max(1, height - 14); }
+int chain_rows(int height) { return std::max(1, height - 14 + parts_dropped(height)); }
+
+int parts_dropped(int height) { return (height < 18 ? 1 : 0) + (height < 17 ? 1 : 0); }
 
 std::vector<Screen_line> chain_lines(const Session_model& model, std::uint16_t bucket, int width,
                                      bool utf8) {

@@ -15,13 +15,18 @@
 
 namespace {
 
-// The searched bucket on screen; under open addressing, the slot that ended the search too.
+// The searched bucket on screen; under open addressing, the slot that ended the search too, and
+// last the slot that took an added key, which matters most when they are not all in view.
 void show_searched(View& view) {
     const Step& last = view.model.last;
     if (view.model.shown > 0 && !last.listing) {
         bring_into_view(view.state, view.model, last.access.bucket, view.width, view.height);
         if (!last.path.empty()) {
             bring_into_view(view.state, view.model, last.path.back().slot, view.width, view.height);
+        }
+        if (last.stored_probe < last.path.size()) {
+            bring_into_view(view.state, view.model, last.path[last.stored_probe].slot, view.width,
+                            view.height);
         }
     }
 }
@@ -68,11 +73,16 @@ void clear_input(View_state& state) {
     state.cursor = 0;
 }
 
-// Asks for a prediction before `command` runs; false when it is not a search.
+// Asks for a prediction before `command` runs; false when it is not a search. The bucket the
+// key hashes to is brought on screen first, so that the question can be answered from it.
 bool ask(View& view, const std::string& command) {
     if (command.empty() || command[0] == '?') return false;
     view.state.pending = command;
     view.state.mode = View_state::predicting;
+    const std::string key = kept_command(command[0] == '*' ? command.substr(1) : command);
+    bring_into_view(view.state, view.model,
+                    bucket_of(key.c_str(), view.model.buckets, view.model.hash), view.width,
+                    view.height);
     return true;
 }
 
@@ -129,13 +139,15 @@ void save(View& view, const std::string& name) {
         save_history(name, model.buckets, model.hash, model.scheme, model.history);
     state.notice_good = problem.empty();
     if (!problem.empty()) {
-        state.notice = "Could not save to " + name + ": " + problem + "; no file was changed";
+        state.notice = "Could not save to " + shown_text(name, state.utf8) + ": " + problem +
+                       "; no file was changed";
         return;
     }
     state.notice = (model.scheme == Scheme::chain ? "Saved the bucket count and "
                                                   : "Saved the slot count, the scheme and ") +
-                   std::to_string(model.history.size()) + " commands to " + name +
-                   "; replay: hashchain view " + name;
+                   std::to_string(model.history.size()) +
+                   (model.history.size() == 1 ? " command to " : " commands to ") +
+                   shown_text(name, state.utf8) + "; replay: hashchain view " + name;
     const std::string dialogue = dialogue_replay(name, model.hash, model.scheme);
     if (!dialogue.empty()) state.notice += ", or " + dialogue;
 }
@@ -348,6 +360,16 @@ void escape(View& view) {
 }
 
 }  // namespace
+
+void resize(View& view, int width, int height) {
+    view.width = width;
+    view.height = height;
+    if (view.state.mode == View_state::predicting) {
+        ask(view, view.state.pending);
+    } else {
+        show_searched(view);
+    }
+}
 
 void press(View& view, const Key_press& press) {
     View_state& state = view.state;

@@ -48,6 +48,9 @@ struct View {
 // Does what `press` asks for, the screen's size taken as view.width x view.height.
 void press(View& view, const Key_press& press);
 
+// The screen is now `width` x `height`: the searched (or quizzed) row is brought on screen.
+void resize(View& view, int width, int height);
+
 // The same for a key that is typed text.
 inline void type(View& view, const std::string& text) {
     for (const char c : text) press(view, {Key::text, std::string(1, c)});

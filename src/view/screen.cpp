@@ -56,6 +56,14 @@ Screen_line rule(int width) {
     return {std::string(static_cast<std::size_t>(width), '-'), {{0, width, Style::rule}}};
 }
 
+// A rule that says something in its middle: its '-' are drawn as the rule, the rest as text.
+Screen_line rule_saying(const std::string& text, int width) {
+    Screen_line line = rule(width);
+    if (text.empty() || static_cast<int>(text.size()) + 6 > width) return line;
+    line.text.replace(3, text.size(), text);
+    return line;
+}
+
 std::string plural(std::uint32_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -585,12 +593,24 @@ Screen page_screen(const Session_model& model, const View_state& state, int widt
     return screen;
 }
 
-// The rows of chains from the scrolling position, as many as the screen has.
+// "4 buckets" or "1 slot".
+std::string rows_word(const Session_model& model, std::uint32_t count) {
+    return model.scheme == Scheme::chain ? plural(count, "bucket", "buckets")
+                                         : plural(count, "slot", "slots");
+}
+
+// The rows of chains from the scrolling position, as many as the screen has, between rules that
+// say how many buckets are wholly or partly out of sight above and below, and by which keys.
 void add_chains(Screen& screen, const Session_model& model, const View_state& state, int width,
                 int height) {
+    const std::uint32_t first = std::min<std::uint32_t>(state.first_row, model.buckets);
+    const std::uint32_t above = first + (state.first_part > 0 && first < model.buckets ? 1 : 0);
+    screen.push_back(rule_saying(
+        above == 0 ? "" : " " + rows_word(model, above) + " above: Up, PgUp ", width));
     const auto end = screen.size() + static_cast<std::size_t>(chain_rows(height));
     std::uint32_t bucket = state.first_row;
     std::uint32_t part = state.first_part;
+    std::uint32_t whole_to = bucket;  // the buckets before this one are shown to their end
     while (screen.size() < end) {
         if (bucket >= model.buckets) {
             screen.push_back({});
@@ -598,52 +618,22 @@ void add_chains(Screen& screen, const Session_model& model, const View_state& st
         }
         const Screen lines =
             chain_lines(model, static_cast<std::uint16_t>(bucket), width, state.utf8);
-        for (std::size_t i = part; i < lines.size() && screen.size() < end; ++i) {
-            screen.push_back(lines[i]);
-        }
+        std::size_t i = part;
+        for (; i < lines.size() && screen.size() < end; ++i) screen.push_back(lines[i]);
+        if (i == lines.size()) whole_to = bucket + 1;
         ++bucket;
         part = 0;
     }
+    const std::uint32_t below = model.buckets - std::min<std::uint32_t>(whole_to, model.buckets);
+    screen.push_back(rule_saying(
+        below == 0 ? "" : " " + rows_word(model, below) + " below: Down, PgDn ", width));
 }
 
-// The last command's reply and its explanation over two rows, broken at a blank where it can be;
-// when it needs more, the second ends with an ellipsis and says where it is whole.
-void add_last_command(Screen& screen, const Session_model& model, int width, bool utf8) {
-    const Step& last = model.last;
-    if (model.shown == 0 || last.listing) {
-        screen.push_back(fitted_line(
-            model.shown == 0 ? " Type an item to find or add it, *item to delete it."
-                             : " " + shown_text(last.command, utf8) + ": the table is always on screen.",
-            width, utf8));
-        screen.push_back({});
-        screen.push_back({});
-        return;
-    }
-    screen.push_back(fitted_line(" " + std::to_string(model.shown) + " " +
-                                     shown_text(last.reply, utf8),
-                                 width, utf8, Style::reply));
-    const std::string explanation = shown_text(last.explanation, utf8);
-    const auto room = static_cast<std::size_t>(width - 3);
-    std::size_t cut = explanation.size();
-    if (text_columns(explanation) > room) {
-        const std::size_t end = end_of_columns(explanation, room);
-        cut = explanation.rfind(' ', end);
-        if (cut == std::string::npos || text_columns(explanation.substr(0, cut)) < room / 2) cut = end;
-    }
-    screen.push_back(whole("   " + explanation.substr(0, cut), width));
-    const std::size_t rest = explanation.find_first_not_of(' ', cut);
-    std::string second = rest == std::string::npos ? "" : explanation.substr(rest);
-    if (text_columns(second) > room) {
-        const std::string where = " (F3: whole)";
-        second = fitted_text(second, room - where.size(), utf8) + where;
-    }
-    screen.push_back(whole("   " + second, width));
-}
-
-// One line about the last thing done, or else a key that did not fit, or the next queued command.
-Screen_line notice_line(const Session_model& model, const View_state& state, int width) {
+// The notice: one line about the last thing done, or else a key that did not fit, or the next
+// queued command; empty when there is none.
+std::string notice_of(const Session_model& model, const View_state& state, bool& good) {
     std::string notice = state.notice;
-    bool good = state.notice_good;
+    good = state.notice_good;
     const Step& last = model.last;
     if (notice.empty() && model.shown > 0 && !last.listing &&
         last.access.outcome == Access::no_room) {
@@ -659,7 +649,73 @@ Screen_line notice_line(const Session_model& model, const View_state& state, int
         notice = "Next queued: " + shown_text(model.queued.front(), state.utf8) +
                  "   (Enter on an empty line runs it)";
     }
-    return fitted_line(" " + notice, width, state.utf8, good ? Style::good : Style::bad);
+    return notice;
+}
+
+// Shown text in at most `most` rows of `room` columns, the last ending in `where` (and an
+// ellipsis) when the text needs more.
+std::vector<std::string> rows_of(const std::string& shown, std::size_t room, std::size_t most,
+                                 bool utf8, const std::string& where = "") {
+    std::vector<std::string> rows = wrapped(shown, room);
+    if (rows.size() <= most) return rows;
+    rows.resize(most);
+    if (most == 0) return rows;
+    // The last row holds the rest of the text, cut, then says where it is whole. A row starts
+    // where the one before it ended, past the blanks of its break.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i + 1 < most; ++i) {
+        start = shown.find_first_not_of(' ', start + rows[i].size());
+    }
+    const std::size_t space = room > where.size() ? room - where.size() : 1;
+    rows.back() = fitted_text(shown.substr(start), space, utf8) + where;
+    return rows;
+}
+
+// The last command's reply, its explanation and the notice, in the four rows under the chains:
+// the reply whole, and the notice, over two rows each when they need them; the explanation in
+// the rows left, broken at blanks, its last row saying where it is whole when it needs more.
+// Rows left over stay blank, so that the figures below keep their place.
+void add_last_command(Screen& screen, const Session_model& model, const View_state& state,
+                      int width) {
+    constexpr std::size_t rows = 4;
+    const bool utf8 = state.utf8;
+    const Step& last = model.last;
+    const auto room = static_cast<std::size_t>(std::max(10, width - 3));
+    bool good = true;
+    const std::string notice = notice_of(model, state, good);
+    std::vector<std::string> notice_rows = rows_of(notice, room, 2, utf8);
+    std::vector<Screen_line> block;
+    if (model.shown == 0 || last.listing) {
+        block.push_back(fitted_line(model.shown == 0
+                                        ? " Type an item to find or add it, *item to delete it."
+                                        : " " + shown_text(last.command, utf8) +
+                                              ": the table is always on screen.",
+                                    width, utf8));
+    } else {
+        const std::string number = std::to_string(model.shown);
+        const std::string indent(number.size() + 2, ' ');
+        const auto reply_room =
+            static_cast<std::size_t>(std::max(10, width - static_cast<int>(indent.size())));
+        const std::vector<std::string> reply = rows_of(shown_text(last.reply, utf8), reply_room, 2, utf8);
+        for (std::size_t i = 0; i < reply.size(); ++i) {
+            block.push_back(whole((i == 0 ? " " + number + " " : indent) + reply[i], width,
+                                  Style::reply));
+        }
+        // The explanation has a row at least: the notice gives up its second first.
+        if (block.size() + notice_rows.size() >= rows && notice_rows.size() > 1) {
+            notice_rows = rows_of(notice, room, 1, utf8);
+        }
+        const std::size_t left = rows - block.size() - notice_rows.size();
+        for (const std::string& row :
+             rows_of(shown_text(last.explanation, utf8), room, left, utf8, " (F3: whole)")) {
+            block.push_back(whole("   " + row, width));
+        }
+    }
+    for (std::size_t i = 0; i < notice_rows.size() && block.size() < rows; ++i) {
+        block.push_back(whole(" " + notice_rows[i], width, good ? Style::good : Style::bad));
+    }
+    while (block.size() < rows) block.push_back({});
+    for (Screen_line& line : block) screen.push_back(std::move(line));
 }
 
 }  // namespace
@@ -690,14 +746,14 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
         while (static_cast<int>(screen.size()) < height - 3) screen.push_back({});
     } else {
         screen.push_back(title_line(model, width));
-        screen.push_back(rule(width));
         add_chains(screen, model, state, width, height);
-        screen.push_back(rule(width));
-        add_last_command(screen, model, width, state.utf8);
-        screen.push_back(notice_line(model, state, width));
+        add_last_command(screen, model, state, width);
         screen.push_back(figures_line(model, width));
-        screen.push_back(strip_line(model, width));
-        for (Screen_line& line : heap_lines(model, width)) screen.push_back(std::move(line));
+        const int dropped = parts_dropped(height);
+        if (dropped < 2) screen.push_back(strip_line(model, width));
+        std::vector<Screen_line> heap = heap_lines(model, width);
+        if (dropped > 0) heap.pop_back();
+        for (Screen_line& line : heap) screen.push_back(std::move(line));
     }
     screen.push_back(rule(width));
     Line_builder input{{}, width};

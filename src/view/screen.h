@@ -84,8 +84,11 @@ inline constexpr std::size_t longest_key_shown = 20;
 // search, at the head where the search moved the key.
 std::uint32_t tests_in_all(const Step& step);
 
-// The rows of chains the screen has room for at `height`.
+// The rows of chains the screen has room for at `height`: at least four from the smallest screen
+// up, the parts below them dropped first on a short screen (parts_dropped: the heap's legend
+// below 18 lines, the chain-length strip too below 17).
 int chain_rows(int height);
+int parts_dropped(int height);
 
 // The screen rows of the chain of `bucket` at `width`: the bucket's number on the first, the keys
 // after it, wrapped; the last search marked when it searched this bucket.

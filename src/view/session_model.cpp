@@ -6,6 +6,8 @@
 // no memory.
 #include "view/session_model.h"
 
+#include <algorithm>
+
 #include "console/shown_text.h"
 #include "replies/explanation.h"
 #include "replies/reply.h"
@@ -48,6 +50,15 @@ Step apply_open(Session_model& model, Step step, bool deleting, const std::strin
                            : open_find_or_enter(probe, model.table, model.hash, model.scheme);
     for (const Probe& probed : step.path) {
         if (probed.held == Probe::stored) step.compared.push_back(probed.key);
+    }
+    step.stored_probe = step.path.size();
+    if (step.access.outcome == Access::added) {
+        const auto tombstone = std::find_if(step.path.begin(), step.path.end(), [](const Probe& p) {
+            return p.held == Probe::deleted;
+        });
+        step.stored_probe = tombstone != step.path.end()
+                                ? static_cast<std::size_t>(tombstone - step.path.begin())
+                                : step.path.size() - 1;
     }
     step.reply = trimmed(reply_text(step.access, item));
     const std::string explained = explain_open_search(

@@ -24,6 +24,9 @@ struct Step {
     std::string explanation;            // the --explain line, without its "  # " and line break
     Scheme scheme;                      // the table's kind
     std::vector<Probe> path;            // open addressing: the slots probed, as they stood
+    // Open addressing: the probe of `path` whose slot took an added key (the first tombstone
+    // passed, else the empty slot that ended the search); path.size() when none did.
+    std::size_t stored_probe = 0;
 };
 
 struct Session_model {

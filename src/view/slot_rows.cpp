@@ -100,14 +100,9 @@ std::string held_word(const Probe& probe, bool last, const Step& step) {
     return own ? "the key" : "compared";
 }
 
-// Where the last search stored its key: the first tombstone it passed, or else the empty slot
-// that ended it; -1 when it stored nothing.
+// The slot that took the last search's key; -1 when it stored none.
 long stored_at(const Step& step) {
-    if (step.access.outcome != Access::added) return -1;
-    for (const Probe& probe : step.path) {
-        if (probe.held == Probe::deleted) return probe.slot;
-    }
-    return step.path.back().slot;
+    return step.stored_probe < step.path.size() ? step.path[step.stored_probe].slot : -1;
 }
 
 }  // namespace
@@ -295,17 +290,7 @@ std::vector<Screen_line> probes_page(const Session_model& model, int width, bool
     lines.push_back({});
     const int digits = static_cast<int>(std::to_string(last.path.size()).size());
     const int slot_digits = static_cast<int>(std::to_string(model.buckets - 1).size());
-    // The probe whose slot took the key: the first tombstone passed, else the last probe.
-    std::size_t stored_probe = last.path.size();
-    if (last.access.outcome == Access::added) {
-        stored_probe = last.path.size() - 1;
-        for (std::size_t i = 0; i < last.path.size(); ++i) {
-            if (last.path[i].held == Probe::deleted) {
-                stored_probe = i;
-                break;
-            }
-        }
-    }
+    const std::size_t stored_probe = last.stored_probe;
     for (std::size_t i = 0; i < last.path.size(); ++i) {
         const Probe& probe = last.path[i];
         const bool end = i + 1 == last.path.size();
@@ -323,7 +308,7 @@ std::vector<Screen_line> probes_page(const Session_model& model, int width, bool
             add(line, probe.held == Probe::empty ? "(empty)" : "(deleted)",
                 i == stored_probe ? Style::added : Style::plain, width);
             add(line, "  " + held_word(probe, end, last), Style::plain, width);
-            if (i == stored_probe && !end) add(line, "; the key stored here", Style::added, width);
+            if (i == stored_probe && !end) add(line, "; key stored here", Style::added, width);
         }
         lines.push_back(line);
     }

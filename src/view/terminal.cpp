@@ -106,11 +106,14 @@ void draw(const std::vector<Screen_line>& screen, const Terminal& terminal, int 
         const Screen_line& line = screen[row];
         const int y = static_cast<int>(row);
         if (!line.spans.empty() && line.spans[0].style == Style::rule) {
+            // The rule's '-' as a line where the terminal can draw one; what it says as text.
             move(y, 0);
-            if (terminal.utf8) {
-                hline(ACS_HLINE, line.spans[0].length);
-            } else {
-                addstr(line.text.c_str());
+            for (const char c : line.text) {
+                if (terminal.utf8 && c == '-') {
+                    addch(ACS_HLINE);
+                } else {
+                    addch(static_cast<unsigned char>(c));
+                }
             }
             continue;
         }
@@ -253,8 +256,7 @@ void key_loop(View& view, const Terminal& terminal) {
         bool changed = true;
         bool literal = false;  // Ctrl-V came: the next byte is typed as it is
         while (!view.done && stop_signal == 0) {
-            view.width = COLS;
-            view.height = LINES;
+            if (view.width != COLS || view.height != LINES) resize(view, COLS, LINES);
             if (changed) {
                 draw(layout_screen(view.model, view.state, COLS, LINES), terminal,
                      cursor_column(view.state, COLS, LINES));
