@@ -600,4 +600,39 @@ TEST(View_controller, SavingWritesADeviceOrAFifoInPlaceAndFollowsALink) {
     EXPECT_EQ(folder.entries(), (Strings{"history.txt", "link.txt"}));
 }
 
+// At 80x24 nothing is cut while a line stands free: a delete's explanation keeps the sentence
+// that explains its count, and the save message its replay commands, under either kind of table.
+TEST(View_controller, EndingsAreWholeWhileThereIsRoom) {
+    View view = view_of(10);
+    for (const char* command : {"dog", "god", "pear", "*dog"}) enter(view, command);
+    const std::string text = screen_text(view);
+    EXPECT_NE(text.find("test, 4 in all)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("(F3: whole)"), std::string::npos) << text;
+
+    // Saved under the name offered, in a folder of the test's own.
+    Folder folder;
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(folder.path.c_str()), 0);
+    for (const Scheme scheme : {Scheme::chain, Scheme::linear}) {
+        View saving = view_of(10);
+        start_model(saving.model, 10, Hash::sum, scheme);
+        enter(saving, "dog");
+        const std::string file = "hashchain-session.txt";
+        key(saving, Key::ctrl_s);
+        key(saving, Key::enter);
+        if (saving.state.mode == View_state::confirming_replace) press(saving, {Key::text, "y"});
+        const std::string replay = std::string("hashchain ") +
+                                   (scheme == Scheme::chain ? "" : "--scheme linear ") + "< " +
+                                   file;
+        EXPECT_NE(saving.state.notice.find(" 1 command to "), std::string::npos)
+            << saving.state.notice;
+        // The notice over two rows: joined again, it is whole.
+        std::string shown;
+        for (const Screen_line& line : screen(saving)) shown += line.text.substr(1) + " ";
+        EXPECT_NE(shown.find(replay), std::string::npos) << screen_text(saving);
+    }
+    ASSERT_EQ(chdir(here), 0);
+}
+
 }  // namespace

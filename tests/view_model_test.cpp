@@ -3,6 +3,8 @@
 // dialogue's after the same commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -121,8 +123,14 @@ TEST(View_model, AKeyThatDoesNotFitIsAResultAndGivesItsMemoryBack) {
     EXPECT_EQ(free_bytes(), free_before_failure) << "the node whose copy did not fit is released";
     EXPECT_EQ(model.keys, 15u);
     const auto screen = screen_of(model);
-    const std::string notice = screen.at(static_cast<std::size_t>(2 + chain_rows(24) + 4)).text;
-    EXPECT_EQ(notice.substr(0, 16), " Out of memory: ");
+    const auto said = std::find_if(screen.begin(), screen.end(), [](const Screen_line& line) {
+        return line.text.substr(0, 16) == " Out of memory: ";
+    });
+    EXPECT_NE(said, screen.end()) << [&] {
+        std::string text;
+        for (const Screen_line& line : screen) text += line.text + "\n";
+        return text;
+    }();
     // The explanation says the key did not fit, not that it was added.
     const std::string explanation = model.last.explanation;
     EXPECT_EQ(explanation.substr(explanation.size() - 43),

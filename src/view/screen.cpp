@@ -496,9 +496,13 @@ std::vector<std::string> wrapped(const std::string& shown, std::size_t room) {
         const std::string_view rest = std::string_view(shown).substr(at);
         std::size_t cut = end_of_columns(rest, room);
         if (cut < rest.size()) {
-            // The last blank that leaves the row within room, else the row's whole room.
+            // The last blank that leaves the row within room, unless it leaves less than half of
+            // it (a long key after a short word): then the row's whole room, within the word.
             const std::size_t blank = rest.rfind(' ', cut);
-            if (blank != std::string_view::npos && blank > 0) cut = blank;
+            if (blank != std::string_view::npos && blank > 0 &&
+                text_columns(rest.substr(0, blank)) >= room / 2) {
+                cut = blank;
+            }
         }
         if (cut == 0) cut = rest.size();
         rows.emplace_back(rest.substr(0, cut));
@@ -672,8 +676,8 @@ std::vector<std::string> rows_of(const std::string& shown, std::size_t room, std
 }
 
 // The last command's reply, its explanation and the notice, in the four rows under the chains:
-// the reply whole, and the notice, over two rows each when they need them; the explanation in
-// the rows left, broken at blanks, its last row saying where it is whole when it needs more.
+// the reply whole over two rows at most, then the notice whole where it fits; the explanation
+// in the rows left, broken at blanks, its last row saying where it is whole when it needs more.
 // Rows left over stay blank, so that the figures below keep their place.
 void add_last_command(Screen& screen, const Session_model& model, const View_state& state,
                       int width) {
@@ -683,7 +687,7 @@ void add_last_command(Screen& screen, const Session_model& model, const View_sta
     const auto room = static_cast<std::size_t>(std::max(10, width - 3));
     bool good = true;
     const std::string notice = notice_of(model, state, good);
-    std::vector<std::string> notice_rows = rows_of(notice, room, 2, utf8);
+    std::vector<std::string> notice_rows = rows_of(notice, room, 3, utf8);
     std::vector<Screen_line> block;
     if (model.shown == 0 || last.listing) {
         block.push_back(fitted_line(model.shown == 0
@@ -701,10 +705,9 @@ void add_last_command(Screen& screen, const Session_model& model, const View_sta
             block.push_back(whole((i == 0 ? " " + number + " " : indent) + reply[i], width,
                                   Style::reply));
         }
-        // The explanation has a row at least: the notice gives up its second first.
-        if (block.size() + notice_rows.size() >= rows && notice_rows.size() > 1) {
-            notice_rows = rows_of(notice, room, 1, utf8);
-        }
+        // The notice, the newest news, has the rows it needs after the reply's; the explanation
+        // the rows left, if any (F3 has it whole).
+        notice_rows = rows_of(notice, room, rows - block.size(), utf8);
         const std::size_t left = rows - block.size() - notice_rows.size();
         for (const std::string& row :
              rows_of(shown_text(last.explanation, utf8), room, left, utf8, " (F3: whole)")) {

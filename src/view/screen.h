@@ -126,5 +126,5 @@ std::string heap_bar(const Session_model& model, int cells);
 std::string fitted_text(const std::string& text, std::size_t width, bool utf8);
 
 // Shown text in rows of at most `room` columns, broken at blanks where it can be (the blanks at
-// a break dropped), and within a word too long for a row.
+// a break dropped), and within a word that would leave a row less than half full.
 std::vector<std::string> wrapped(const std::string& shown, std::size_t room);
