@@ -635,4 +635,122 @@ TEST(View_controller, EndingsAreWholeWhileThereIsRoom) {
     ASSERT_EQ(chdir(here), 0);
 }
 
+// Typing while stepped back drops the later steps: the footer says so before, the notice after.
+TEST(View_controller, ACommandWhileSteppedBackSaysWhatItDrops) {
+    View view = view_of(10);
+    for (const char* command : {"a", "b", "c", "d"}) enter(view, command);
+    key(view, Key::left);
+    key(view, Key::left);
+    key(view, Key::left);
+    const std::vector<Screen_line> lines = screen(view);
+    EXPECT_NE(lines.back().text.find("a command here drops steps 2-4"), std::string::npos)
+        << lines.back().text;
+    enter(view, "x");
+    EXPECT_EQ(view.model.history, (Strings{"a", "x"}));
+    EXPECT_EQ(view.state.notice, "Dropped steps 2-4; this command is step 2.");
+    EXPECT_EQ(screen(view).back().text.find("drops"), std::string::npos);
+    key(view, Key::left);
+    enter(view, "y");
+    EXPECT_EQ(view.state.notice, "Dropped step 2; this command is step 2.");
+    // Live, nothing is dropped and nothing said.
+    enter(view, "z");
+    EXPECT_EQ(view.state.notice, "");
+}
+
+// Only y and n (and Esc) answer the replace question; the size answer says how it was read.
+TEST(View_controller, PromptsTakeOnlyTheirAnswers) {
+    Folder folder;
+    const std::string file = folder / "old.txt";
+    std::ofstream(file) << "old\n";
+    View view = view_of(10);
+    enter(view, "dog");
+    save_as(view, file);
+    ASSERT_EQ(view.state.mode, View_state::confirming_replace);
+    type(view, "x");
+    key(view, Key::enter);
+    EXPECT_EQ(view.state.mode, View_state::confirming_replace);
+    EXPECT_EQ(view.state.notice,
+              "Answer y to replace the file, or n (or Esc) to choose another name.");
+    EXPECT_EQ(file_bytes(file), "old\n");
+    type(view, "n");
+    EXPECT_EQ(view.state.mode, View_state::naming_file);
+    EXPECT_EQ(view.state.input, file) << "nothing typed at the question joins the name";
+    key(view, Key::enter);
+    key(view, Key::escape);
+    EXPECT_EQ(view.state.mode, View_state::naming_file);
+    key(view, Key::enter);
+    type(view, "y");
+    EXPECT_EQ(file_bytes(file), "10 buckets\ndog\n");
+
+    const struct {
+        const char* answer;
+        const char* notice;
+    } sizes[] = {
+        {"99999",
+         "99999 is read as 34463 (a 16-bit number, taken modulo 65,536): Out of memory: "
+         "34463 buckets do not fit in the data space"},
+        {"65536", "65536 is read as 0 (a 16-bit number, taken modulo 65,536): Invalid table size"},
+        {" -5",
+         "-5 is read as 65531 (a 16-bit number, taken modulo 65,536): Out of memory: 65531 "
+         "buckets do not fit in the data space"},
+        {"40000", "Out of memory: 40000 buckets do not fit in the data space"},
+        {"abc", "Invalid table size"},
+        {"0", "Invalid table size"},
+    };
+    for (const auto& c : sizes) {
+        View asking = view_of(1);
+        asking.state.mode = View_state::asking_size;
+        enter(asking, c.answer);
+        EXPECT_EQ(asking.state.notice, c.notice) << c.answer;
+    }
+    View asking = view_of(1);
+    asking.state.mode = View_state::asking_size;
+    enter(asking, "65546");  // 10, as the dialogue reads it
+    EXPECT_EQ(asking.state.mode, View_state::commands);
+    EXPECT_EQ(asking.model.buckets, 10);
+}
+
+// A lesson says on opening how many commands it queued, and where an empty line ended it.
+TEST(View_controller, ALessonSaysWhereItEnds) {
+    Folder folder;
+    const struct {
+        const char* text;
+        std::size_t queued;
+        std::size_t ended_at;
+    } cases[] = {
+        {"10 buckets\ndog\npear\n\napple\n", 2, 4},
+        {"dog\n\n\n", 1, 0},  // nothing after the empty lines: nothing unread
+        {"dog\npear\n", 2, 0},
+        {"\ndog\n", 0, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string file = folder / "lesson.txt";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        Lesson lesson;
+        ASSERT_TRUE(read_lesson(file, lesson));
+        EXPECT_EQ(lesson.commands.size(), c.queued) << c.text;
+        EXPECT_EQ(lesson.ended_at, c.ended_at) << c.text;
+    }
+    Lesson lesson;
+    lesson.commands = {"dog", "pear"};
+    lesson.ended_at = 4;
+    EXPECT_EQ(lesson_opened("l.txt", lesson),
+              "Opened l.txt: 2 commands queued; the empty line at line 4 ends it, as it ends the "
+              "dialogue, and what follows is not read.");
+    lesson.commands = {"dog"};
+    lesson.ended_at = 0;
+    EXPECT_EQ(lesson_opened("l.txt", lesson),
+              "Opened l.txt: 1 command queued; Enter on an empty line runs the next.");
+}
+
+// The load keeps three significant figures where two decimals would say 0.00.
+TEST(View_controller, TheLoadKeepsItsFigures) {
+    View view = view_of(1000, 100, 24);
+    for (const char* command : {"a", "b", "c", "d"}) enter(view, command);
+    EXPECT_NE(screen(view)[0].text.find("load 0.00400"), std::string::npos) << screen(view)[0].text;
+    View full = view_of(2, 100, 24);
+    for (const char* command : {"a", "b", "c"}) enter(full, command);
+    EXPECT_NE(screen(full)[0].text.find("load 1.50"), std::string::npos) << screen(full)[0].text;
+}
+
 }  // namespace

@@ -73,7 +73,7 @@ TEST(View_model, DogAndPearShareBucketFourAndAFindMovesDogToTheHead) {
               "[dog] byte sum 314, 314 mod 10 = bucket 4; compared with [pear] [dog] (2 tests): "
               "found in place 2, moved to the head");
     EXPECT_EQ(model.last.compared, (Strings{"pear", "dog"}));
-    EXPECT_EQ(screen[0].text.substr(0, 46), " hashchain   10 buckets  2 keys  load 0.20  by");
+    EXPECT_EQ(screen[0].text.substr(0, 46), " hashchain   10 buckets  2 keys  load 0.200  b");
     expect_figures_match(model);
 }
 
@@ -84,9 +84,14 @@ TEST(View_model, OneBucketIsOneLongChain) {
     const auto screen = screen_of(model);
     EXPECT_EQ(row_of(screen, 0).text,
               " 0 | {a} [e] [d] [c] [b]  <- 5 tests: found, moved to the head");
-    // Places 1..5 before the find: the mean of a hit is 3, the ideal 1 + 4/2 = 3.
+    // Places 1..5 before the find: the mean of a hit is 3, the ideal 1 + 4/2 = 3. A miss in the
+    // one bucket compares all five keys: 5, as the ideal n/m says.
     const std::string figures = screen.at(static_cast<std::size_t>(2 + chain_rows(24) + 5)).text;
-    EXPECT_EQ(figures.substr(0, 45), " hit tests mean 3.000, ideal 1+(n-1)/2m 3.000");
+    EXPECT_EQ(figures,
+              " hits 3.000 (ideal 3.000)  misses 5.000 (ideal 5.000)  longest 5   last 5 tests");
+    EXPECT_EQ(screen_of(model, 140).at(static_cast<std::size_t>(2 + chain_rows(24) + 5)).text,
+              " hit tests mean 3.000, ideal 1+(n-1)/2m 3.000   empty 0 (ideal 0.0)   longest 5   "
+              "misses 5.000 (ideal 5.000)   last 5 tests");
     expect_figures_match(model);
 }
 

@@ -439,6 +439,50 @@ TEST_F(View_terminal, CtrlZSuspendsAndFgRedraws) {
     pane.keys("Enter");
 }
 
+// At both sizes a class uses: a lesson says where it ends, a command typed while stepped back
+// says what it drops before and after, and the replace question takes only y, n or Esc.
+TEST_F(View_terminal, LessonsStepsAndPromptsSayWhatTheyDo) {
+    char folder[] = "/tmp/hashchain-say-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string lesson = std::string(folder) + "/l.txt";
+    { std::ofstream(lesson) << "10 buckets\ndog\npear\n\napple\n"; }
+    for (const auto& [width, height] : {std::pair{80, 24}, std::pair{60, 16}}) {
+        const Pane pane("cd " + std::string(folder) + " && " + program + " view l.txt", width,
+                        height);
+        std::string seen;
+        ASSERT_TRUE(pane.wait_for("2 commands queued; the empty line at line 4", &seen)) << seen;
+        pane.keys("Enter");
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.wait_for("learn pear was not", &seen)) << seen;
+        pane.keys("Left");
+        ASSERT_TRUE(pane.wait_for("a command here drops step 2", &seen)) << seen;
+        pane.type("cat");
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.wait_for("Dropped step 2; this command is step 2.", &seen)) << seen;
+        pane.keys("C-s");
+        ASSERT_TRUE(pane.wait_for("save the history to:"));
+        pane.keys("C-u");
+        pane.type("l.txt");
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.wait_for("replace it? (y/n)", &seen)) << seen;
+        pane.type("q");
+        ASSERT_TRUE(pane.wait_for("Answer y to replace the file", &seen)) << seen;
+        pane.keys("Escape");
+        ASSERT_TRUE(pane.wait_for("save the history to:", &seen)) << seen;
+        EXPECT_NE(seen.find("save the history to: l.txt"), std::string::npos) << seen;
+        pane.keys("Escape");
+        ASSERT_TRUE(pane.wait_for("item>", &seen)) << seen;
+        pane.keys("Escape");
+        ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
+    }
+    std::ifstream kept(lesson);
+    const std::string text((std::istreambuf_iterator<char>(kept)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "10 buckets\ndog\npear\n\napple\n");
+    std::remove(lesson.c_str());
+    rmdir(folder);
+}
+
 TEST_F(View_terminal, ResizingRedrawsAtTheNewSize) {
     const Pane pane(program + " view --buckets 100");
     ASSERT_TRUE(pane.wait_for("item>"));

@@ -42,10 +42,25 @@ std::string cut_said(const std::string& command) {
 }
 
 void run(View& view, const std::string& command) {
-    run_command(view.model, command);
+    Session_model& model = view.model;
+    // Stepped back, the steps after the one shown give way to the command: said after as before.
+    const std::size_t first_dropped = model.shown + 1;
+    const std::size_t last_dropped = model.history.size();
+    run_command(model, command);
     show_searched(view);
+    std::string said;
+    if (!command.empty() && first_dropped <= last_dropped) {
+        said = "Dropped " +
+               (first_dropped == last_dropped ? "step " + std::to_string(first_dropped)
+                                              : "steps " + std::to_string(first_dropped) + "-" +
+                                                    std::to_string(last_dropped)) +
+               "; this command is step " + std::to_string(model.shown) + ".";
+    }
     if (const std::string cut = cut_said(command); !cut.empty()) {
-        view.state.notice = cut;
+        said += (said.empty() ? "" : " ") + cut;
+    }
+    if (!said.empty()) {
+        view.state.notice = said;
         view.state.notice_good = false;
     }
 }
@@ -152,13 +167,29 @@ void save(View& view, const std::string& name) {
     if (!dialogue.empty()) state.notice += ", or " + dialogue;
 }
 
+// How an answer is read, when its number is not the size it gives: "99999 is read as 34463 (a
+// 16-bit number, taken modulo 65,536): ", or empty.
+std::string read_as(const std::string& text, std::uint16_t size) {
+    std::size_t at = text.find_first_not_of(" \t");
+    if (at == std::string::npos) return {};
+    const bool negative = text[at] == '-';
+    if (text[at] == '+' || negative) ++at;
+    const std::size_t end = text.find_first_not_of("0123456789", at);
+    std::string digits = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+    if (digits.empty() || (!negative && digits == std::to_string(size))) return {};
+    return (negative ? "-" : "") + digits + " is read as " + std::to_string(size) +
+           " (a 16-bit number, taken modulo 65,536): ";
+}
+
 void submit_size(View& view, const std::string& text) {
     const std::uint16_t size = parse_size(text.c_str());
+    const std::string how = read_as(text, size);
     if (size == 0) {
-        view.state.notice = "Invalid table size";
+        view.state.notice = how + "Invalid table size";
     } else if (size > most_buckets) {
-        view.state.notice =
-            "Out of memory: " + std::to_string(size) + " buckets do not fit in the data space";
+        view.state.notice = how + "Out of memory: " + std::to_string(size) +
+                            " buckets do not fit in the data space";
     } else {
         start_model(view.model, size, view.model.hash, view.model.scheme);
         view.state.notice.clear();
@@ -295,17 +326,23 @@ void edit(View_state& state, const Key_press& press) {
     }
 }
 
-// The file named exists: y replaces it, anything else goes back to the name.
+// The file named exists: y replaces it; n or Esc goes back to the name. No other key answers.
 void press_on_confirm(View& view, const Key_press& press) {
     View_state& state = view.state;
-    if (press.key == Key::text && (press.text == "y" || press.text == "Y")) {
+    const bool text = press.key == Key::text;
+    if (text && (press.text == "y" || press.text == "Y")) {
+        state.notice.clear();
         save(view, state.save_name);
     } else if (press.key == Key::ctrl_c) {
         view.done = true;
-    } else if (press.key == Key::text || press.key == Key::escape || press.key == Key::enter) {
+    } else if ((text && (press.text == "n" || press.text == "N")) || press.key == Key::escape) {
+        state.notice.clear();
         state.mode = View_state::naming_file;
         state.input = state.save_name;
         state.cursor = state.input.size();
+    } else {
+        state.notice = "Answer y to replace the file, or n (or Esc) to choose another name.";
+        state.notice_good = false;
     }
 }
 

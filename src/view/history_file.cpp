@@ -86,8 +86,20 @@ bool read_lesson(const std::string& name, Lesson& lesson) {
     char line[line_size];
     std::size_t length;
     bool first = true;
+    std::size_t number = 0;
     // As the dialogue reads a script: the lesson ends at its first empty line.
-    while (read_line(input, line, length) && length > 0) {
+    while (read_line(input, line, length)) {
+        ++number;
+        if (length == 0) {
+            // Only a line with something in it is lost by stopping here.
+            while (read_line(input, line, length)) {
+                if (length > 0) {
+                    lesson.ended_at = number;
+                    break;
+                }
+            }
+            break;
+        }
         const std::string command(line, length);
         if (first && parse_size_line(command, lesson.buckets, lesson.hash, lesson.scheme)) {
             first = false;
@@ -102,6 +114,15 @@ bool read_lesson(const std::string& name, Lesson& lesson) {
         return false;
     }
     return true;
+}
+
+std::string lesson_opened(const std::string& name, const Lesson& lesson) {
+    const std::size_t count = lesson.commands.size();
+    std::string said = "Opened " + name + ": " + std::to_string(count) +
+                       (count == 1 ? " command" : " commands") + " queued";
+    if (lesson.ended_at == 0) return said + "; Enter on an empty line runs the next.";
+    return said + "; the empty line at line " + std::to_string(lesson.ended_at) +
+           " ends it, as it ends the dialogue, and what follows is not read.";
 }
 
 std::string save_history(const std::string& name, std::uint16_t buckets, Hash hash, Scheme scheme,

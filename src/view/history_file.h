@@ -14,15 +14,22 @@
 
 struct Lesson {
     std::vector<std::string> commands;
+    // The line number of the empty line that ended the lesson when lines follow it, which are
+    // not read (as the dialogue ends at it); 0 when the lesson ran to the end of its file.
+    std::size_t ended_at = 0;
     std::uint16_t buckets = 0;  // from a first line such as "10 buckets"; 0 when there is none
     Hash hash = Hash::sum;
     Scheme scheme = Scheme::chain;
 };
 
 // Reads `name`: the size line when it begins with one, then commands up to the first empty
-// line, as the dialogue reads a script. False, said on standard error naming the file, when it
-// cannot be read.
+// line, as the dialogue reads a script (and where lines follow that line, its number). False, said
+// on standard error naming the file, when it cannot be read.
 bool read_lesson(const std::string& name, Lesson& lesson);
+
+// What the view says when it opens a lesson: how many commands it queued, and where it stopped
+// reading when an empty line ended it before the end of the file.
+std::string lesson_opened(const std::string& name, const Lesson& lesson);
 
 // The first line of a saved history.
 std::string size_line(std::uint16_t buckets, Hash hash, Scheme scheme = Scheme::chain);

@@ -68,6 +68,21 @@ std::string plural(std::uint32_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// "step 5" or "steps 5-7".
+std::string steps_text(std::size_t from, std::size_t to) {
+    return from == to ? "step " + std::to_string(from)
+                      : "steps " + std::to_string(from) + "-" + std::to_string(to);
+}
+
+// The load with three significant figures below 1 (0.00400 for 4 keys in 1,000 buckets), two
+// decimals from 1 up.
+std::string load_text(double load) {
+    if (load <= 0) return "0";
+    int decimals = 3;
+    for (double scaled = load; scaled < 0.1 && decimals < 8; scaled *= 10) ++decimals;
+    return with_decimals(load, load < 1 ? decimals : 2);
+}
+
 // The first of `choices` that fits `width`, or the last cut to fit.
 std::string first_fitting(std::initializer_list<std::string> choices, int width) {
     for (const std::string& choice : choices) {
@@ -95,7 +110,7 @@ Screen_line title_line(const Session_model& model, int width) {
                      : plural(model.buckets, "bucket", "buckets"));
     const std::string keys = "  " + plural(model.keys, "key", "keys");
     const std::string load =
-        "  load " + with_decimals(static_cast<double>(model.keys) / model.buckets, 2);
+        "  load " + load_text(static_cast<double>(model.keys) / model.buckets);
     const std::string hash = "  " + hash_title(model.hash);
     struct Choice {
         std::string left, right;
@@ -193,15 +208,27 @@ Screen_line figures_line(const Session_model& model, int width) {
     const std::string last = model.shown > 0 && !model.last.listing
                                  ? "   last " + plural(tests_in_all(model.last), "test", "tests")
                                  : "";
+    // A miss from every bucket once costs its chain's length: their mean is n/m exactly, the
+    // ideal's too, whatever the hash (a poor hash shows in the hits and the empty buckets).
+    const std::string miss = with_decimals(mean_miss_tests(model), 3);
+    const std::string miss_best = with_decimals(n / m, 3);
+    const std::string misses = "  misses " + miss + " (ideal " + miss_best + ")";
+    const std::string named_misses = " " + misses;
+    const std::string hit_ideal_text = model.keys > 0 ? hit_best : "-";
     const std::string named =
         " hit tests " +
         (model.keys > 0 ? "mean " + hit + ", ideal 1+(n-1)/2m " + hit_best : std::string("-")) +
         "   empty " + empty + " (ideal " + empty_best + ")   " + longest;
-    const std::string compact = " hits " + hit + " (ideal " + hit_best + ")  empty " + empty +
-                                " (ideal " + empty_best + ")  " + longest;
-    const std::string shortest = " hits " + hit + " (ideal " + hit_best + ")  " + longest;
+    const std::string compact = " hits " + hit + " (ideal " + hit_ideal_text + ")" + misses +
+                                "  empty " + empty + " (ideal " + empty_best + ")  " + longest;
+    const std::string shorter = " hits " + hit + " (ideal " + hit_ideal_text + ")" + misses +
+                                "  " + longest;
+    const std::string shortest = " hits " + hit + " (ideal " + hit_ideal_text + ")  " + longest;
     // The last search's tests are also on its chain's row: they go first when room is short.
-    return whole(first_fitting({named + last, named, compact + last, compact, shortest}, width),
+    return whole(first_fitting({named + named_misses + last, named + named_misses, compact + last,
+                                compact,
+                                shorter + last, shorter, shortest},
+                               width),
                  width);
 }
 
@@ -277,7 +304,8 @@ std::string shown_prompt(const View_state& state, int width) {
     return fitted_text(prompt_of(state), room, state.utf8);
 }
 
-std::string footer_of(const View_state& state, int width, bool open) {
+std::string footer_of(const Session_model& model, const View_state& state, int width) {
+    const bool open = model.scheme != Scheme::chain;
     switch (state.mode) {
         case View_state::predicting:
             return " Enter answer (a number)   Esc skip the question";
@@ -292,6 +320,16 @@ std::string footer_of(const View_state& state, int width, bool open) {
         case View_state::chain:
             return " Up/Down PgUp/PgDn Home/End scroll   F3 or Esc close";
         default:
+            // Stepped back, a command drops the steps after the one shown: said before it is typed.
+            if (model.shown < model.history.size()) {
+                const std::string dropped = "a command here drops " + steps_text(model.shown + 1,
+                                                                                  model.history.size());
+                return first_fitting({" Enter next step   " + dropped + "   Left/Right step  Esc quit",
+                                      " Enter next   " + dropped + "  Left/Right step",
+                                      " " + dropped + "  Left/Right step",
+                                      " " + dropped},
+                                     width);
+            }
             if (open) {
                 return first_fitting(
                     {" Enter run  Left/Right step  Up/Dn PgUp/Dn scroll  F3 probes  F1 help  Esc "
@@ -593,7 +631,7 @@ Screen page_screen(const Session_model& model, const View_state& state, int widt
     }
     const bool more = top + rows < lines.size();
     screen.push_back(whole(more ? " (more below: Down, PgDn)" : "", width));
-    screen.push_back(whole(footer_of(state, width, model.scheme != Scheme::chain), width, Style::footer));
+    screen.push_back(whole(footer_of(model, state, width), width, Style::footer));
     return screen;
 }
 
@@ -763,6 +801,6 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
     input.add(shown_prompt(state, width), Style::input);
     input.add(shown_text(state.input, state.utf8));
     screen.push_back(input.line);
-    screen.push_back(whole(footer_of(state, width, model.scheme != Scheme::chain), width, Style::footer));
+    screen.push_back(whole(footer_of(model, state, width), width, Style::footer));
     return screen;
 }

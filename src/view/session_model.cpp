@@ -208,7 +208,14 @@ bool step_forward(Session_model& model) {
 std::uint32_t empty_chains(const Session_model& model) { return model.chains_of_length[0]; }
 
 double mean_miss_tests(const Session_model& model) {
-    return model.buckets == 0 ? 0.0 : static_cast<double>(model.miss_sum) / model.buckets;
+    if (model.buckets == 0) return 0.0;
+    if (model.scheme != Scheme::chain) return static_cast<double>(model.miss_sum) / model.buckets;
+    // A miss compares every key of its chain.
+    std::uint64_t tests = 0;
+    for (std::size_t length = 0; length < model.chains_of_length.size(); ++length) {
+        tests += length * model.chains_of_length[length];
+    }
+    return static_cast<double>(tests) / model.buckets;
 }
 
 std::uint32_t longest_chain(const Session_model& model) {

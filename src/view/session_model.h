@@ -93,5 +93,6 @@ void show_step(Session_model& model, std::size_t steps);
 std::uint32_t empty_chains(const Session_model& model);
 std::uint32_t longest_chain(const Session_model& model);
 
-// Open addressing: the mean tests of a miss, over every home slot once (0 without slots).
+// The mean tests of a miss, over every bucket or home slot once (0 without any): a chain's
+// length under chaining, the run to a free slot under open addressing.
 double mean_miss_tests(const Session_model& model);

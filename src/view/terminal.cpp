@@ -25,6 +25,7 @@
 #include <term.h>
 
 #include "console/complaint.h"
+#include "console/shown_text.h"
 #include "view/controller.h"
 #include "view/history_file.h"
 #include "view/screen.h"
@@ -298,6 +299,8 @@ int run_view(const View_options& options) {
     // As the lab does: a file that cannot be read is said before anything else.
     Lesson lesson;
     if (!options.lesson.empty() && !read_lesson(options.lesson, lesson)) return 2;
+    const std::string opened =
+        options.lesson.empty() ? std::string() : lesson_opened(shown_text(options.lesson), lesson);
     view.model.queued = std::move(lesson.commands);
     // A saved history names its table; the command line's --buckets, when given, comes first.
     std::uint16_t buckets = options.buckets;
@@ -315,6 +318,8 @@ int run_view(const View_options& options) {
     view.model.hash = hash;
     view.model.scheme = scheme;
     view.state.quiz = options.quiz;
+    view.state.notice = opened;
+    view.state.notice_good = lesson.ended_at == 0;
     if (buckets == 0) view.state.mode = View_state::asking_size;
     start_model(view.model, buckets == 0 ? 1 : buckets, hash, scheme);
 
