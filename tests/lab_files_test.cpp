@@ -445,4 +445,24 @@ TEST(Lab_files, TheHostsMemoryRunningOutIsSaid) {
     EXPECT_EQ(strays(folder, {"chart.svg", "out", "err", "many.txt"}), Args{});
 }
 
+// A word list with no word in it is said, status 2, and nothing is written: no report of zeros,
+// no chart.
+TEST(Lab_files, AListWithNoWordsIsSaidAndNothingWritten) {
+    Folder folder;
+    write_file(folder / "empty.txt", "");
+    write_file(folder / "blank.txt", "\n\r\n\n");
+    for (const std::string name : {"empty.txt", "blank.txt"}) {
+        const Run_result run =
+            run_with_args({"lab", "--svg", folder / "chart.svg", folder / name});
+        EXPECT_EQ(run.status, 2) << name;
+        EXPECT_EQ(run.err, "hashchain: no words in " + folder / name + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+    const Run_result piped = run_with_args({"lab", "--csv", "-"}, "");
+    EXPECT_EQ(piped.status, 2);
+    EXPECT_EQ(piped.err, "hashchain: no words in standard input\n");
+    EXPECT_EQ(piped.out, "");
+    EXPECT_EQ(folder.entries(), (Args{"blank.txt", "empty.txt"}));
+}
+
 }  // namespace

@@ -117,6 +117,12 @@ int run_sweep(const Lab_options& options, const Chart_place& chart) {
     Word_list queries;
     Word_list misses;
     if (!load_words(options.words, words, progress)) return 2;
+    // Nothing to measure: said, and nothing written, rather than a sweep of zeros.
+    if (words.size() == 0) {
+        complain(std::string(no_words_in) +
+                 (options.words == "-" ? std::string("standard input") : options.words));
+        return 2;
+    }
     if (!options.queries.empty() && !load_words(options.queries, queries, progress)) return 2;
     if (!options.misses.empty() && !load_words(options.misses, misses, progress)) return 2;
 

@@ -7,6 +7,9 @@
 inline constexpr std::string_view chart_is_input = " names the same file as ";
 inline constexpr std::string_view chart_is_input_end = ", an input; nothing was written";
 
+// "no words in FILE": a word list with no key in it (empty, or empty lines only).
+inline constexpr std::string_view no_words_in = "no words in ";
+
 inline constexpr std::string_view no_query_counted =
     "no query was counted: every table ran out of memory before its first query";
 
