@@ -316,10 +316,56 @@ TEST(Lab, TwoHashesGiveOneSweepEachWithAHashColumn) {
     }
 }
 
+// Under double hashing the default sweep is at primes, for every scheme of the run, and the report
+// says so; counts given with --buckets are taken as given, a composite one marked.
+TEST(Lab, DoubleHashingSweepsPrimesByDefault) {
+    const std::string words = data + "/words.txt";
+    const Run_result run = run_with_args({"lab", "--csv", "--scheme", "chain,double", words});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Table table = csv_of(run.out);
+    const auto column = [&](const char* name) {
+        return static_cast<std::size_t>(std::find(table[0].begin(), table[0].end(), name) -
+                                        table[0].begin());
+    };
+    const std::size_t buckets = column("buckets");
+    const std::size_t coprime = column("step_coprime");
+    ASSERT_LT(coprime, table[0].size());
+    std::vector<std::string> chain_counts;
+    std::vector<std::string> double_counts;
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        const unsigned long count = std::stoul(table[i][buckets]);
+        bool prime = count >= 2;
+        for (unsigned long d = 2; d * d <= count; ++d) prime = prime && count % d != 0;
+        EXPECT_TRUE(prime || count == 1) << count;
+        (table[i][0] == "chain" ? chain_counts : double_counts).push_back(table[i][buckets]);
+        if (table[i][0] == "double") {
+            EXPECT_EQ(table[i][coprime], "1") << count;
+        }
+    }
+    EXPECT_EQ(chain_counts, double_counts) << "every scheme at the same counts";
+    EXPECT_EQ(double_counts.back(), "30593") << "the largest prime table";
+    EXPECT_EQ(double_counts[3], "5") << "4 raised to 5";
+    const Run_result text = run_with_args({"lab", "--scheme", "double", words});
+    EXPECT_NE(text.out.find("The counts are the default sweep's raised to primes"),
+              std::string::npos);
+    EXPECT_EQ(text.out.find("~ a composite"), std::string::npos);
+    // Without double hashing the default sweep is as it was.
+    const Table linear = csv_of(run_with_args({"lab", "--csv", "--scheme", "linear", words}).out);
+    EXPECT_EQ(linear[4][1], "4");
+    // Given counts stay as given; 10 is marked, 11 is not.
+    const Run_result given =
+        run_with_args({"lab", "--scheme", "double", "--buckets", "10,11", words});
+    EXPECT_NE(given.out.find("\nslots   stored "), std::string::npos) << given.out;
+    EXPECT_NE(given.out.find("\n   10~       6+"), std::string::npos) << given.out;
+    EXPECT_NE(given.out.find("\n   11       11+"), std::string::npos) << given.out;
+    EXPECT_NE(given.out.find("~ a composite slot count under double hashing"), std::string::npos);
+    EXPECT_EQ(given.out.find("raised to primes"), std::string::npos);
+}
+
 TEST(Lab, SchemesGiveOneSweepEachAndLeaveChainingAsItWas) {
     const std::string words = data + "/words.txt";
-    const Args sweep{"lab", "--csv", "--buckets", "10,700", "--hash", "sum,fnv1a", "--queries",
-                     data + "/queries.txt"};
+    const Args sweep{"lab",    "--csv",     "--buckets", "10,700",
+                     "--hash", "sum,fnv1a", "--queries", data + "/queries.txt"};
     Args with = sweep;
     with.insert(with.end(), {"--scheme", "double,chain,linear", words});
     const Run_result run = run_with_args(with);
@@ -328,10 +374,15 @@ TEST(Lab, SchemesGiveOneSweepEachAndLeaveChainingAsItWas) {
     ASSERT_EQ(table.size(), 1u + 3 * 4);
     EXPECT_EQ(table[0][0], "scheme");
     EXPECT_EQ(table[0][1], "hash");
-    const auto full = static_cast<std::size_t>(
-        std::find(table[0].begin(), table[0].end(), "full") - table[0].begin());
+    const auto full = static_cast<std::size_t>(std::find(table[0].begin(), table[0].end(), "full") -
+                                               table[0].begin());
     ASSERT_LT(full + 1, table[0].size());
     EXPECT_EQ(table[0][full + 1], "longest_cluster");
+    EXPECT_EQ(table[0][full + 2], "step_coprime");
+    // 10 slots: a composite count, where double hashing's steps 2, 4, 5, 6 and 8 share a factor
+    // with it; 700 too. Only double hashing has a step.
+    for (std::size_t i = 1; i <= 4; ++i) EXPECT_EQ(table[i][full + 2], "0") << "row " << i;
+    for (std::size_t i = 5; i < table.size(); ++i) EXPECT_EQ(table[i][full + 2], "") << i;
     // In the order named, hash by hash within each.
     const char* schemes[] = {"double", "chain", "linear"};
     for (std::size_t i = 1; i < table.size(); ++i) EXPECT_EQ(table[i][0], schemes[(i - 1) / 4]);
@@ -345,7 +396,7 @@ TEST(Lab, SchemesGiveOneSweepEachAndLeaveChainingAsItWas) {
         EXPECT_EQ(row[full], "0");
         EXPECT_EQ(row[full + 1], "");
         row.erase(row.begin() + static_cast<std::ptrdiff_t>(full),
-                  row.begin() + static_cast<std::ptrdiff_t>(full) + 2);
+                  row.begin() + static_cast<std::ptrdiff_t>(full) + 3);
         row.erase(row.begin());
         EXPECT_EQ(row, alone[1 + i]) << "row " << i;
     }
@@ -365,10 +416,10 @@ TEST(Lab, SchemesGiveOneSweepEachAndLeaveChainingAsItWas) {
     Args text{"lab", "--buckets", "10,700", "--scheme", "linear,chain", words};
     const Run_result report = run_with_args(text);
     ASSERT_EQ(report.status, 0) << report.err;
-    for (const char* said : {"Linear probing, hash sum:\n\nslots  stored", "10+",
-                             "Separate chaining, hash sum:\n\nbuckets  stored",
-                             "+ the fill met a key whose probe sequence had no free slot",
-                             "1/2 (1 + 1/(1 - a))"}) {
+    for (const char* said :
+         {"Linear probing, hash sum:\n\nslots  stored", "10+",
+          "Separate chaining, hash sum:\n\nbuckets  stored",
+          "+ the fill met a key whose probe sequence had no free slot", "1/2 (1 + 1/(1 - a))"}) {
         EXPECT_NE(report.out.find(said), std::string::npos) << said << "\n" << report.out;
     }
 }
@@ -513,7 +564,7 @@ TEST(Lab, ChartsShowWhatTheyRestOn) {
          {}},
         {{"--plot", "quality", "--buckets", "10,100"}, {"measured / ideal", "ideal: 1"}, {}},
         {{"--plot", "misses", "--keys", "100", "--buckets", "10,100"},
-         {"mean tests per miss", "ideal: n / m", "at most 100 stored"},
+         {"mean tests per miss", "ideal: n\u00a0/\u00a0m", "at most 100 stored"},
          {}},
         {{"--queries", queries, "--buckets", "10,100"}, {"queries, move-to-front"}, {}},
         // One bucket count: the chain lengths beside the binomial counts.
@@ -523,7 +574,8 @@ TEST(Lab, ChartsShowWhatTheyRestOn) {
         {{"--buckets", "30607"}, {"nothing stored"}, {"keys in the chain"}},
         // Schemes: a line of each, its ideal in its colour, the keys each stores below.
         {{"--scheme", "chain,linear", "--buckets", "10,100,1000"},
-         {"chain: measured", "linear: measured", "linear: ideal: \u00bd(1 + 1/(1 \u2212 \u03b1))",
+         {"chain: measured", "linear: measured",
+          "linear: ideal: \u00bd(1\u00a0+\u00a01/(1\u00a0\u2212\u00a0\u03b1))",
           "chain: keys stored", "linear: keys stored", "buckets or slots (logarithmic)",
           "schemes chain and linear"},
          {}},
@@ -535,11 +587,28 @@ TEST(Lab, ChartsShowWhatTheyRestOn) {
         {{"--plot", "load", "--scheme", "chain,linear,quadratic,double", "--buckets",
           "10,100,300,1000,3000"},
          {"Tests against the load", "mean tests per hit", "mean tests per miss", "<rect x=\"-3.5\"",
-          "<polygon points=\"0,-4.5 4,3.5", "<polygon points=\"0,-4.5 4.5,0", "linear probing, ideal:",
-          "uniform probing, ideal (for double;", "chaining, ideal:", "3 tables loaded past 1 not drawn",
-          "clip-path=\"url(#misses)\""},
+          "<polygon points=\"0,-4.5 4,3.5", "<polygon points=\"0,-4.5 4.5,0",
+          "linear probing, ideal:", "uniform probing, ideal (for double;",
+          "chaining, ideal:", "3 tables loaded past 1 not drawn", "clip-path=\"url(#misses)\""},
          {"nan", "inf"}},
-        {{"--plot", "load", "--buckets", "100,1000"}, {"chaining, ideal:"}, {"not drawn", "uniform"}},
+        // Chaining alone: its loads on a logarithmic axis, so that 0.1 to 5 are not squeezed.
+        {{"--plot", "load", "--buckets", "1,10,100,1000"},
+         {"chaining, ideal:", "load \u03b1 = keys stored / buckets (logarithmic)"},
+         {"not drawn", "uniform"}},
+        // A formula in the legend is never broken: each model's line holds its whole formula.
+        {{"--plot", "load", "--scheme", "chain,linear,double", "--buckets", "100,1000"},
+         {">  hits \u00bd(1\u00a0+\u00a01/(1\u00a0\u2212\u00a0\u03b1))</text>",
+          ">  misses "
+          "\u00bd(1\u00a0+\u00a01/(1\u00a0\u2212\u00a0\u03b1)\u00b2)\u00a0\u2212\u00a01</text>",
+          ">  hits (1/\u03b1)\u00a0ln(1/(1\u00a0\u2212\u00a0\u03b1))</text>"},
+         {}},
+        // The misses chart says what it missed.
+        {{"--plot", "misses", "--buckets", "10,100"},
+         {"mean tests per miss of the", "words not stored"},
+         {}},
+        // Double hashing at a composite count is marked; at primes, nothing is.
+        {{"--scheme", "double", "--buckets", "10,11,100"}, {"\u00d7 a composite slot count"}, {}},
+        {{"--scheme", "double", "--buckets", "11,13,101"}, {"double: measured"}, {"composite"}},
     };
     char dir_template[] = "/tmp/hashchain-charts-XXXXXX";
     ASSERT_NE(mkdtemp(dir_template), nullptr);
@@ -650,7 +719,8 @@ TEST(Completion, OffersTheJobsOptionsValuesAndFiles) {
         {"hashchain lab --",
          "--buckets --hash --scheme --keys --queries --misses --csv --wide --svg --plot --help"},
         {"hashchain view --", "--buckets --hash --scheme --quiz --help"},
-        {"hashchain lab --scheme \"\"", "chain linear quadratic double chain,linear,quadratic,double"},
+        {"hashchain lab --scheme \"\"",
+         "chain linear quadratic double chain,linear,quadratic,double"},
         {"hashchain view --scheme d", "double"},
         {"hashchain lab --plot l", "load"},
         {"hashchain lab --hash \"\"", "sum fnv1a sum,fnv1a"},

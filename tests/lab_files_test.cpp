@@ -452,8 +452,7 @@ TEST(Lab_files, AListWithNoWordsIsSaidAndNothingWritten) {
     write_file(folder / "empty.txt", "");
     write_file(folder / "blank.txt", "\n\r\n\n");
     for (const std::string name : {"empty.txt", "blank.txt"}) {
-        const Run_result run =
-            run_with_args({"lab", "--svg", folder / "chart.svg", folder / name});
+        const Run_result run = run_with_args({"lab", "--svg", folder / "chart.svg", folder / name});
         EXPECT_EQ(run.status, 2) << name;
         EXPECT_EQ(run.err, "hashchain: no words in " + folder / name + "\n");
         EXPECT_EQ(run.out, "");

@@ -64,3 +64,23 @@ std::vector<std::uint16_t> default_sweep() {
     counts.push_back(most_buckets);
     return counts;
 }
+
+bool every_step_reaches_every_slot(std::uint16_t slots) {
+    if (slots < 2) return true;
+    for (std::uint32_t d = 2; d * d <= slots; ++d) {
+        if (slots % d == 0) return false;
+    }
+    return true;
+}
+
+std::vector<std::uint16_t> prime_sweep(const std::vector<std::uint16_t>& counts) {
+    std::uint16_t largest = most_buckets;
+    while (!every_step_reaches_every_slot(largest)) --largest;
+    std::vector<std::uint16_t> primes;
+    for (std::uint16_t count : counts) {
+        if (count > largest) count = largest;
+        while (!every_step_reaches_every_slot(count)) ++count;
+        if (primes.empty() || primes.back() != count) primes.push_back(count);
+    }
+    return primes;
+}

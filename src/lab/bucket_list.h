@@ -16,3 +16,12 @@ bool parse_bucket_list(std::string_view list, std::vector<std::uint16_t>& counts
 // 25119, 28184), and then 30,607, the largest table: twenty counts to a decade, evenly spaced on
 // a logarithmic axis.
 std::vector<std::uint16_t> default_sweep();
+
+// Whether every step of double hashing reaches every one of `slots` slots: the step is 1 +
+// (h mod (m - 1)), from 1 to m - 1, and one reaches all m slots only when it shares no factor
+// with m, as every step does exactly when m is prime (or 1).
+bool every_step_reaches_every_slot(std::uint16_t slots);
+
+// The default sweep for double hashing: each count of `counts` raised to the smallest prime at or
+// above it (1 stays 1), no higher than the largest prime table, 30,593; each count once.
+std::vector<std::uint16_t> prime_sweep(const std::vector<std::uint16_t>& counts);

@@ -45,34 +45,35 @@ double model_value(Model model, bool hits, double load) {
 std::vector<std::string> model_lines(Model model, const Sweep& sweep) {
     switch (model) {
         case Model::chain:
-            return {"chaining, ideal:", "  hits 1 + \u03b1/2", "  misses \u03b1"};
+            return {"chaining, ideal:", "  hits 1\u00a0+\u00a0\u03b1/2", "  misses \u03b1"};
         case Model::linear:
-            return {"linear probing, ideal:",
-                    "  hits " + std::string(open_hit_formula(Scheme::linear)),
-                    "  misses " + std::string(open_miss_formula(Scheme::linear))};
+            return {
+                "linear probing, ideal:", "  hits " + std::string(open_hit_formula(Scheme::linear)),
+                "  misses " + std::string(open_miss_formula(Scheme::linear))};
         case Model::uniform:
             break;
     }
     const std::vector<Scheme>& schemes = sweep.schemes;
-    const bool quadratic = std::find(schemes.begin(), schemes.end(), Scheme::quadratic) != schemes.end();
+    const bool quadratic =
+        std::find(schemes.begin(), schemes.end(), Scheme::quadratic) != schemes.end();
     const bool double_hash =
         std::find(schemes.begin(), schemes.end(), Scheme::double_hash) != schemes.end();
-    return {std::string("uniform probing, ideal") +
-                (double_hash && quadratic ? " (for double;"
-                 : quadratic              ? " (for quadratic,"
-                                          : ":"),
+    return {std::string("uniform probing, ideal") + (double_hash && quadratic ? " (for double;"
+                                                     : quadratic              ? " (for quadratic,"
+                                                                              : ":"),
             double_hash && quadratic ? "  approximately, for quadratic):"
             : quadratic              ? "  approximately):"
                                      : "",
-            "  hits (1/\u03b1) ln(1/(1 \u2212 \u03b1))", "  misses \u03b1/(1 \u2212 \u03b1)"};
+            "  hits (1/\u03b1)\u00a0ln(1/(1\u00a0\u2212\u00a0\u03b1))",
+            "  misses \u03b1/(1\u00a0\u2212\u00a0\u03b1)"};
 }
 
 // A mark of its own shape for each scheme, so that colour is not the only difference.
 std::string mark(Scheme scheme, const std::string& x, const std::string& y, const char* colour,
                  bool solid) {
-    const std::string paint = solid ? std::string(" fill=\"") + colour + "\""
-                                    : std::string(" fill=\"white\" stroke=\"") + colour +
-                                          "\" stroke-width=\"1.5\"";
+    const std::string paint =
+        solid ? std::string(" fill=\"") + colour + "\""
+              : std::string(" fill=\"white\" stroke=\"") + colour + "\" stroke-width=\"1.5\"";
     const std::string at = " transform=\"translate(" + x + " " + y + ")\"";
     switch (scheme) {
         case Scheme::linear:
@@ -93,18 +94,19 @@ struct Figure {
     std::uint32_t Row::*counted;
 };
 
-bool drawn(const Row& row, const Figure& figure, double x_high) {
-    return row.*figure.counted > 0 && row.load <= x_high && std::isfinite(row.*figure.value) &&
-           row.*figure.value > 0;
+bool drawn(const Row& row, const Figure& figure, const Axis& x) {
+    return row.*figure.counted > 0 && row.load >= x.low && row.load <= x.high &&
+           std::isfinite(row.*figure.value) && row.*figure.value > 0;
 }
 
 // A model's curve, sampled finely, the parts outside the panel clipped away.
 std::string curve(Model model, bool hits, const Panel& panel, const char* colour,
                   const std::string& clip) {
     std::string points;
-    const double x_high = panel.x.high;
+    const Axis& x = panel.x;
     for (int i = 0; i <= 400; ++i) {
-        const double load = x_high * i / 400.0;
+        const double load =
+            x.logarithmic ? x.low * std::pow(x.high / x.low, i / 400.0) : x.high * i / 400.0;
         if (model != Model::chain && load >= 0.999) break;
         const double value = model_value(model, hits, load);
         if (value <= 0) continue;
@@ -126,11 +128,16 @@ std::string clip_rect(const std::string& id, const Panel& panel) {
 
 std::string load_chart(const Sweep& sweep) {
     const std::vector<Scheme> schemes = schemes_of(sweep);
-    double x_high = 1;
+    // Open addressing's loads run from 0 to 1, on a linear axis. Chaining's alone may run to
+    // thousands: on a logarithmic axis of whole decades, a class reads the loads from 0.1 to 5 as
+    // well as the last ones (a table with no key has no load to draw).
+    Axis x{0, 1, left, width - right, false};
     if (!any_open(sweep)) {
-        double most = 0;
-        for (const Row& row : sweep.rows) most = std::max(most, row.load);
-        x_high = std::max(1.0, fitted_linear({most}, 0, 0, 1).high);
+        std::vector<double> loads;
+        for (const Row& row : sweep.rows) {
+            if (row.load > 0) loads.push_back(row.load);
+        }
+        if (!loads.empty()) x = decades(loads, left, width - right);
     }
     const Figure figures[] = {{true, &Row::hit_tests, &Row::stored},
                               {false, &Row::miss_tests, &Row::misses}};
@@ -139,17 +146,16 @@ std::string load_chart(const Sweep& sweep) {
     for (int p = 0; p < 2; ++p) {
         std::vector<double> values;
         for (const Row& row : sweep.rows) {
-            if (!drawn(row, figures[p], x_high)) continue;
+            if (!drawn(row, figures[p], x)) continue;
             values.push_back(row.*figures[p].value);
         }
         const double from = p == 0 ? hits_bottom : bottom;
         const double to = p == 0 ? top : misses_top;
-        panels[p] = {{0, x_high, left, width - right, false},
-                     decades(values, from, to),
-                     p == 0 ? "mean tests per hit (logarithmic)"
-                            : "mean tests per miss (logarithmic)"};
+        panels[p] = {
+            x, decades(values, from, to),
+            p == 0 ? "mean tests per hit (logarithmic)" : "mean tests per miss (logarithmic)"};
     }
-    for (const Row& row : sweep.rows) beyond += row.load > x_high ? 1 : 0;
+    for (const Row& row : sweep.rows) beyond += row.load > x.high ? 1 : 0;
 
     const std::uint32_t words = sweep.rows.empty() ? 0 : sweep.rows[0].words;
     std::string subtitle = std::to_string(words) + " words read, " +
@@ -167,7 +173,8 @@ std::string load_chart(const Sweep& sweep) {
     svg += grid(panels[0], false);
     svg += grid(panels[1], true);
     svg += text((left + width - right) / 2, bottom + 40, "middle",
-                "load \u03b1 = keys stored / buckets or slots");
+                x.logarithmic ? "load \u03b1 = keys stored / buckets (logarithmic)"
+                              : "load \u03b1 = keys stored / buckets or slots");
 
     std::vector<Legend_entry> entries;
     // The models first, under the marks.
@@ -196,7 +203,7 @@ std::string load_chart(const Sweep& sweep) {
             for (int p = 0; p < 2; ++p) {
                 for (const Row& row : sweep.rows) {
                     if (row.scheme != schemes[k] || row.hash != sweep.hashes[j] ||
-                        !drawn(row, figures[p], x_high)) {
+                        !drawn(row, figures[p], x)) {
                         continue;
                     }
                     const bool solid = row.*figures[p].counted >= few;
@@ -207,8 +214,7 @@ std::string load_chart(const Sweep& sweep) {
             }
             std::string name = std::string(scheme_name(schemes[k]));
             if (sweep.hashes.size() > 1) name += " " + std::string(hash_name(sweep.hashes[j]));
-            entries.push_back({name + ": measured",
-                               mark(schemes[k], "@M", "@Y", colour, true)});
+            entries.push_back({name + ": measured", mark(schemes[k], "@M", "@Y", colour, true)});
         }
     }
     if (any_hollow) {

@@ -139,7 +139,9 @@ std::string legend(const std::vector<Legend_entry>& entries) {
         for (const auto& [mark, value] :
              {std::pair{std::string("@X"), px(x)}, std::pair{std::string("@Y"), px(y)},
               std::pair{std::string("@R"), px(x + 30)}, std::pair{std::string("@M"), px(x + 15)},
-              std::pair{std::string("@T"), px(y - 6)}}) {
+              std::pair{std::string("@T"), px(y - 6)}, std::pair{std::string("@A"), px(x + 12)},
+              std::pair{std::string("@B"), px(x + 18)}, std::pair{std::string("@U"), px(y - 3)},
+              std::pair{std::string("@D"), px(y + 3)}}) {
             for (std::size_t at = swatch.find(mark); at != std::string::npos;
                  at = swatch.find(mark)) {
                 swatch.replace(at, mark.size(), value);

@@ -73,9 +73,13 @@ std::string grid(const Panel& panel, bool x_labels);
 // the second in red and green, then two more pairs.
 const char* colour_of(std::size_t group, bool measured);
 
+// A legend's line. Its name is broken at ASCII blanks to fit the legend; a formula's blanks are
+// no-break spaces (U+00A0), so that a formula is never broken. In the swatch, @X and @R are the
+// swatch's left and right, @M its middle, @A and @B 3 px either side of it; @Y the line's middle
+// height, @T 6 px above it, @U and @D 3 px above and below.
 struct Legend_entry {
     std::string name;
-    std::string swatch;  // drawn at the entry's left, around (x, y)
+    std::string swatch;
 };
 
 std::string legend(const std::vector<Legend_entry>& entries);

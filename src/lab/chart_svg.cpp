@@ -75,13 +75,14 @@ std::vector<Series> series_of(const Sweep& sweep, Plot plot) {
             const std::string ideal_of = sweep.schemes.size() > 1 ? of : "";
             switch (plot) {
                 case Plot::tests:
-                    series.push_back({of + "measured, mean tests per stored key", colour, "",
-                                      hash, &Row::stored, [](const Row& r) { return r.hit_tests; },
+                    series.push_back({of + "measured, mean tests per stored key", colour, "", hash,
+                                      &Row::stored, [](const Row& r) { return r.hit_tests; },
                                       scheme});
                     if (first) {
                         series.push_back(
                             {ideal_of + "ideal: " +
-                                 (open ? std::string(open_hit_formula(scheme)) : "1 + (n - 1) / 2m"),
+                                 (open ? std::string(open_hit_formula(scheme))
+                                       : "1\u00a0+\u00a0(n\u00a0\u2212\u00a01)\u00a0/\u00a02m"),
                              ideal_colour(sweep, i), "6 4", hash, &Row::stored,
                              [](const Row& r) { return r.hit_ideal; }, scheme});
                     }
@@ -103,15 +104,20 @@ std::vector<Series> series_of(const Sweep& sweep, Plot plot) {
                     break;
                 case Plot::misses:
                 case Plot::load:
-                    series.push_back({of + "measured, mean tests per miss", colour, "", hash,
-                                      &Row::misses, [](const Row& r) { return r.miss_tests; },
-                                      scheme});
+                    // What was missed: the words the fill did not store, or the keys of a file.
+                    series.push_back(
+                        {of + "measured, mean tests per miss of " +
+                             (sweep.misses_name.empty()
+                                  ? std::string("the words not stored")
+                                  : "the keys of " + sweep.misses_name + " not stored"),
+                         colour, "", hash, &Row::misses, [](const Row& r) { return r.miss_tests; },
+                         scheme});
                     if (first) {
-                        series.push_back(
-                            {ideal_of + "ideal: " +
-                                 (open ? std::string(open_miss_formula(scheme)) : "n / m"),
-                             ideal_colour(sweep, i), "6 4", hash, &Row::misses,
-                             [](const Row& r) { return r.miss_ideal; }, scheme});
+                        series.push_back({ideal_of + "ideal: " +
+                                              (open ? std::string(open_miss_formula(scheme))
+                                                    : "n\u00a0/\u00a0m"),
+                                          ideal_colour(sweep, i), "6 4", hash, &Row::misses,
+                                          [](const Row& r) { return r.miss_ideal; }, scheme});
                     }
                     break;
             }
@@ -160,8 +166,7 @@ std::string draw(const Series& s, const std::vector<Row>& rows, const Panel& pan
 
 // Shading over both panels where the fill ran out of memory: one band for each run of such
 // bucket counts, reaching halfway to the counts beside it.
-std::string memory_shading(const std::vector<Row>& rows, Hash hash, Scheme scheme,
-                           const Axis& x) {
+std::string memory_shading(const std::vector<Row>& rows, Hash hash, Scheme scheme, const Axis& x) {
     std::vector<double> at;
     std::vector<bool> out;
     for (const Row& row : rows) {
@@ -261,9 +266,9 @@ std::string keys_stored(const Sweep& sweep, const std::vector<Row>& rows, const 
         const std::string name = schemes.size() > 1 || any_open(sweep)
                                      ? std::string(scheme_name(schemes[k])) + ": keys stored"
                                      : "keys stored";
-        entries.push_back({name + " (lower panel)",
-                           "<line x1=\"@X\" y1=\"@Y\" x2=\"@R\" y2=\"@Y\" stroke=\"" + colour +
-                               "\" stroke-width=\"2\"/>\n"});
+        entries.push_back(
+            {name + " (lower panel)", "<line x1=\"@X\" y1=\"@Y\" x2=\"@R\" y2=\"@Y\" stroke=\"" +
+                                          colour + "\" stroke-width=\"2\"/>\n"});
         svg += "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2\" points=\"" +
                points + "\"/>\n";
     }
@@ -287,21 +292,47 @@ void add_mark_entries(const Sweep& sweep, const std::vector<Row>& rows,
     if (std::any_of(rows.begin(), rows.end(), [&](const Row& row) {
             return row.out_of_memory && row.scheme == first && row.hash == hash;
         })) {
-        entries.push_back({schemes_of(sweep).size() > 1
-                               ? "shaded: " + std::string(scheme_name(first)) +
-                                     "'s fill ran out of memory,"
-                               : std::string("shaded: the fill ran out of memory,"),
-                           "<rect x=\"@X\" y=\"@T\" width=\"30\" height=\"12\" "
-                           "fill=\"#f4d6d6\"/>\n"});
+        entries.push_back(
+            {schemes_of(sweep).size() > 1
+                 ? "shaded: " + std::string(scheme_name(first)) + "'s fill ran out of memory,"
+                 : std::string("shaded: the fill ran out of memory,"),
+             "<rect x=\"@X\" y=\"@T\" width=\"30\" height=\"12\" "
+             "fill=\"#f4d6d6\"/>\n"});
         entries.push_back({"so fewer keys were stored", ""});
     }
+}
+
+// Under double hashing, a mark on the upper panel's floor at each composite slot count, where
+// some steps share a factor with the count and reach only some slots.
+std::string composite_marks(const std::vector<Row>& rows, const Panel& upper,
+                            std::vector<Legend_entry>& entries) {
+    std::string svg;
+    std::vector<std::uint16_t> marked;
+    for (const Row& row : rows) {
+        if (!step_shares_a_factor(row)) continue;
+        if (std::find(marked.begin(), marked.end(), row.buckets) != marked.end()) continue;
+        marked.push_back(row.buckets);
+        const double x = upper.x.at(row.buckets);
+        svg += "<path d=\"M" + px(x - 3) + "," + px(upper_bottom - 9) + " L" + px(x + 3) + "," +
+               px(upper_bottom - 3) + " M" + px(x - 3) + "," + px(upper_bottom - 3) + " L" +
+               px(x + 3) + "," + px(upper_bottom - 9) +
+               "\" stroke=\"#7a4f00\" stroke-width=\"1.5\"/>\n";
+    }
+    if (!marked.empty()) {
+        entries.push_back({"\u00d7 a composite slot count: some double-hashing steps",
+                           "<path d=\"M@A,@U L@B,@D M@A,@D L@B,@U\" stroke=\"#7a4f00\" "
+                           "stroke-width=\"1.5\"/>\n"});
+        entries.push_back({"share a factor with it and reach only some slots", ""});
+    }
+    return svg;
 }
 
 }  // namespace
 
 std::string chart_svg(const Sweep& sweep, Plot plot) {
     if (plot == Plot::load) return load_chart(sweep);
-    if (!sweep.rows.empty() && sweep.rows.size() == sweep.hashes.size() * schemes_of(sweep).size()) {
+    if (!sweep.rows.empty() &&
+        sweep.rows.size() == sweep.hashes.size() * schemes_of(sweep).size()) {
         // One count: the chains' histogram, of the chained tables alone.
         Sweep chained = sweep;
         chained.schemes.clear();
@@ -360,6 +391,7 @@ std::string chart_svg(const Sweep& sweep, Plot plot) {
     }
     svg += keys_stored(sweep, rows, lower, entries);
     add_mark_entries(sweep, rows, series, entries);
+    svg += composite_marks(rows, upper, entries);
     svg += legend(entries);
     return svg + "</svg>\n";
 }

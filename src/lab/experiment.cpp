@@ -63,9 +63,8 @@ double run_queries(near_ptr<Table> table, const Word_list& queries, Hash hash, b
 void measure_misses(const Experiment& experiment, const std::vector<std::uint32_t>& length,
                     Hash hash, std::uint32_t entered, Row& row) {
     const auto size = static_cast<std::uint32_t>(length.size());  // 30,607 at most
-    count_misses(experiment, hash, entered, row, [&](std::uint32_t value) {
-        return length[bucket_of_value(value, size)];
-    });
+    count_misses(experiment, hash, entered, row,
+                 [&](std::uint32_t value) { return length[bucket_of_value(value, size)]; });
     if (row.misses > 0) row.miss_ideal = miss_ideal(row.buckets, row.stored);
 }
 
@@ -189,6 +188,7 @@ Row measure(const Experiment& experiment, std::uint16_t buckets, Hash hash, Sche
     Row row{};
     row.buckets = buckets;
     row.hash = hash;
+    row.step_coprime = true;
     row.words = static_cast<std::uint32_t>(experiment.words.size());
     std::uint32_t entered;
     const near_ptr<Table> table = fill(experiment, buckets, hash, entered, row.out_of_memory);

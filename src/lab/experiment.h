@@ -50,6 +50,9 @@ struct Row {
     double static_tests;
     Hash hash;  // the hash that chose the buckets
     Scheme scheme;
+    // Double hashing: every step (1 to m - 1) shares no factor with the slot count m, so that
+    // each reaches every slot; true for the other schemes, which have no step.
+    bool step_coprime;
     // When the experiment keeps them: the longest chains of two keys or more, longest first
     // (ties by bucket), each with its keys head first.
     struct Chain {
@@ -123,4 +126,3 @@ Row measure(const Experiment& experiment, std::uint16_t buckets, Hash hash,
 
 // The same for a table under open addressing (open_experiment.cpp).
 Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, Scheme scheme);
-

@@ -138,6 +138,7 @@ int run_sweep(const Lab_options& options, const Chart_place& chart) {
     if (closely) experiment.chains_kept = 5;
     sweep.distinct_words = experiment.distinct_words;
     sweep.schemes = options.schemes;
+    sweep.prime_counts = options.prime_counts;
     const std::vector<Scheme> schemes = schemes_of(sweep);
     const std::size_t total = options.buckets.size() * options.hashes.size() * schemes.size();
     sweep.rows.reserve(total);

@@ -18,6 +18,8 @@ struct Lab_options {
     std::string queries;                 // the query file, empty for none
     std::string misses;                  // the file of keys to miss, empty: the unstored words
     std::vector<std::uint16_t> buckets;  // the sweep, in order
+    // The default sweep raised to primes, as it is under double hashing (bucket_list.h).
+    bool prime_counts = false;
     // Each hash's sweep, in order; the command line gives the byte sum when none is named. Empty
     // by default, so that a run that is not the lab allocates nothing for it.
     std::vector<Hash> hashes;

@@ -3,6 +3,7 @@
 // probe sequence meets no free slot. Nothing is ever deleted, so no slot is a tombstone.
 #include <limits>
 
+#include "lab/bucket_list.h"
 #include "lab/experiment.h"
 #include "lab/misses.h"
 #include "lab/word_probe.h"
@@ -57,6 +58,7 @@ Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, S
     row.buckets = slots;
     row.hash = hash;
     row.scheme = scheme;
+    row.step_coprime = scheme != Scheme::double_hash || every_step_reaches_every_slot(slots);
     row.words = static_cast<std::uint32_t>(experiment.words.size());
     std::uint32_t entered;
     const near_ptr<Table> table = fill(experiment, slots, hash, scheme, entered, row);
@@ -65,7 +67,8 @@ Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, S
     row.table_bytes = block_bytes(near_cast<void>(table)) + block_bytes(near_cast<void>(t.buckets));
     for (std::uint16_t slot = 0; slot < slots; ++slot) {
         const std::uint16_t held = load_slot(t, slot);
-        if (held != empty_slot) row.stored_bytes += block_bytes(near_cast<void>(near_ptr<char>(held)));
+        if (held != empty_slot)
+            row.stored_bytes += block_bytes(near_cast<void>(near_ptr<char>(held)));
     }
     row.free_bytes = free_bytes();
     const Open_figures figures = open_figures(table, hash, scheme);

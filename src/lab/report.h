@@ -22,7 +22,13 @@ struct Sweep {
     // Each scheme's rows come before the next scheme's, hash by hash within it; empty: chaining
     // alone, reported without naming it.
     std::vector<Scheme> schemes = {};
+    bool prime_counts = false;  // the default counts raised to primes, for double hashing
 };
+
+// A row of double hashing at a composite slot count, where some steps share a factor with it.
+inline bool step_shares_a_factor(const Row& row) {
+    return row.scheme == Scheme::double_hash && !row.step_coprime;
+}
 
 // "sum" or "fnv1a", as the command line and the CSV name them.
 inline std::string_view hash_name(Hash hash) { return hash == Hash::fnv1a ? "fnv1a" : "sum"; }
@@ -54,23 +60,28 @@ inline std::string hashes_named(const Sweep& sweep) {
 inline std::string schemes_named(const Sweep& sweep) {
     std::string names;
     for (std::size_t i = 0; i < sweep.schemes.size(); ++i) {
-        names += (i == 0 ? "" : i + 1 == sweep.schemes.size() ? " and " : ", ") +
+        names += (i == 0                          ? ""
+                  : i + 1 == sweep.schemes.size() ? " and "
+                                                  : ", ") +
                  std::string(scheme_name(sweep.schemes[i]));
     }
     if (names.empty()) return names;
     return (sweep.schemes.size() > 1 ? ", schemes " : ", scheme ") + names;
 }
 
-// The models' formulas as a chart's legend gives them, in the load α.
+// The models' formulas as a chart's legend gives them, in the load α; their blanks are no-break
+// spaces, so that a legend never breaks a formula (chart_parts.h).
 inline std::string_view open_hit_formula(Scheme scheme) {
-    return scheme == Scheme::linear      ? "\u00bd(1 + 1/(1 \u2212 \u03b1))"
-           : scheme == Scheme::quadratic ? "\u2248 (1/\u03b1) ln(1/(1 \u2212 \u03b1)), uniform"
-                                         : "(1/\u03b1) ln(1/(1 \u2212 \u03b1)), uniform";
+    return scheme == Scheme::linear ? "\u00bd(1\u00a0+\u00a01/(1\u00a0\u2212\u00a0\u03b1))"
+           : scheme == Scheme::quadratic
+               ? "\u2248\u00a0(1/\u03b1)\u00a0ln(1/(1\u00a0\u2212\u00a0\u03b1)), uniform"
+               : "(1/\u03b1)\u00a0ln(1/(1\u00a0\u2212\u00a0\u03b1)), uniform";
 }
 inline std::string_view open_miss_formula(Scheme scheme) {
-    return scheme == Scheme::linear      ? "\u00bd(1 + 1/(1 \u2212 \u03b1)\u00b2) \u2212 1"
-           : scheme == Scheme::quadratic ? "\u2248 \u03b1/(1 \u2212 \u03b1), uniform"
-                                         : "\u03b1/(1 \u2212 \u03b1), uniform";
+    return scheme == Scheme::linear
+               ? "\u00bd(1\u00a0+\u00a01/(1\u00a0\u2212\u00a0\u03b1)\u00b2)\u00a0\u2212\u00a01"
+           : scheme == Scheme::quadratic ? "\u2248\u00a0\u03b1/(1\u00a0\u2212\u00a0\u03b1), uniform"
+                                         : "\u03b1/(1\u00a0\u2212\u00a0\u03b1), uniform";
 }
 
 // The chart of the tests of hits and misses against the load (chart_load.cpp).

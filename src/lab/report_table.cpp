@@ -30,6 +30,13 @@ constexpr std::string_view open_queries_note =
     "A key found is never moved under open addressing, so it has no mtf tests: -.\n";
 constexpr std::string_view out_of_memory_note =
     "* the fill ran out of memory: the keys after it were not stored.\n";
+constexpr std::string_view composite_note =
+    "~ a composite slot count under double hashing: the steps that share a factor\n"
+    "  with it reach only some of the slots, so sequences end full sooner.\n";
+constexpr std::string_view prime_counts_note =
+    "The counts are the default sweep's raised to primes (the smallest prime at or\n"
+    "above each): double hashing's step reaches every slot only when it shares no\n"
+    "factor with the count. --buckets takes counts as given.\n";
 constexpr std::string_view full_note =
     "+ the fill met a key whose probe sequence had no free slot: the keys after it\n"
     "  were not stored.\n";
@@ -79,6 +86,11 @@ std::string stop_mark(const Row& r) { return r.out_of_memory ? "*" : r.full ? "+
 
 const Column buckets_column{"buckets", [](const Row& r) { return std::to_string(r.buckets); }};
 const Column slots_column{"slots", [](const Row& r) { return std::to_string(r.buckets); }};
+// Double hashing's slot count, marked "~" where some steps share a factor with it, a blank where
+// none does, so that the digits line up.
+const Column double_slots_column{
+    "slots ",
+    [](const Row& r) { return std::to_string(r.buckets) + (step_shares_a_factor(r) ? "~" : " "); }};
 const Column words_column{"words", [](const Row& r) { return std::to_string(r.words); }};
 const Column fill_columns[] = {
     {"stored", [](const Row& r) { return std::to_string(r.stored) + stop_mark(r); }},
@@ -290,9 +302,10 @@ std::string group_heading(const Sweep& sweep, Scheme scheme, Hash hash) {
 }
 
 // One group's tables: the fill, then the searches and the queries (all in one when `wide`).
-void print_group(const std::vector<const Row*>& rows, Scheme scheme, bool has_queries,
-                 bool wide) {
-    const Column& first = scheme == Scheme::chain ? buckets_column : slots_column;
+void print_group(const std::vector<const Row*>& rows, Scheme scheme, bool has_queries, bool wide) {
+    const Column& first = scheme == Scheme::chain         ? buckets_column
+                          : scheme == Scheme::double_hash ? double_slots_column
+                                                          : slots_column;
     std::vector<Column> fill{first};
     if (scheme == Scheme::chain) {
         append(fill, fill_columns);
@@ -336,6 +349,7 @@ void print_table(const Sweep& sweep, bool wide) {
         put("Each fill stops once " + std::to_string(sweep.key_limit) +
             " distinct keys are stored.\n");
     }
+    if (sweep.prime_counts) put(prime_counts_note);
     put(sweep.misses_name.empty() ? "misses: the distinct words the fill did not store.\n"
                                   : "misses: the distinct keys of " +
                                         shown_text(sweep.misses_name) + " that are not stored.\n");
@@ -364,6 +378,9 @@ void print_table(const Sweep& sweep, bool wide) {
     if (any_open(sweep) && sweep.has_queries) put(open_queries_note);
     if (any_out_of_memory) put(out_of_memory_note);
     if (any_full) put(full_note);
+    if (std::any_of(sweep.rows.begin(), sweep.rows.end(), step_shares_a_factor)) {
+        put(composite_note);
+    }
     if (sweep.rows.size() == sweep.hashes.size() * schemes.size()) {
         for (const Row& row : sweep.rows) {
             if (row.scheme != Scheme::chain) continue;

@@ -51,8 +51,10 @@ constexpr std::pair<std::string_view, Scheme> scheme_names[] = {{"chain", Scheme
                                                                 {"linear", Scheme::linear},
                                                                 {"quadratic", Scheme::quadratic},
                                                                 {"double", Scheme::double_hash}};
-constexpr std::pair<std::string_view, Plot> plot_names[] = {
-    {"tests", Plot::tests}, {"quality", Plot::quality}, {"misses", Plot::misses}, {"load", Plot::load}};
+constexpr std::pair<std::string_view, Plot> plot_names[] = {{"tests", Plot::tests},
+                                                            {"quality", Plot::quality},
+                                                            {"misses", Plot::misses},
+                                                            {"load", Plot::load}};
 
 bool parse_hash(std::string_view value, Hash& hash) {
     return parse_choice(value, hash_names, hash);
@@ -60,8 +62,7 @@ bool parse_hash(std::string_view value, Hash& hash) {
 
 // "--hash sum,fnv1a", "--scheme chain,linear": each choice once, in the order given.
 template <typename Choice, std::size_t n>
-bool parse_choice_list(std::string_view list,
-                       const std::pair<std::string_view, Choice> (&names)[n],
+bool parse_choice_list(std::string_view list, const std::pair<std::string_view, Choice> (&names)[n],
                        std::vector<Choice>& choices) {
     choices.clear();
     for (std::size_t start = 0;;) {
@@ -233,8 +234,8 @@ std::string take_lab_option(Lab_options& lab, int code, std::string_view value,
             return {};
         case plot_code:
             if (!parse_plot(value, lab.plot)) {
-                return "--plot takes tests, quality, misses or load, not '" +
-                       std::string(value) + "'";
+                return "--plot takes tests, quality, misses or load, not '" + std::string(value) +
+                       "'";
             }
             return {};
         case scheme_code:
@@ -296,7 +297,16 @@ Command parse_lab(std::span<const std::string_view> args) {
     if (from_standard_input > 1) {
         return refused("standard input can give only one of the words, the queries and the misses");
     }
-    if (!buckets_given) lab.buckets = default_sweep();
+    if (!buckets_given) {
+        lab.buckets = default_sweep();
+        // Double hashing reaches every slot from every step only at a prime count: by default
+        // every scheme of the sweep is measured at primes, so that the curves stay comparable.
+        if (std::find(lab.schemes.begin(), lab.schemes.end(), Scheme::double_hash) !=
+            lab.schemes.end()) {
+            lab.buckets = prime_sweep(lab.buckets);
+            lab.prime_counts = true;
+        }
+    }
     if (lab.hashes.empty()) lab.hashes = {Hash::sum};
     return command;
 }
