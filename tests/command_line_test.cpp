@@ -362,6 +362,44 @@ TEST(Lab, DoubleHashingSweepsPrimesByDefault) {
     EXPECT_EQ(given.out.find("raised to primes"), std::string::npos);
 }
 
+// The home slots of the keys stored, beside uniform hashing's: the byte sum crowds the test
+// words into 320 of 4,001 where about 392 are expected, which the report and the chart say;
+// FNV-1a does not.
+TEST(Lab, AHashThatCrowdsTheKeysIsSaid) {
+    const std::string words = data + "/words.txt";
+    const Args sweep{"lab", "--scheme", "linear", "--buckets", "4001"};
+    Args csv = sweep;
+    csv.insert(csv.end(), {"--csv", "--hash", "sum,fnv1a", words});
+    const Table table = csv_of(run_with_args(csv).out);
+    const auto column = [&](const char* name) {
+        return static_cast<std::size_t>(std::find(table[0].begin(), table[0].end(), name) -
+                                        table[0].begin());
+    };
+    ASSERT_EQ(table.size(), 3u);
+    ASSERT_LT(column("homes_ideal"), table[0].size());
+    EXPECT_EQ(table[1][column("homes")], "320");
+    EXPECT_EQ(table[2][column("homes")], "400");
+    EXPECT_EQ(table[1][column("homes_ideal")].substr(0, 4), "392.");
+    const struct {
+        const char* hash;
+        bool crowded;
+    } cases[] = {{"sum", true}, {"fnv1a", false}};
+    for (const auto& c : cases) {
+        Args text = sweep;
+        text.insert(text.end(), {"--hash", c.hash, words});
+        const Run_result run = run_with_args(text);
+        EXPECT_NE(run.out.find(" homes (ideal)"), std::string::npos);
+        EXPECT_EQ(run.out.find(
+                      "Crowded: hash sum gives the 413 keys stored only 320 home slots of 4001") !=
+                      std::string::npos,
+                  c.crowded)
+            << run.out;
+        Args chart = sweep;
+        chart.insert(chart.end(), {"--hash", c.hash, "--svg", "-", words});
+        EXPECT_EQ(run_with_args(chart).out.find("Crowded:") != std::string::npos, c.crowded);
+    }
+}
+
 TEST(Lab, SchemesGiveOneSweepEachAndLeaveChainingAsItWas) {
     const std::string words = data + "/words.txt";
     const Args sweep{"lab",    "--csv",     "--buckets", "10,700",
@@ -395,8 +433,10 @@ TEST(Lab, SchemesGiveOneSweepEachAndLeaveChainingAsItWas) {
         std::vector<std::string> row = table[5 + i];
         EXPECT_EQ(row[full], "0");
         EXPECT_EQ(row[full + 1], "");
+        // Chaining's homes are the buckets that hold a key: m less the empty ones.
+        EXPECT_EQ(std::stoul(row[full + 3]), std::stoul(row[2]) - std::stoul(row[7]));
         row.erase(row.begin() + static_cast<std::ptrdiff_t>(full),
-                  row.begin() + static_cast<std::ptrdiff_t>(full) + 3);
+                  row.begin() + static_cast<std::ptrdiff_t>(full) + 5);
         row.erase(row.begin());
         EXPECT_EQ(row, alone[1 + i]) << "row " << i;
     }

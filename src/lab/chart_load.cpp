@@ -224,6 +224,11 @@ std::string load_chart(const Sweep& sweep) {
     }
     svg += text(left + 8, top + 16, "start", "hits", " font-weight=\"bold\"");
     svg += text(left + 8, misses_top + 16, "start", "misses", " font-weight=\"bold\"");
+    // A hash that crowds the keys into few home slots is said, since no scheme can undo it.
+    if (const Row* crowded = most_crowded(sweep)) {
+        entries.push_back({"", ""});
+        entries.push_back({"Crowded: " + crowding_said(*crowded) + ".", ""});
+    }
     svg += legend(entries);
     return svg + "</svg>\n";
 }

@@ -392,6 +392,11 @@ std::string chart_svg(const Sweep& sweep, Plot plot) {
     svg += keys_stored(sweep, rows, lower, entries);
     add_mark_entries(sweep, rows, series, entries);
     svg += composite_marks(rows, upper, entries);
+    // A hash that crowds the keys into few home slots is said, since no scheme can undo it.
+    if (const Row* crowded = most_crowded(sweep)) {
+        entries.push_back({"", ""});
+        entries.push_back({"Crowded: " + crowding_said(*crowded) + ".", ""});
+    }
     svg += legend(entries);
     return svg + "</svg>\n";
 }

@@ -212,6 +212,8 @@ Row measure(const Experiment& experiment, std::uint16_t buckets, Hash hash, Sche
     row.chain_lengths = std::move(figures.chain_lengths);
     row.load = row.stored / static_cast<double>(buckets);
     row.empty_expected = empty_ideal(buckets, row.stored);
+    row.homes = buckets - row.empty;
+    row.homes_ideal = buckets - row.empty_expected;
     if (row.stored > 0) {
         row.hit_tests = mean_hit_tests(figures.place_sum, row.stored);
         row.hit_ideal = hit_ideal(buckets, row.stored);

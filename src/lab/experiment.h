@@ -23,6 +23,11 @@ struct Row {
     double empty_expected;  // buckets * (1 - 1/buckets)^stored: what an ideal hash leaves empty
     std::uint32_t longest;  // the longest chain (chaining)
     std::uint32_t longest_cluster;  // the longest run of slots holding keys (open addressing)
+    // The distinct home buckets or slots of the stored keys (under chaining, the buckets that
+    // hold a key), beside m(1 - (1 - 1/m)^n), what uniform hashing gives: a hash that crowds the
+    // keys into few homes makes every scheme's searches long.
+    std::uint32_t homes;
+    double homes_ideal;
     // Mean tests of a search for a stored key, without moving it: its place in its chain, from 1.
     // The ideal is 1 + (stored - 1) / (2 buckets), under uniform hashing with head insertion.
     // All three are meaningful only when stored > 0.

@@ -2,6 +2,7 @@
 // stops at the first key the table cannot take, for either cause: its copy does not fit, or its
 // probe sequence meets no free slot. Nothing is ever deleted, so no slot is a tombstone.
 #include <limits>
+#include <vector>
 
 #include "lab/bucket_list.h"
 #include "lab/experiment.h"
@@ -65,10 +66,16 @@ Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, S
 
     const Table t = load_table(table);
     row.table_bytes = block_bytes(near_cast<void>(table)) + block_bytes(near_cast<void>(t.buckets));
+    // Each stored key's home slot, where its sequence starts, marked once. The fill deletes
+    // nothing, so a slot holds a key or is empty.
+    std::vector<bool> home(slots, false);
     for (std::uint16_t slot = 0; slot < slots; ++slot) {
         const std::uint16_t held = load_slot(t, slot);
-        if (held != empty_slot)
-            row.stored_bytes += block_bytes(near_cast<void>(near_ptr<char>(held)));
+        if (held == empty_slot) continue;
+        row.stored_bytes += block_bytes(near_cast<void>(near_ptr<char>(held)));
+        const std::uint16_t at = bucket_of(text_at(near_ptr<char>(held)), slots, hash);
+        row.homes += home[at] ? 0 : 1;
+        home[at] = true;
     }
     row.free_bytes = free_bytes();
     const Open_figures figures = open_figures(table, hash, scheme);
@@ -77,6 +84,8 @@ Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, S
     row.empty_expected = figures.empty;
     row.longest_cluster = figures.longest_cluster;
     row.load = row.stored / static_cast<double>(slots);
+    row.homes_ideal = slots - empty_ideal(slots, row.stored);
+    row.homes_ideal = slots - empty_ideal(slots, row.stored);
     if (row.stored > 0) {
         row.hit_tests = mean_hit_tests(figures.place_sum, row.stored);
         row.hit_ideal = open_hit_ideal(scheme, row.load);

@@ -1,6 +1,7 @@
 // The lab's reports of a sweep: an aligned table for a person, CSV for a program, an SVG chart.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,33 @@ inline bool step_shares_a_factor(const Row& row) {
 
 // "sum" or "fnv1a", as the command line and the CSV name them.
 inline std::string_view hash_name(Hash hash) { return hash == Hash::fnv1a ? "fnv1a" : "sum"; }
+
+// The open-addressing row whose stored keys use the fewest home slots beside what uniform hashing
+// gives them, when that is under nine tenths of it on 20 keys or more: the hash crowds the keys,
+// and the searches are long whatever the scheme. Null when no row is so crowded.
+inline const Row* most_crowded(const Sweep& sweep) {
+    const Row* crowded = nullptr;
+    for (const Row& row : sweep.rows) {
+        if (row.scheme == Scheme::chain || row.stored < 20 || row.homes_ideal <= 0) continue;
+        const double share = row.homes / row.homes_ideal;
+        if (share < 0.9 && (crowded == nullptr || share < crowded->homes / crowded->homes_ideal)) {
+            crowded = &row;
+        }
+    }
+    return crowded;
+}
+
+// What a crowded row says: "the sum hash gives the 3,545 keys stored only 2,512 home slots of
+// 4,001, where an ideal hash gives about 3,480: the hash crowds them, and it, not the scheme,
+// makes the searches long".
+inline std::string crowding_said(const Row& row) {
+    return "hash " + std::string(hash_name(row.hash)) + " gives the " + std::to_string(row.stored) +
+           " keys stored only " + std::to_string(row.homes) + " home slots of " +
+           std::to_string(row.buckets) + " (" + std::string(scheme_name(row.scheme)) +
+           "), where an ideal hash gives about " +
+           std::to_string(static_cast<long>(std::lround(row.homes_ideal))) +
+           ": the hash crowds them, and it, not the scheme, makes the searches long";
+}
 
 // The schemes the sweep's rows come in: chaining alone when none was named.
 inline std::vector<Scheme> schemes_of(const Sweep& sweep) {

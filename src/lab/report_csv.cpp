@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view header =
     "buckets,words,stored,out_of_memory,load,empty,empty_expected,longest,hit_tests,hit_ideal,"
     "quality,table_bytes,stored_bytes,free_bytes,misses,miss_tests,miss_ideal";
-constexpr std::string_view open_header = ",full,longest_cluster,step_coprime";
+constexpr std::string_view open_header = ",full,longest_cluster,step_coprime,homes,homes_ideal";
 constexpr std::string_view query_header = ",queries,mtf_tests,static_tests";
 
 void field(const std::string& text) {
@@ -68,6 +68,8 @@ void print_csv(const Sweep& sweep) {
             field(open ? std::to_string(row.longest_cluster) : "");
             // Only double hashing has a step; 0 where some steps share a factor with the count.
             field(row.scheme == Scheme::double_hash ? (row.step_coprime ? "1" : "0") : "");
+            field(std::to_string(row.homes));
+            field(shortest(row.homes_ideal));
         }
         if (sweep.has_queries) {
             field(std::to_string(row.queries));

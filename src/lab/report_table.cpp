@@ -37,6 +37,9 @@ constexpr std::string_view prime_counts_note =
     "The counts are the default sweep's raised to primes (the smallest prime at or\n"
     "above each): double hashing's step reaches every slot only when it shares no\n"
     "factor with the count. --buckets takes counts as given.\n";
+constexpr std::string_view homes_note =
+    "homes: the distinct home slots of the keys stored, where their sequences start;\n"
+    "(ideal) m(1 - (1 - 1/m)^n), what uniform hashing gives.\n";
 constexpr std::string_view full_note =
     "+ the fill met a key whose probe sequence had no free slot: the keys after it\n"
     "  were not stored.\n";
@@ -104,6 +107,10 @@ const Column open_fill_columns[] = {
     {"load", [](const Row& r) { return with_decimals(r.load, 2); }},
     {"empty", [](const Row& r) { return std::to_string(r.empty); }},
     {"cluster", [](const Row& r) { return std::to_string(r.longest_cluster); }},
+    {"homes (ideal)",
+     [](const Row& r) {
+         return std::to_string(r.homes) + " (" + with_decimals(r.homes_ideal, 0) + ")";
+     }},
 };
 const Column byte_columns[] = {
     {"table B", [](const Row& r) { return std::to_string(r.table_bytes); }},
@@ -380,6 +387,17 @@ void print_table(const Sweep& sweep, bool wide) {
     if (any_full) put(full_note);
     if (std::any_of(sweep.rows.begin(), sweep.rows.end(), step_shares_a_factor)) {
         put(composite_note);
+    }
+    if (any_open(sweep)) put(homes_note);
+    if (const Row* crowded = most_crowded(sweep)) {
+        std::vector<std::string> pieces{"Crowded:"};
+        const std::string said = crowding_said(*crowded) + ".";
+        for (std::size_t at = 0; at < said.size();) {
+            const std::size_t blank = said.find(' ', at);
+            pieces.push_back(said.substr(at, blank == std::string::npos ? blank : blank - at));
+            at = blank == std::string::npos ? said.size() : blank + 1;
+        }
+        print_wrapped(pieces, "", 10);
     }
     if (sweep.rows.size() == sweep.hashes.size() * schemes.size()) {
         for (const Row& row : sweep.rows) {
