@@ -400,6 +400,35 @@ TEST(Lab, AHashThatCrowdsTheKeysIsSaid) {
     }
 }
 
+// --shuffle: the seed named in the header, the CSV and the chart; the same seed the same run; a
+// fill that runs out of memory stores other words than the file's first.
+TEST(Lab, ShuffleDrawsTheOrderFromItsSeed) {
+    const std::string words = data + "/words.txt";
+    const Args sweep{"lab", "--buckets", "30500"};
+    const auto run = [&](const Args& more) {
+        Args args = sweep;
+        args.insert(args.end(), more.begin(), more.end());
+        args.push_back(words);
+        return run_with_args(args);
+    };
+    const Run_result plain = run({"--csv"});
+    const Run_result seven = run({"--csv", "--shuffle", "7"});
+    ASSERT_EQ(seven.status, 0) << seven.err;
+    EXPECT_EQ(seven.out, run({"--csv", "--shuffle", "7"}).out);
+    const Table a = csv_of(plain.out);
+    const Table b = csv_of(seven.out);
+    EXPECT_EQ(b[0].back(), "seed");
+    EXPECT_EQ(b[1].back(), "7");
+    EXPECT_EQ(a[0].back(), "miss_ideal") << "no seed column without --shuffle";
+    // The same words read; the bytes the first keys that fit take differ.
+    EXPECT_EQ(a[1][1], b[1][1]);
+    EXPECT_NE(a[1][12], b[1][12]) << "stored_bytes";
+    EXPECT_NE(run({"--shuffle", "7"}).out.find("hash sum, shuffled with seed 7\n"),
+              std::string::npos);
+    EXPECT_NE(run({"--shuffle", "7", "--svg", "-"}).out.find(", shuffled with seed 7"),
+              std::string::npos);
+}
+
 TEST(Lab, SchemesGiveOneSweepEachAndLeaveChainingAsItWas) {
     const std::string words = data + "/words.txt";
     const Args sweep{"lab",    "--csv",     "--buckets", "10,700",
@@ -757,7 +786,8 @@ TEST(Completion, OffersTheJobsOptionsValuesAndFiles) {
         {"hashchain --scheme q", "quadratic"},
         {"hashchain lab --b", "--buckets"},
         {"hashchain lab --",
-         "--buckets --hash --scheme --keys --queries --misses --csv --wide --svg --plot --help"},
+         "--buckets --hash --scheme --keys --shuffle --queries --misses --csv --wide --svg --plot "
+         "--help"},
         {"hashchain view --", "--buckets --hash --scheme --quiz --help"},
         {"hashchain lab --scheme \"\"",
          "chain linear quadratic double chain,linear,quadratic,double"},

@@ -5,6 +5,7 @@
 
 #include <sys/mman.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -293,6 +294,44 @@ TEST(Default_sweep, RunsFromOneToTheLargestTableEvenlyOnALogScale) {
 
 // What a chart may hold: markup escaped, UTF-8 kept only where it is well formed, since a
 // browser refuses the whole file over one bad byte.
+// A shuffle is a permutation of the list, repeats included, the same for a seed on any machine
+// (the standard fixes the generator's output and the draws are made here, without bias), and
+// the distinct words are numbered again in the order they now first appear.
+TEST(Shuffle, IsAPermutationFixedByItsSeed) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 200; ++i) texts.push_back("w" + std::to_string(i % 150));
+    const Word_list list = word_list_of(texts);
+    const auto words_of = [](const Word_list& l) {
+        std::vector<std::string> words;
+        for (std::size_t i = 0; i < l.size(); ++i) words.emplace_back(l.word(l.order[i]));
+        return words;
+    };
+    const Word_list seven = shuffled(list, 7);
+    std::vector<std::string> a = words_of(seven);
+    std::vector<std::string> b = words_of(shuffled(list, 7));
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, words_of(shuffled(list, 8)));
+    EXPECT_NE(a, texts);
+    EXPECT_EQ(seven.distinct(), 150u);
+    // First appearances are numbered 0, 1, 2, ... in the new order.
+    std::uint32_t next = 0;
+    for (const std::uint32_t number : seven.order) {
+        EXPECT_LE(number, next);
+        if (number == next) ++next;
+    }
+    std::vector<std::string> sorted_a = a;
+    std::vector<std::string> sorted_texts = texts;
+    std::sort(sorted_a.begin(), sorted_a.end());
+    std::sort(sorted_texts.begin(), sorted_texts.end());
+    EXPECT_EQ(sorted_a, sorted_texts);
+    // The order seed 7 gives, as every build must give it, worked out apart from this code by
+    // a separate implementation of the 32-bit Mersenne Twister (checked against the standard's
+    // 10,000th draw from seed 5489, 4123659995): draws kept below the largest multiple of i
+    // under 2^32, for i = 5 down to 2, each swapping place i - 1 with the draw mod i.
+    EXPECT_EQ(words_of(shuffled(word_list_of({"a", "b", "c", "d", "e"}), 7)),
+              (std::vector<std::string>{"c", "d", "b", "e", "a"}));
+}
+
 TEST(Svg_text, EscapesMarkupAndKeepsOnlyWellFormedUtf8) {
     const struct {
         const char* text;

@@ -139,10 +139,10 @@ std::string ideal_points(const Row& first, const Lengths& lengths, const Axis& x
 // One bucket count: for each hash, its chain lengths as bars beside the binomial counts.
 std::string histogram_chart(const Sweep& sweep) {
     const Row& first = sweep.rows[0];
-    std::string svg =
-        header("Chain lengths: " + sweep.words_name + ", " + hashes_named(sweep),
-               std::to_string(first.stored) + " keys stored in " + std::to_string(first.buckets) +
-                   " buckets" + (first.out_of_memory ? " (the fill ran out of memory)" : ""));
+    std::string svg = header(
+        "Chain lengths: " + sweep.words_name + ", " + hashes_named(sweep) + order_named(sweep),
+        std::to_string(first.stored) + " keys stored in " + std::to_string(first.buckets) +
+            " buckets" + (first.out_of_memory ? " (the fill ran out of memory)" : ""));
     if (first.stored == 0) {
         svg += text(width / 2, (top + bottom) / 2, "middle",
                     "nothing stored: the table left no room for a key", " font-size=\"16\"");

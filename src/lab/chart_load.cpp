@@ -159,8 +159,8 @@ std::string load_chart(const Sweep& sweep) {
 
     const std::uint32_t words = sweep.rows.empty() ? 0 : sweep.rows[0].words;
     std::string subtitle = std::to_string(words) + " words read, " +
-                           std::to_string(sweep.distinct_words) +
-                           " distinct; each mark is a fresh table filled until the keys, the "
+                           std::to_string(sweep.distinct_words) + " distinct" + order_named(sweep) +
+                           "; each mark is a fresh table filled until the keys, the "
                            "memory or a free slot ran out";
     if (beyond > 0) {
         subtitle += "; " + std::to_string(beyond) + (beyond == 1 ? " table" : " tables") +

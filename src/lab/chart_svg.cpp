@@ -354,7 +354,7 @@ std::string chart_svg(const Sweep& sweep, Plot plot) {
     std::string svg = header(
         plot_title(plot) + sweep.words_name + ", " + hashes_named(sweep) + schemes_named(sweep),
         std::to_string(words) + " words read, " + std::to_string(sweep.distinct_words) +
-            " distinct" +
+            " distinct" + order_named(sweep) +
             (sweep.key_limit != 0 ? ", at most " + std::to_string(sweep.key_limit) + " stored"
                                   : "") +
             (any_open(sweep)

@@ -123,6 +123,7 @@ int run_sweep(const Lab_options& options, const Chart_place& chart) {
                  (options.words == "-" ? std::string("standard input") : options.words));
         return 2;
     }
+    if (options.shuffle) words = shuffled(words, options.seed);
     if (!options.queries.empty() && !load_words(options.queries, queries, progress)) return 2;
     if (!options.misses.empty() && !load_words(options.misses, misses, progress)) return 2;
 
@@ -139,6 +140,8 @@ int run_sweep(const Lab_options& options, const Chart_place& chart) {
     sweep.distinct_words = experiment.distinct_words;
     sweep.schemes = options.schemes;
     sweep.prime_counts = options.prime_counts;
+    sweep.shuffled = options.shuffle;
+    sweep.seed = options.seed;
     const std::vector<Scheme> schemes = schemes_of(sweep);
     const std::size_t total = options.buckets.size() * options.hashes.size() * schemes.size();
     sweep.rows.reserve(total);

@@ -27,6 +27,8 @@ struct Lab_options {
     // column or heading for the scheme.
     std::vector<Scheme> schemes;
     std::uint32_t keys = 0;  // stop each fill at this many distinct keys; 0: never
+    bool shuffle = false;    // the words in the order `seed` draws (word_list.h)
+    std::uint32_t seed = 0;
     bool csv = false;
     bool wide = false;  // the text table in one piece, every column
     std::string svg;    // the chart's file, empty for none

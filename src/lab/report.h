@@ -24,7 +24,14 @@ struct Sweep {
     // alone, reported without naming it.
     std::vector<Scheme> schemes = {};
     bool prime_counts = false;  // the default counts raised to primes, for double hashing
+    bool shuffled = false;      // the words in the order --shuffle drew from `seed`
+    std::uint32_t seed = 0;
 };
+
+// How the words came: ", shuffled with seed 7", or nothing in file order.
+inline std::string order_named(const Sweep& sweep) {
+    return sweep.shuffled ? ", shuffled with seed " + std::to_string(sweep.seed) : "";
+}
 
 // A row of double hashing at a composite slot count, where some steps share a factor with it.
 inline bool step_shares_a_factor(const Row& row) {

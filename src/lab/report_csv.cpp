@@ -34,6 +34,7 @@ void print_csv(const Sweep& sweep) {
     put(header);
     if (by_scheme) put(open_header);
     if (sweep.has_queries) put(query_header);
+    if (sweep.shuffled) put(",seed");
     put("\n");
     for (const Row& row : sweep.rows) {
         const bool open = row.scheme != Scheme::chain;
@@ -76,6 +77,7 @@ void print_csv(const Sweep& sweep) {
             field(figure(row.mtf_tests, row.queries > 0));
             field(figure(row.static_tests, row.queries > 0));
         }
+        if (sweep.shuffled) field(std::to_string(sweep.seed));
         put("\n");
     }
 }

@@ -350,7 +350,7 @@ void print_table(const Sweep& sweep, bool wide) {
     const std::string read = std::to_string(words) + (words == 1 ? " word, " : " words, ") +
                              std::to_string(sweep.distinct_words) + " distinct, from " +
                              shown_text(sweep.words_name) + ",";
-    const std::string hashes = hashes_named(sweep);
+    const std::string hashes = hashes_named(sweep) + order_named(sweep);
     put(read + (read.size() + 1 + hashes.size() <= 80 ? " " : "\n") + hashes + "\n");
     if (sweep.key_limit != 0) {
         put("Each fill stops once " + std::to_string(sweep.key_limit) +

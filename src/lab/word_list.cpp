@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <random>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +84,26 @@ std::uint32_t find_word(const Word_list& list, std::string_view word) {
     if (list.index.empty()) return not_listed;
     const std::uint32_t at = list.index[slot_of(list, word)];
     return at == 0 ? not_listed : at - 1;
+}
+
+Word_list shuffled(const Word_list& list, std::uint32_t seed) {
+    std::vector<std::uint32_t> order = list.order;
+    std::mt19937 random(seed);
+    for (std::size_t i = order.size(); i > 1; --i) {
+        // A draw from 0 to i - 1: the largest multiple of i below 2^32 bounds the draws kept.
+        const auto n = static_cast<std::uint32_t>(i);
+        const std::uint32_t limit = static_cast<std::uint32_t>(0x100000000ull - 0x100000000ull % n);
+        std::uint32_t draw;
+        do {
+            draw = static_cast<std::uint32_t>(random());
+        } while (limit != 0 && draw >= limit);
+        std::swap(order[i - 1], order[draw % n]);
+    }
+    Word_list again;
+    start_word_list(again);
+    for (const std::uint32_t number : order) add_word(again, list.word(number));
+    finish_word_list(again);
+    return again;
 }
 
 Word_list word_list_of(const std::vector<std::string>& words) {

@@ -41,6 +41,12 @@ void drop_index(Word_list& list);
 // The number of `word` among the list's distinct words, or not_listed.
 std::uint32_t find_word(const Word_list& list, std::string_view word);
 
+// The same words in an order drawn from `seed`: a Fisher-Yates shuffle driven by the 32-bit
+// Mersenne Twister seeded with `seed` (whose output the C++ standard fixes), each draw taken
+// without bias by rejection, so that a seed gives one order on every machine. The distinct
+// words are numbered again in the order they now first appear.
+Word_list shuffled(const Word_list& list, std::uint32_t seed);
+
 // The list of `words`, in order.
 Word_list word_list_of(const std::vector<std::string>& words);
 

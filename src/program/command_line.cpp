@@ -109,6 +109,7 @@ enum Code : int {
     buckets_code,
     hash_code,
     keys_code,
+    shuffle_code,
     queries_code,
     misses_code,
     csv_code,
@@ -132,6 +133,7 @@ constexpr option lab_options[] = {
     {"buckets", required_argument, nullptr, buckets_code},
     {"hash", required_argument, nullptr, hash_code},
     {"keys", required_argument, nullptr, keys_code},
+    {"shuffle", required_argument, nullptr, shuffle_code},
     {"queries", required_argument, nullptr, queries_code},
     {"misses", required_argument, nullptr, misses_code},
     {"csv", no_argument, nullptr, csv_code},
@@ -226,6 +228,22 @@ std::string take_lab_option(Lab_options& lab, int code, std::string_view value,
         case wide_code:
             lab.wide = true;
             return {};
+        case shuffle_code: {
+            // A seed: decimal digits only, as the report prints it back.
+            std::uint64_t seed = 0;
+            bool digits = !value.empty() && value.size() <= 10;
+            for (const char c : value) {
+                digits = digits && c >= '0' && c <= '9';
+                if (digits) seed = seed * 10 + static_cast<std::uint64_t>(c - '0');
+            }
+            if (!digits || seed > 0xFFFFFFFFu) {
+                return "--shuffle takes a seed from 0 to 4294967295, not '" + std::string(value) +
+                       "'";
+            }
+            lab.shuffle = true;
+            lab.seed = static_cast<std::uint32_t>(seed);
+            return {};
+        }
         case keys_code:
             if (!parse_key_count(value, lab.keys)) {
                 return "--keys takes a count from 1 to 1000000000, not '" + std::string(value) +

@@ -42,8 +42,9 @@ std::string version_text();
 inline constexpr std::string_view usage_head =
     "Usage: hashchain [--explain] [--scheme NAME]\n"
     "       hashchain lab [--buckets LIST] [--hash LIST] [--scheme LIST]\n"
-    "                     [--keys N] [--queries FILE] [--misses FILE]\n"
-    "                     [--csv | --wide] [--svg FILE] [--plot WHAT] WORDS\n"
+    "                     [--keys N] [--shuffle SEED] [--queries FILE]\n"
+    "                     [--misses FILE] [--csv | --wide] [--svg FILE]\n"
+    "                     [--plot WHAT] WORDS\n"
     "       hashchain view [--buckets N] [--hash sum|fnv1a] [--scheme NAME]\n"
     "                      [--quiz] [FILE]\n"
     "       hashchain --help | --version\n"
@@ -60,8 +61,9 @@ inline constexpr std::string_view usage_head =
 
 inline constexpr std::string_view lab_usage_head =
     "Usage: hashchain lab [--buckets LIST] [--hash LIST] [--scheme LIST]\n"
-    "                     [--keys N] [--queries FILE] [--misses FILE]\n"
-    "                     [--csv | --wide] [--svg FILE] [--plot WHAT] WORDS\n"
+    "                     [--keys N] [--shuffle SEED] [--queries FILE]\n"
+    "                     [--misses FILE] [--csv | --wide] [--svg FILE]\n"
+    "                     [--plot WHAT] WORDS\n"
     "\n";
 
 inline constexpr std::string_view lab_usage_lines =
@@ -77,6 +79,9 @@ inline constexpr std::string_view lab_usage_lines =
     "                    several, as chain,linear: one sweep for each, the same\n"
     "                    counts taken as slots under open addressing\n"
     "    --keys N        stop each fill once N distinct keys are stored\n"
+    "    --shuffle SEED  the words in an order drawn from SEED (0 to 4294967295),\n"
+    "                    the same for every count: a sorted list then fills a\n"
+    "                    table with words from all of it\n"
     "    --queries FILE  also run the searches of FILE, with and without\n"
     "                    move-to-front\n"
     "    --misses FILE   measure misses with the keys of FILE that are not\n"
