@@ -38,7 +38,7 @@ TEST(Command_line, HelpAndVersionGoToStandardOutput) {
     const Run_result version = run_with_args({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out,
-              "hashchain 1.2\n"
+              "hashchain 1.3\n"
               "Copyright (C) 2026 the hashchain authors.\n"
               "License MIT: you may use, change and share it; see the file LICENSE.\n"
               "There is NO WARRANTY, to the extent permitted by law.\n");
@@ -64,7 +64,7 @@ TEST(Command_line, AcceptsWhatGnuProgramsAccept) {
         {{"view", "--help"}, 0, "Usage: hashchain view [--buckets N]"},
         // The first of --help and --version acts; nothing after it is read.
         {{"--help", "--version"}, 0, help},
-        {{"--version", "--help"}, 0, "hashchain 1.2\n"},
+        {{"--version", "--help"}, 0, "hashchain 1.3\n"},
         {{"--help", "extra"}, 0, help},
         {{"--explain", "--explain"}, 0, explained},
         {{"--expl"}, 0, explained},
