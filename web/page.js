@@ -51,7 +51,11 @@ Module.onRuntimeInitialized = function () {
     event.preventDefault();
     const command = $("command").value;
     if (command === "") {
-      if (state.queued > 0 && state.step === state.steps) act("hc_forward");
+      // The next queued step is asked for too when the quiz is on.
+      if (state.queued > 0 && state.step === state.steps) {
+        if ($("quiz").checked && state.next[0] !== "?") ask(state.next, true);
+        else act("hc_forward");
+      }
       return;
     }
     if ($("quiz").checked && command[0] !== "?") {
@@ -63,7 +67,12 @@ Module.onRuntimeInitialized = function () {
 
   function run(command) {
     $("command").value = "";
+    stopReplay();
     shown(call("hc_run", ["string"], [command]));
+    // As the dialogue and the view: a command holds 79 bytes, and the rest is said, not dropped
+    // silently.
+    const bytes = new TextEncoder().encode(command).length;
+    if (bytes > 79) notice("Cut after byte 79: a command holds 79 bytes at most (this one had " + bytes + ").", false);
   }
 
   function act(name, types, args) {
@@ -96,8 +105,10 @@ Module.onRuntimeInitialized = function () {
   });
 
   // --- The quiz ---------------------------------------------------------------------------
-  function ask(command) {
+  // `queued`: the command is the lesson's next, run by stepping forward.
+  function ask(command, queued) {
     quiz.pending = command;
+    quiz.queued = Boolean(queued);
     $("quiz-question").textContent = "How many tests will " + command + " take? And, if you like, in which " +
       (state.open ? "slot does its search start?" : "bucket?");
     $("predict-tests").value = "";
@@ -111,7 +122,8 @@ Module.onRuntimeInitialized = function () {
     const bucketText = $("predict-bucket").value;
     const command = quiz.pending;
     $("quiz-box").hidden = true;
-    run(command);
+    if (quiz.queued) act("hc_forward");
+    else run(command);
     const last = state.last;
     if (!last || last.listing) return;
     quiz.asked += 1;
@@ -131,7 +143,8 @@ Module.onRuntimeInitialized = function () {
   });
   $("quiz-skip").addEventListener("click", () => {
     $("quiz-box").hidden = true;
-    run(quiz.pending);
+    if (quiz.queued) act("hc_forward");
+    else run(quiz.pending);
     $("command").focus();
   });
   const where = () => (state.open ? "home slot" : "bucket");
@@ -145,11 +158,23 @@ Module.onRuntimeInitialized = function () {
     if (!file) return;
     file.arrayBuffer().then((buffer) => {
       const bytes = new Uint8Array(buffer);
-      const at = Module._malloc(Math.max(bytes.length, 1));
-      Module.HEAPU8.set(bytes, at);
-      const answer = call("hc_lesson", ["number", "number"], [at, bytes.length]);
-      Module._free(at);
+      const lesson = () => {
+        const at = Module._malloc(Math.max(bytes.length, 1));
+        Module.HEAPU8.set(bytes, at);
+        const result = call("hc_lesson", ["number", "number"], [at, bytes.length]);
+        Module._free(at);
+        return result;
+      };
+      let answer = lesson();
       input.value = "";
+      // A lesson of commands alone, opened from the start screen: on the table the start form
+      // names, as starting it by hand and then opening the lesson would.
+      if (!answer.ok && $("session").hidden && answer.said.startsWith("start a table first")) {
+        const started = call("hc_start", ["string", "number", "number"],
+          [$("size").value, Number($("hash").value), Number($("scheme").value)]);
+        if (started.ok) answer = lesson();
+        else answer = { ok: false, said: "the file names no size, and the size field " + started.said.toLowerCase() };
+      }
       const said = (text, good) => {
         if ($("session").hidden) {
           $("start-said").textContent = text;
@@ -166,8 +191,10 @@ Module.onRuntimeInitialized = function () {
       showSession();
       shown(call("hc_state"));
       notice("Opened " + file.name + ": " + plural(answer.commands, "command") +
-        " queued" + (answer.sized ? ", on the table it names" : "") +
-        ". Forward (or Enter on an empty line) runs the next.", true);
+        " queued" + (answer.sized ? ", on the table it names" : ", on a table of the size asked for") +
+        (answer.ended_at ? "; the empty line at line " + answer.ended_at + " ends it, as it ends the dialogue, " +
+          "and what follows is not read" : "") +
+        ". Forward (or Enter on an empty line) runs the next.", answer.ended_at === 0);
     });
   }
   $("lesson").addEventListener("change", () => openLesson($("lesson")));
@@ -226,7 +253,7 @@ Module.onRuntimeInitialized = function () {
       $("reply").textContent = "Type an item to find or add it, *item to delete it.";
       $("explanation").textContent = "";
     } else if (last.listing) {
-      $("reply").textContent = last.command + ": the table is always on the page.";
+      $("reply").textContent = last.command + ": the listing, as the dialogue prints it:";
       $("explanation").textContent = "";
     } else {
       $("reply").textContent = s.step + ". " + last.reply;
@@ -238,6 +265,11 @@ Module.onRuntimeInitialized = function () {
     else if (!$("notice").classList.contains("good") || s.queued === 0) $("notice").textContent = "";
     $("replay").disabled = !searched;
     $("one-step").disabled = !searched;
+    $("to-end").disabled = !searched;
+    // "?": the dialogue's listing, in a box that can be read and copied.
+    const listing = last && last.listing;
+    $("listing").hidden = !listing;
+    if (listing) $("listing").textContent = Module.ccall("hc_listing", "string", [], []);
     drawFigures();
     readBlocks();
     blockAt = Math.min(blockAt, blocks.length - 1);
@@ -248,8 +280,8 @@ Module.onRuntimeInitialized = function () {
   function drawFigures() {
     const f = state.figures;
     const body = $("figures").tBodies[0];
-    const dash = (x) => (x === null ? "-" : x);
-    const rows = [["", "measured", "ideal"],
+    const dash = (x) => (x === null ? "\u2013" : x);
+    const rows = [["figure", "measured", "ideal"],
       ["mean tests, a hit", dash(f.hit), dash(f.hit_ideal)],
       ["mean tests, a miss", dash(f.miss), dash(f.miss_ideal)]];
     if (state.open) {
@@ -302,6 +334,7 @@ Module.onRuntimeInitialized = function () {
       parts.push(cell("note", "length"), cell("note", "buckets"), cell("note", "measured (bar) beside an ideal hash (line)"));
       for (let i = 0; i < bars.length; ++i) {
         const track = cell("track");
+        track.setAttribute("role", "img");
         track.append(cell("fill"), cell("ideal"));
         parts.push(cell("", ""), cell("mono", ""), track);
       }
@@ -323,6 +356,7 @@ Module.onRuntimeInitialized = function () {
   // The chains: only the rows in view are drawn, so that 30,607 buckets scroll as 10 do.
   const rows = $("rows");
   const spacer = document.createElement("div");
+  spacer.setAttribute("aria-hidden", "true");
   rows.appendChild(spacer);
   // The rows' box and scroll offset, kept as they change: read in the middle of a redraw, after
   // the figures and the data space were written, each would make the browser lay out the page
@@ -391,20 +425,48 @@ Module.onRuntimeInitialized = function () {
       else rows.insertBefore(element, at);
     }
   }
+  // A key's box. Every blank of the key shows: inside it as typed (the box keeps white space),
+  // and a blank at either end as a shaded "·", which the marks' legend explains, so that "cat",
+  // " cat" and "cat " are three boxes.
   function box(text, kind, prefix) {
     const span = document.createElement("span");
     span.className = "key" + (kind ? " " + kind : "");
-    span.textContent = (prefix || "") + text;
+    const lead = text.length - text.trimStart().length;
+    const trail = text.trimStart().length - text.trim().length;
+    const blanks = (n) => {
+      const mark = document.createElement("span");
+      mark.className = "blank";
+      mark.textContent = "\u00b7".repeat(n);
+      return mark;
+    };
+    if (prefix) span.append(prefix);
+    if (lead) span.append(blanks(lead));
+    span.append(text.slice(lead, text.length - trail));
+    if (trail) span.append(blanks(trail));
     span.title = text;
     return span;
   }
+  // A key as a screen reader says it: quoted, and its blanks at either end said, when it has any.
+  function spoken(key) {
+    const lead = key.length - key.trimStart().length;
+    const trail = key.trimStart().length - key.trim().length;
+    if (!lead && !trail) return key;
+    const said = [];
+    if (lead) said.push(plural(lead, "blank") + " before");
+    if (trail) said.push(plural(trail, "blank") + " after");
+    return "\u201c" + key + "\u201d (" + said.join(", ") + ")";
+  }
+  // A row is an item of the rows' list: a screen reader reads its label, a bucket and its keys
+  // in order with their marks as words, and skips the boxes it is drawn with.
   function rowElement(row) {
     const div = document.createElement("div");
+    div.setAttribute("role", "listitem");
     div.className = "row" + (row.searched || row.home_of_search || (row.probes && row.probes.length) ? " searched" : "");
     div.style.top = row.b * ROW + "px";
     const num = document.createElement("span");
     num.className = "num";
     num.textContent = String(row.b);
+    num.setAttribute("aria-hidden", "true");
     div.appendChild(num);
     return div;
   }
@@ -438,12 +500,12 @@ Module.onRuntimeInitialized = function () {
         const done = order > 0 && order <= upto;
         keys.appendChild(box(entry[0], done ? "compared" + (order === upto ? " current" : "") : "pending",
           done ? order + " " : ""));
-        labels.push(entry[0] + (done ? " (compared " + order + ")" : ""));
+        labels.push(spoken(entry[0]) + (done ? " (compared " + order + ")" : ""));
       }
     } else {
       if (row.gone !== undefined) {
         keys.appendChild(box(row.gone, "gone", "\u2715 "));
-        labels.push(row.gone + " deleted");
+        labels.push(spoken(row.gone) + " deleted");
       }
       // A long chain shows its first keys and a button for the rest, which opens it whole: a
       // screen of rows of 150 keys each would cost every redraw thousands of boxes unseen.
@@ -455,7 +517,7 @@ Module.onRuntimeInitialized = function () {
         const order = entry[2];
         const prefix = mark === "found" ? "\u2605 " : mark === "added" ? "+ " : order ? order + " " : "";
         keys.appendChild(box(key, mark, prefix));
-        labels.push(key + (mark ? " (" + (mark === "compared" ? "compared " + order : mark) + ")" : ""));
+        labels.push(spoken(key) + (mark ? " (" + (mark === "compared" ? "compared " + order : mark) + ")" : ""));
       }
       if (!whole) {
         const more = document.createElement("button");
@@ -469,6 +531,7 @@ Module.onRuntimeInitialized = function () {
         labels.push(rest.length + " more keys");
       }
     }
+    keys.setAttribute("aria-hidden", "true");
     div.appendChild(keys);
     div.setAttribute("aria-label", "bucket " + row.b + ": " + (labels.length ? labels.join(", ") : "empty"));
     return div;
@@ -493,7 +556,7 @@ Module.onRuntimeInitialized = function () {
       home.className = "note";
       home.textContent = "home " + row.home + (row.away ? " +" + row.away : "");
       div.appendChild(home);
-      label += row.key + ", home " + row.home + (row.away ? ", " + row.away + " probes past it" : "");
+      label += spoken(row.key) + ", home " + row.home + (row.away ? ", " + row.away + " probes past it" : "");
     } else if (row.held === "deleted") {
       div.appendChild(box("deleted", seen.length ? "compared" : "", ""));
       label += "a tombstone";
@@ -514,6 +577,7 @@ Module.onRuntimeInitialized = function () {
       div.appendChild(note);
       label += "; probe " + seen.join(", ") + ": " + what;
     }
+    for (const child of div.children) child.setAttribute("aria-hidden", "true");
     div.setAttribute("aria-label", label);
     return div;
   }
@@ -570,11 +634,32 @@ Module.onRuntimeInitialized = function () {
     replay.upto = null;
     stepReplay();
     if (reduced.matches) return;  // no motion: the learner steps with "One comparison"
-    replay.timer = setInterval(stepReplay, 700);
+    replay.timer = setInterval(stepReplay, Number($("speed").value));
     $("pause").disabled = false;
+  });
+  // A new speed takes effect at once on a replay under way.
+  $("speed").addEventListener("change", () => {
+    if (!replay.timer) return;
+    clearInterval(replay.timer);
+    replay.timer = setInterval(stepReplay, Number($("speed").value));
   });
   $("pause").addEventListener("click", stopReplay);
   $("one-step").addEventListener("click", () => { stopReplay(); stepReplay(); });
+  // To the end: the search as it ended, its reply said; the focus stays where it was.
+  $("to-end").addEventListener("click", () => {
+    stopReplay();
+    if (replay.upto === null) replay.upto = 0;
+    replay.upto = comparisons();
+    stepReplay();
+  });
+  // Typing a command stops a replay: the table the learner types into is the one shown.
+  $("command").addEventListener("input", () => {
+    if (replay.timer || replay.upto !== null) {
+      stopReplay();
+      replay.upto = null;
+      drawRows();
+    }
+  });
 
   // --- The data space ---------------------------------------------------------------------
   const canvas = $("space");

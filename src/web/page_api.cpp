@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "console/number_text.h"
+#include "console/output.h"
+#include "replies/listing.h"
 #include "replies/scheme_words.h"
 #include "replies/size_answer.h"
 #include "table/figures.h"
@@ -88,19 +90,23 @@ std::string figures_json() {
     const double n = model.keys;
     const bool open = model.scheme != Scheme::chain;
     const double load = n / m;
+    // A hit needs a key: with none, neither the figure nor its ideal has a value.
+    const bool keys = model.keys > 0;
     std::string json = "{\"hit\":" +
-                       (model.keys > 0 ? number(mean_hit_tests(model.place_sum, model.keys), 3)
-                                       : std::string("null"));
+                       (keys ? number(mean_hit_tests(model.place_sum, model.keys), 3)
+                             : std::string("null"));
     if (open) {
-        json += ",\"hit_ideal\":" + number(open_hit_ideal(model.scheme, load), 3) +
+        json += ",\"hit_ideal\":" +
+                (keys ? number(open_hit_ideal(model.scheme, load), 3) : std::string("null")) +
                 ",\"miss\":" + number(mean_miss_tests(model), 3) +
                 ",\"miss_ideal\":" + number(open_miss_ideal(model.scheme, load), 3) +
                 ",\"cluster\":" + std::to_string(model.longest_cluster) +
                 ",\"deleted\":" + std::to_string(model.deleted) +
                 ",\"empty\":" + std::to_string(model.buckets - model.keys - model.deleted);
     } else {
-        json += ",\"hit_ideal\":" + number(hit_ideal(m, n), 3) +
-                ",\"miss\":" + number(load, 3) + ",\"miss_ideal\":" + number(miss_ideal(m, n), 3) +
+        json += ",\"hit_ideal\":" + (keys ? number(hit_ideal(m, n), 3) : std::string("null")) +
+                ",\"miss\":" + number(mean_miss_tests(model), 3) +
+                ",\"miss_ideal\":" + number(miss_ideal(m, n), 3) +
                 ",\"empty\":" + std::to_string(empty_chains(model)) +
                 ",\"empty_ideal\":" + number(empty_ideal(m, n), 1) +
                 ",\"longest\":" + std::to_string(longest_chain(model)) + ",\"histogram\":[";
@@ -313,7 +319,32 @@ EMSCRIPTEN_KEEPALIVE const char* hc_lesson(const char* bytes, int length) {
     }
     model.queued = std::move(lesson.commands);
     return said("{\"ok\":true,\"commands\":" + std::to_string(model.queued.size()) +
-                ",\"sized\":" + (lesson.buckets != 0 ? "true" : "false") + "}");
+                ",\"sized\":" + (lesson.buckets != 0 ? "true" : "false") +
+                ",\"ended_at\":" + std::to_string(lesson.ended_at) + "}");
+}
+
+// "?": the dialogue's own listing of the table as it stands, byte for byte, which the page shows
+// in a box to read and copy. The listing is printed through the console, as the dialogue prints
+// it, into a file of the page's memory, and read back.
+EMSCRIPTEN_KEEPALIVE const char* hc_listing() {
+    if (!started) return said("");
+    const char* name = "/listing.txt";
+    std::FILE* file = std::fopen(name, "w+b");
+    if (file == nullptr) return said("");
+    open_console(fileno(file));
+    if (model.scheme == Scheme::chain) {
+        list_table(model.table);
+    } else {
+        list_open_table(model.table);
+    }
+    flush_console();
+    std::string text;
+    std::rewind(file);
+    char block[4096];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, got);
+    std::fclose(file);
+    std::remove(name);
+    return said(text);
 }
 
 // The history as a saved file: the size line, then the commands, each with its line break. As

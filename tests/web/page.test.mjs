@@ -10,6 +10,7 @@ import { tmpdir } from "node:os";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import path from "node:path";
 import { chromium } from "playwright-core";
+import { createRequire } from "node:module";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const pageFile = path.join(root, "build/web/hashchain.html");
@@ -301,8 +302,10 @@ test("bad input is refused with the dialogue's reason", async () => {
   // A line longer than the view keeps is cut to its first 79 bytes, as the view cuts it.
   await type(page, "a".repeat(500));
   assert.match(await page.textContent("#reply"), new RegExp("learn " + "a".repeat(79) + " was not"));
+  assert.equal(await page.textContent("#notice"),
+    "Cut after byte 79: a command holds 79 bytes at most (this one had 500).");
   await type(page, "?x");
-  assert.equal(await page.textContent("#reply"), "?x: the table is always on the page.");
+  assert.equal(await page.textContent("#reply"), "?x: the listing, as the dialogue prints it:");
   clean(seen);
   await page.close();
 });
@@ -386,4 +389,106 @@ test("30,607 buckets draw only the rows in view", async () => {
   assert.equal(await searched(), "424");
   clean(seen);
   await page.close();
+});
+
+// Blanks are part of a key: every one shows, those at either end as a shaded dot the legend
+// explains, and a screen reader hears them said.
+test("blanks in keys are shown and said", async () => {
+  const { page, seen } = await open();
+  await start(page, "10");
+  for (const command of ["cat", " cat", "cat ", "c  at"]) await type(page, command);
+  const boxes = await page.locator("#rows .key").allTextContents();
+  for (const shown of ["cat", "\u00b7cat", "cat\u00b7", "c  at"]) {
+    assert.ok(boxes.some((text) => text.replace(/^(\+ |\d+ )/, "") === shown), shown + " in " + JSON.stringify(boxes));
+  }
+  // " cat" and "cat " share bucket 4 (byte sum 344), "c  at" is in 6 (376).
+  assert.equal(await page.getAttribute("#rows [role=listitem].searched", "aria-label"), "bucket 6: c  at (added)");
+  const four = await page.locator("#rows [role=listitem]", { hasText: "4" }).nth(0).getAttribute("aria-label");
+  assert.equal(four, "bucket 4: \u201ccat \u201d (1 blank after), \u201c cat\u201d (1 blank before)");
+  assert.match(await page.textContent("#marks-note"), /a blank\s+at the start or the end of a key/);
+  clean(seen);
+  await page.close();
+});
+
+// A screen reader gets the chains as a list, a bucket an item with its keys and marks in words,
+// and axe finds nothing against WCAG 2.1 AA, on a phone's width and a desk's, for either kind of
+// table.
+test("the page passes axe at WCAG 2.1 AA, and the rows read as a list", async () => {
+  const axe = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+  for (const [width, scheme] of [[1280, "0"], [360, "0"], [768, "1"]]) {
+    const { page, seen } = await open(width);
+    await start(page, "10", scheme);
+    for (const command of ["dog", "god", "pear", "*god", "odg"]) await type(page, command);
+    const tree = await page.locator("#rows").ariaSnapshot();
+    assert.match(tree, /- list "(Chains|Slots)/);
+    assert.match(tree, scheme === "0" ? /listitem "bucket 4: odg \(added\), pear \(compared 1\), dog \(compared 2\)"/
+      : /listitem "slot 5: .*probe 2/);
+    await page.addScriptTag({ content: axe });
+    const result = await page.evaluate(async () => await window.axe.run(document, {
+      runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"] },
+    }));
+    assert.deepEqual(result.violations.map((v) => v.id + ": " + v.nodes.map((n) => n.target.join(" ")).join(", ")), [],
+      width + " px, scheme " + scheme);
+    clean(seen);
+    await page.close();
+  }
+});
+
+// A replay goes at the speed chosen, to its end at once on request, and stops when the learner
+// types; the listing is the dialogue's own; an empty table has no hit ideal.
+test("replay speed, to the end, the listing and the empty table's figures", async () => {
+  const { page, seen } = await open();
+  await start(page, "1");
+  assert.equal(await page.textContent("#figures tbody tr:nth-child(2) td:nth-child(3)"), "\u2013");
+  const keys = [];
+  for (let i = 0; i < 12; ++i) keys.push("k" + i);
+  for (const key of keys) await type(page, key);
+  await type(page, "k0");
+  await page.selectOption("#speed", "60");
+  const started = Date.now();
+  await page.click("#replay");
+  await page.waitForFunction(() => /^The search is over/.test(document.getElementById("notice").textContent));
+  assert.ok(Date.now() - started < 12 * 700, "faster than 0.7 s a comparison");
+  await page.selectOption("#speed", "1400");
+  await page.click("#replay");
+  await page.click("#to-end");
+  assert.match(await page.textContent("#notice"), /^The search is over: k0 found - it took 12 tests/);
+  await page.click("#replay");
+  await page.click("#one-step");
+  await page.fill("#command", "x");
+  assert.equal(await page.locator("#rows .key.pending").count(), 0, "typing stops the replay");
+  await page.fill("#command", "");
+  await type(page, "?");
+  const listing = spawnSync(native, [], { input: "1\n" + keys.join("\n") + "\nk0\n?\n\n" }).stdout.toString();
+  const expected = listing.split("Supply an item:  ").at(-2).split("(? - Lists all data")[0];
+  assert.equal(await page.textContent("#listing"), expected);
+  assert.ok(await page.isVisible("#listing"));
+  clean(seen);
+  await page.close();
+});
+
+// A lesson of commands alone opened from the start screen is run on the size the form holds;
+// an empty line that ends it early is said; the quiz asks for queued steps too.
+test("a commands-only lesson from the start screen, its end said, its steps quizzed", async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), "hashchain-lesson-"));
+  const file = path.join(folder, "steps.txt");
+  writeFileSync(file, "dog\ngod\n\napple\n");
+  const { page, seen } = await open();
+  await page.fill("#size", "10");
+  await page.setInputFiles("#start-lesson", file);
+  await page.waitForFunction(() => /^Opened steps\.txt/.test(document.getElementById("notice").textContent));
+  assert.match(await page.textContent("#notice"),
+    /2 commands queued, on a table of the size asked for; the empty line at line 3 ends it/);
+  assert.match(await page.textContent("#title"), /^10 buckets/);
+  await page.check("#quiz");
+  await page.press("#command", "Enter");
+  assert.ok(await page.isVisible("#quiz-box"), "the queued step is asked for");
+  assert.match(await page.textContent("#quiz-question"), /How many tests will dog take/);
+  await page.fill("#predict-tests", "0");
+  await page.press("#predict-tests", "Enter");
+  assert.match(await page.textContent("#notice"), /^Right: 0 tests/);
+  assert.match(await page.textContent("#reply"), /learn dog was not/);
+  clean(seen);
+  await page.close();
+  rmSync(folder, { recursive: true });
 });
