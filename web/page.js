@@ -15,6 +15,8 @@ Module.onRuntimeInitialized = function () {
   let quiz = { asked: 0, right: 0, pending: null };
   let blocks = [];
   let blockAt = -1;
+  // On a phone's width the controls start folded, so that the reply and the table come first.
+  if (window.matchMedia("(max-width: 600px)").matches) $("controls").open = false;
 
   // --- Starting a table -------------------------------------------------------------------
   $("start-form").addEventListener("submit", (event) => {
@@ -69,6 +71,7 @@ Module.onRuntimeInitialized = function () {
     $("command").value = "";
     stopReplay();
     shown(call("hc_run", ["string"], [command]));
+    showResult();
     // As the dialogue and the view: a command holds 79 bytes, and the rest is said, not dropped
     // silently.
     const bytes = new TextEncoder().encode(command).length;
@@ -78,6 +81,14 @@ Module.onRuntimeInitialized = function () {
   function act(name, types, args) {
     stopReplay();
     shown(call(name, types, args));
+    showResult();
+    keepFocus();
+  }
+  // A control that disables itself once used (Back at the first step, Pause once paused) would
+  // drop the focus to the page's body: it goes to the command line instead.
+  function keepFocus() {
+    const at = document.activeElement;
+    if (!$("session").hidden && (at === null || at === document.body || at.disabled)) $("command").focus();
   }
 
   $("back").addEventListener("click", () => act("hc_back"));
@@ -91,6 +102,8 @@ Module.onRuntimeInitialized = function () {
     const typing = target.tagName === "INPUT" && target.type !== "range" && target.type !== "checkbox";
     if (typing && !(target.id === "command" && target.value === "")) return;
     if (target.id === "step" || target.id === "space" || target.tagName === "SELECT") return;
+    // The rows hold the focus: the arrows scroll them, as they scroll what holds the focus anywhere.
+    if (target.id === "rows" || target.closest("#rows")) return;
     const keys = { ArrowLeft: "hc_back", ArrowRight: "hc_forward" };
     if (keys[event.key]) {
       event.preventDefault();
@@ -259,6 +272,7 @@ Module.onRuntimeInitialized = function () {
       $("reply").textContent = s.step + ". " + last.reply;
       $("explanation").textContent = last.explanation;
     }
+    foldExplanation();
     if (last && !last.listing && last.outcome === "no_room") notice("Out of memory: " + last.command + " was not added.", false);
     else if (last && !last.listing && last.outcome === "full") notice("Full: no free slot on the sequence of " + last.command + "; nothing was added.", false);
     else if (s.queued > 0 && s.step === s.steps) notice("Next queued: " + s.next + " (Forward, or Enter on an empty line, runs it)", true);
@@ -275,6 +289,29 @@ Module.onRuntimeInitialized = function () {
     blockAt = Math.min(blockAt, blocks.length - 1);
     drawSpace();
     drawRows();
+  }
+
+  // The explanation folded to its first lines, with a button for the rest when there is more:
+  // a search of 99 tests would otherwise push the table below the fold.
+  function foldExplanation() {
+    const text = $("explanation");
+    text.classList.add("folded");
+    $("explanation-toggle").setAttribute("aria-expanded", "false");
+    $("explanation-toggle").textContent = "The whole explanation";
+    $("explanation-toggle").hidden = text.scrollHeight <= text.clientHeight + 1;
+  }
+  $("explanation-toggle").addEventListener("click", () => {
+    const folded = $("explanation").classList.toggle("folded");
+    $("explanation-toggle").setAttribute("aria-expanded", String(!folded));
+    $("explanation-toggle").textContent = folded ? "The whole explanation" : "Fold the explanation";
+  });
+  // After a command, the searched row on the page too, not only in the rows' own scroll: with
+  // the reply above it, that is the result of the command.
+  function showResult() {
+    const row = rows.querySelector(".row.searched");
+    if (!row) return;
+    const box = row.getBoundingClientRect();
+    if (box.top < 0 || box.bottom > window.innerHeight) row.scrollIntoView({ block: "nearest" });
   }
 
   function drawFigures() {
@@ -526,7 +563,11 @@ Module.onRuntimeInitialized = function () {
         const rest = row.keys.slice(keysShown);
         const marked = rest.filter((entry) => entry[1] !== "").length;
         more.textContent = "+ " + rest.length + " more" + (marked ? ", " + marked + " marked" : "");
-        more.addEventListener("click", () => { expanded.add(row.b); drawRows(); });
+        more.addEventListener("click", () => {
+          expanded.add(row.b);
+          drawRows();
+          rows.focus();  // the button is gone with its row's redraw: the rows keep the focus
+        });
         keys.appendChild(more);
         labels.push(rest.length + " more keys");
       }
@@ -605,7 +646,10 @@ Module.onRuntimeInitialized = function () {
   function stopReplay() {
     if (replay.timer) clearInterval(replay.timer);
     replay.timer = null;
+    // Pause disables itself: its focus goes to Replay, never to the page's body.
+    const paused = document.activeElement === $("pause");
     $("pause").disabled = true;
+    if (paused) $("replay").focus();
   }
   function stepReplay() {
     const all = comparisons();

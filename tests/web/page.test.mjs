@@ -492,3 +492,67 @@ test("a commands-only lesson from the start screen, its end said, its steps quiz
   await page.close();
   rmSync(folder, { recursive: true });
 });
+
+// After a command the reply and the searched row are both on the screen: on a phone, where the
+// controls start folded, and on a desk with a 99-test explanation, folded to its first lines.
+test("the result of a command is in view, at 360 px and at 1,280", async () => {
+  for (const [width, height, keys] of [[360, 740, 6], [1280, 800, 99]]) {
+    const { page, seen } = await open(width);
+    await page.setViewportSize({ width, height });
+    await start(page, keys > 6 ? "1" : "10");
+    for (let i = 0; i < keys; ++i) await type(page, "w" + i);
+    await type(page, "w0");
+    const boxes = await page.evaluate(() => {
+      const of = (element) => { const r = element.getBoundingClientRect(); return [r.top, r.bottom]; };
+      return { reply: of(document.getElementById("reply")), row: of(document.querySelector("#rows .row.searched")),
+        height: window.innerHeight };
+    });
+    for (const [name, [top, bottom]] of Object.entries({ reply: boxes.reply, row: boxes.row })) {
+      assert.ok(top >= 0 && bottom <= boxes.height, width + " px: the " + name + " at " + top + "-" + bottom);
+    }
+    if (keys > 6) {
+      assert.ok(await page.isVisible("#explanation-toggle"));
+      await page.click("#explanation-toggle");
+      assert.equal(await page.getAttribute("#explanation-toggle", "aria-expanded"), "true");
+      assert.ok(!(await page.getAttribute("#explanation", "class")).includes("folded"));
+    } else {
+      assert.equal(await page.getAttribute("#controls", "open"), null, "the controls start folded on a phone");
+    }
+    clean(seen);
+    await page.close();
+  }
+});
+
+// By keyboard alone: the arrows scroll the rows when they hold the focus, "+ N more" opens a
+// chain and the rows keep the focus, and Pause hands its focus to Replay: it never falls to the
+// page's body.
+test("keyboard: the rows scroll, and the focus never falls to the body", async () => {
+  const { page, seen } = await open();
+  await start(page, "1");
+  for (let i = 0; i < 40; ++i) await type(page, "w" + i);
+  const step = await page.textContent("#step-label");
+  await page.focus("#rows");
+  await page.keyboard.press("ArrowLeft");
+  assert.equal(await page.textContent("#step-label"), step, "Left in the rows does not step back");
+  await page.focus("#rows .more");
+  await page.keyboard.press("Enter");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "rows");
+  assert.equal(await page.locator("#rows .more").count(), 0, "the chain is open whole");
+  const wide = await page.evaluate(() => { const r = document.getElementById("rows"); return r.scrollWidth > r.clientWidth; });
+  assert.ok(wide);
+  await page.keyboard.press("ArrowRight");
+  await page.waitForFunction(() => document.getElementById("rows").scrollLeft > 0);
+  await page.focus("#replay");
+  await page.keyboard.press("Enter");
+  await page.focus("#pause");
+  await page.keyboard.press("Enter");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "replay");
+  // Back at the first step disables itself: the command line takes the focus.
+  await page.click("#first");
+  await page.focus("#back");
+  await page.evaluate(() => { document.getElementById("back").disabled = false; });
+  await page.keyboard.press("Enter");
+  assert.notEqual(await page.evaluate(() => document.activeElement.tagName), "BODY");
+  clean(seen);
+  await page.close();
+});
