@@ -42,12 +42,13 @@ inline bool step_shares_a_factor(const Row& row) {
 inline std::string_view hash_name(Hash hash) { return hash == Hash::fnv1a ? "fnv1a" : "sum"; }
 
 // The open-addressing row whose stored keys use the fewest home slots beside what uniform hashing
-// gives them, when that is under nine tenths of it on 20 keys or more: the hash crowds the keys,
-// and the searches are long whatever the scheme. Null when no row is so crowded.
+// gives them, when that is under nine tenths of it on 200 keys or more (on fewer, chance alone
+// strays so far): the hash crowds the keys, and the searches are long whatever the scheme. Null
+// when no row is so crowded.
 inline const Row* most_crowded(const Sweep& sweep) {
     const Row* crowded = nullptr;
     for (const Row& row : sweep.rows) {
-        if (row.scheme == Scheme::chain || row.stored < 20 || row.homes_ideal <= 0) continue;
+        if (row.scheme == Scheme::chain || row.stored < 200 || row.homes_ideal <= 0) continue;
         const double share = row.homes / row.homes_ideal;
         if (share < 0.9 && (crowded == nullptr || share < crowded->homes / crowded->homes_ideal)) {
             crowded = &row;
