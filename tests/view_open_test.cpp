@@ -217,6 +217,23 @@ TEST(View_open_screen, TheProbesPageStoresTheKeyWhereItWent) {
               "    ends: an empty slot, 1 test: absent, stored here");
 }
 
+// F1 under open addressing speaks of slots and key copies, never of nodes or chains' heads; and
+// says where an added key goes.
+TEST(View_open_screen, TheHelpSpeaksOfSlots) {
+    for (const Scheme scheme : {Scheme::chain, Scheme::linear}) {
+        View view = typed(scheme, 10, {"dog"});
+        press(view, {Key::f1, ""});
+        std::string help;
+        for (const Screen_line& line : page_lines(view.model, view.state, 80))
+            help += line.text + "\n";
+        const bool open = scheme != Scheme::chain;
+        EXPECT_EQ(help.find("node") == std::string::npos, open) << help;
+        EXPECT_EQ(help.find(" # all key copies;") != std::string::npos, open) << help;
+        EXPECT_EQ(help.find("the first tombstone the search") != std::string::npos, open) << help;
+        EXPECT_EQ(help.find("leaves a\n tombstone in its slot") != std::string::npos, open) << help;
+    }
+}
+
 TEST(View_open_files, TheSizeLineNamesTheScheme) {
     const struct {
         const char* line;

@@ -346,6 +346,16 @@ std::string footer_of(const Session_model& model, const View_state& state, int w
     }
 }
 
+// The `count` lines of `texts` from the one that reads `first`, given way to `lines`.
+void replace_lines(std::vector<std::string>& texts, std::string_view first, std::size_t count,
+                   std::initializer_list<std::string> lines) {
+    const auto from = std::find(texts.begin(), texts.end(), first);
+    if (from == texts.end()) return;
+    const auto to = from + static_cast<std::ptrdiff_t>(
+                               std::min<std::size_t>(count, static_cast<std::size_t>(texts.end() - from)));
+    texts.insert(texts.erase(from, to), lines.begin(), lines.end());
+}
+
 std::vector<std::string> help_texts(Scheme scheme) {
     const std::string heap = std::to_string(heap_bytes);
     std::vector<std::string> texts = {
@@ -420,28 +430,15 @@ std::vector<std::string> help_texts(Scheme scheme) {
         }
     }
     // A slot holds a key's copy, not a node: the heap's paragraphs say so.
-    const auto heap_from = std::find(texts.begin(), texts.end(),
-                                     " says: = a cell holding the table or its bucket array;");
-    if (heap_from != texts.end()) {
-        const std::string open_heap[] = {
-            " says: = a cell holding the table and its slot array;",
-            " # all key copies; + more than half of them and free",
-            " holes; : less than half; . all free.",
-        };
-        std::copy(std::begin(open_heap), std::end(open_heap), heap_from);
-    }
-    const auto delete_from = std::find(texts.begin(), texts.end(),
-                                       " A delete frees a key's node and its copy at once; first");
-    if (delete_from != texts.end()) {
-        const std::string open_delete[] = {
-            " A delete frees the key's copy at once and leaves a",
-            " tombstone in its slot; first fit then reuses the lowest",
-            " free block that is large enough, so holes show where",
-            " keys were deleted.",
-        };
-        const auto rest = texts.erase(delete_from, std::min(delete_from + 3, texts.end()));
-        texts.insert(rest, std::begin(open_delete), std::end(open_delete));
-    }
+    replace_lines(texts, " says: = a cell holding the table or its bucket array;", 3,
+                  {" says: = a cell holding the table and its slot array;",
+                   " # all key copies; + more than half of them and free",
+                   " holes; : less than half; . all free."});
+    replace_lines(texts, " A delete frees a key's node and its copy at once; first", 3,
+                  {" A delete frees the key's copy at once and leaves a",
+                   " tombstone in its slot; first fit then reuses the lowest",
+                   " free block that is large enough, so holes show where",
+                   " keys were deleted."});
     return texts;
 }
 
