@@ -162,8 +162,8 @@ void check_open_row(const Row& row, const std::vector<std::string>& words,
     if (row.misses > 0 && (row.miss_tests < 0 || row.miss_tests > m)) {
         fail("the mean tests of a miss lie outside the slots", m);
     }
-    if (row.load >= 1 && (std::isfinite(row.hit_ideal) ||
-                          (row.misses > 0 && std::isfinite(row.miss_ideal)))) {
+    if (row.load >= 1 &&
+        (std::isfinite(row.hit_ideal) || (row.misses > 0 && std::isfinite(row.miss_ideal)))) {
         fail("a full table has an ideal", m);
     }
     if (queries != nullptr && row.queries > queries->size()) fail("more queries than given", m);
@@ -248,7 +248,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         print_csv(sweep);
         const std::string expected = captured_output();
         capture_console();
-        if (run_lab(options) != 0) fail("run_lab did not succeed", counts[0]);
+        const int status = run_lab(options);
+        // A list with no words is refused, status 2, with nothing written.
+        if (sweep.rows.empty() || sweep.rows[0].words == 0) {
+            if (status != 2) fail("a list with no words was not refused", counts[0]);
+            if (!captured_output().empty()) fail("a list with no words wrote a report", counts[0]);
+            return 0;
+        }
+        if (status != 0) fail("run_lab did not succeed", counts[0]);
         if (captured_output() != expected) fail("run_lab's CSV is not the experiment's", counts[0]);
         std::FILE* chart = std::fopen(options.svg.c_str(), "rb");
         if (chart == nullptr) fail("run_lab wrote no chart", counts[0]);

@@ -366,6 +366,13 @@ TEST(View_controller, EveryByteTypedIsKeptAndShownAsWhatItIs) {
     EXPECT_EQ(view.model.last.reply, "It took 1 tests to learn x was not in the table - will add.");
     EXPECT_EQ(view.state.notice, "Cut at byte 2, a NUL: a key ends at its first NUL.");
     EXPECT_FALSE(view.state.notice_good);
+    // A NUL first leaves nothing: nothing runs, and the history stays as it was.
+    const std::size_t steps = view.model.history.size();
+    enter(view, std::string("\0y", 2));
+    EXPECT_EQ(view.model.history.size(), steps);
+    EXPECT_EQ(
+        view.state.notice,
+        "A NUL first leaves the command empty: nothing was run (the dialogue would end here).");
 
     // Without a UTF-8 locale everything above 0x7F is escaped, and a byte is a step.
     view.state.utf8 = false;

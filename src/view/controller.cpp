@@ -34,6 +34,10 @@ void show_searched(View& view) {
 // Where a command is cut, when it is: the line says so, and shows the key the table holds.
 std::string cut_said(const std::string& command) {
     const std::size_t nul = command.find('\0');
+    if (nul == 0) {
+        return "A NUL first leaves the command empty: nothing was run (the dialogue would end "
+               "here).";
+    }
     if (nul != std::string::npos && nul < 79) {
         return "Cut at byte " + std::to_string(nul + 1) + ", a NUL: a key ends at its first NUL.";
     }
@@ -49,7 +53,7 @@ void run(View& view, const std::string& command) {
     run_command(model, command);
     show_searched(view);
     std::string said;
-    if (!command.empty() && first_dropped <= last_dropped) {
+    if (!kept_command(command).empty() && first_dropped <= last_dropped) {
         said = "Dropped " +
                (first_dropped == last_dropped ? "step " + std::to_string(first_dropped)
                                               : "steps " + std::to_string(first_dropped) + "-" +
@@ -94,10 +98,7 @@ bool ask(View& view, const std::string& command) {
     if (command.empty() || command[0] == '?') return false;
     view.state.pending = command;
     view.state.mode = View_state::predicting;
-    const std::string key = kept_command(command[0] == '*' ? command.substr(1) : command);
-    bring_into_view(view.state, view.model,
-                    bucket_of(key.c_str(), view.model.buckets, view.model.hash), view.width,
-                    view.height);
+    bring_into_view(view.state, view.model, home_of(view.model, command), view.width, view.height);
     return true;
 }
 

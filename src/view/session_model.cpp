@@ -176,10 +176,19 @@ void show_step(Session_model& model, std::size_t steps) {
     take_heap(model);
 }
 
+std::uint16_t home_of(const Session_model& model, const std::string& command) {
+    const std::string kept = kept_command(command);
+    const near_ptr<Node> probe = probe_for(!kept.empty() && kept[0] == '*' ? kept.substr(1) : kept);
+    return bucket_of(key_of(probe), model.buckets, model.hash);
+}
+
 void run_command(Session_model& model, const std::string& command) {
-    if (command.empty()) return;
+    // A NUL first leaves nothing to run: the dialogue would read it as the empty line that ends
+    // it.
+    const std::string kept = kept_command(command);
+    if (kept.empty()) return;
     model.history.resize(model.shown);
-    model.history.push_back(kept_command(command));
+    model.history.push_back(kept);
     model.last = apply_command(model, model.history.back());
     model.shown = model.history.size();
     take_heap(model);

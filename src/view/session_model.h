@@ -66,7 +66,6 @@ inline constexpr std::uint8_t key_held = 2;
 
 inline constexpr std::uint32_t heap_slice = 64;
 
-
 // A fresh table of `buckets` (1 to most_buckets) chosen by `hash`, with no history: chained, or
 // of `buckets` slots under open addressing.
 void start_model(Session_model& model, std::uint16_t buckets, Hash hash,
@@ -76,9 +75,13 @@ void start_model(Session_model& model, std::uint16_t buckets, Hash hash,
 // a key ends at its first NUL byte, since the table holds keys as text that a NUL ends.
 std::string kept_command(const std::string& command);
 
+// The bucket (or home slot) the key of `command` hashes to, as its search will find it: the key
+// is hashed where the table's searches read keys, in the key buffer.
+std::uint16_t home_of(const Session_model& model, const std::string& command);
+
 // Runs `command` after the step shown: any later history is dropped first, as an editor's undo
-// drops what was undone once something new is typed. An empty command does nothing. What is
-// run, shown and saved is kept_command(command).
+// drops what was undone once something new is typed. What is run, shown and saved is
+// kept_command(command); when that is empty (the command begins with a NUL), nothing is run.
 void run_command(Session_model& model, const std::string& command);
 
 // One step back or forward through the history; forward past its end runs the next queued
