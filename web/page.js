@@ -308,7 +308,12 @@ Module.onRuntimeInitialized = function () {
   // After a command, the searched row on the page too, not only in the rows' own scroll: with
   // the reply above it, that is the result of the command.
   function showResult() {
-    const row = rows.querySelector(".row.searched");
+    const last = state.last;
+    if (!last || last.listing) return;
+    // Under open addressing, the slot the search ended at or stored its key in.
+    const slot = !state.open || !last.path.length ? last.bucket
+      : last.outcome === "added" ? storedAt() : last.path[last.path.length - 1].slot;
+    const row = rows.querySelector('.row[data-b="' + slot + '"]');
     if (!row) return;
     const box = row.getBoundingClientRect();
     if (box.top < 0 || box.bottom > window.innerHeight) row.scrollIntoView({ block: "nearest" });
@@ -500,6 +505,7 @@ Module.onRuntimeInitialized = function () {
     div.setAttribute("role", "listitem");
     div.className = "row" + (row.searched || row.home_of_search || (row.probes && row.probes.length) ? " searched" : "");
     div.style.top = row.b * ROW + "px";
+    div.dataset.b = String(row.b);
     const num = document.createElement("span");
     num.className = "num";
     num.textContent = String(row.b);
@@ -594,7 +600,8 @@ Module.onRuntimeInitialized = function () {
       if (upto === null && last && last.outcome === "added" && storedAt() === row.b) { kind = "added"; prefix = "+ "; }
       div.appendChild(box(row.key, kind, prefix));
       const home = document.createElement("span");
-      home.className = "note";
+      home.className = "note home";
+      home.title = "home slot " + row.home + (row.away ? ", " + row.away + " probes past it" : "");
       home.textContent = "home " + row.home + (row.away ? " +" + row.away : "");
       div.appendChild(home);
       label += spoken(row.key) + ", home " + row.home + (row.away ? ", " + row.away + " probes past it" : "");
@@ -611,10 +618,12 @@ Module.onRuntimeInitialized = function () {
       const met = path[seen[seen.length - 1] - 1].held;
       let what = met === "deleted" ? "a tombstone, passed" : "compared";
       if (met === "deleted" && upto === null && last.outcome === "added" && storedAt() === row.b) {
-        what = "a tombstone, passed; the key stored here";
+        what = "tombstone passed; key stored here";
       }
       if (ends) what = outcomeWords();
+      note.className = "note probe";
       note.textContent = "\u2190 probe " + seen.join(", ") + ": " + what;
+      note.title = note.textContent;
       div.appendChild(note);
       label += "; probe " + seen.join(", ") + ": " + what;
     }

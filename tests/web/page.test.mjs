@@ -316,7 +316,7 @@ test("open addressing: a slot a row, the probes numbered", async () => {
   for (const command of ["dog", "god", "pear", "*god", "odg"]) await type(page, command);
   assert.equal(await page.textContent("#rows-title"), "Slots");
   const row = await page.locator("#rows .row").nth(5).textContent();
-  assert.match(row, /5\+ odghome 4 \+1← probe 2: a tombstone, passed; the key stored here/);
+  assert.match(row, /5\+ odghome 4 \+1← probe 2: tombstone passed; key stored here/);
   assert.deepEqual(dialogueReplies(10, ["dog", "god", "pear", "*god", "odg"], ["--scheme", "linear"]).at(-1),
     (await page.textContent("#reply")).replace(/^\d+\. /, ""));
   // A found key stays in its slot, and the marks say why.
@@ -553,6 +553,26 @@ test("keyboard: the rows scroll, and the focus never falls to the body", async (
   await page.evaluate(() => { document.getElementById("back").disabled = false; });
   await page.keyboard.press("Enter");
   assert.notEqual(await page.evaluate(() => document.activeElement.tagName), "BODY");
+  clean(seen);
+  await page.close();
+});
+
+// At 360 px a probe's note is whole in its row (the home slot gives way to it), not run past the
+// screen.
+test("probe notes fit their rows at 360 px", async () => {
+  const { page, seen } = await open(360);
+  await start(page, "10", "1");
+  for (const command of ["dog", "god", "pear", "*god", "odg"]) await type(page, command);
+  const notes = await page.evaluate(() => Array.from(document.querySelectorAll("#rows .note.probe")).map((note) => {
+    const box = note.getBoundingClientRect();
+    const rows = document.getElementById("rows").getBoundingClientRect();
+    return { text: note.textContent, whole: note.scrollHeight <= note.clientHeight + 1, inside: box.right <= rows.right + 1 };
+  }));
+  assert.equal(notes.length, 4);  // slots 4 to 7: dog, the tombstone, pear, the empty slot
+  for (const note of notes) {
+    assert.ok(note.whole && note.inside, JSON.stringify(note));
+  }
+  assert.ok(notes.some((note) => note.text === "\u2190 probe 2: tombstone passed; key stored here"));
   clean(seen);
   await page.close();
 });
