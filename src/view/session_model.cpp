@@ -61,8 +61,8 @@ Step apply_open(Session_model& model, Step step, bool deleting, const std::strin
                                 : step.path.size() - 1;
     }
     step.reply = trimmed(reply_text(step.access, item));
-    const std::string explained = explain_open_search(
-        probe, model.table, step.path, step.access, deleting ? DELETE : ENTER, model.hash);
+    const std::string explained = explain_open_search(probe, model.table, step.path, step.access,
+                                                      deleting ? DELETE : ENTER, model.hash);
     step.explanation = trimmed(explained.substr(explanation_start.size()));
     return step;
 }
@@ -97,6 +97,31 @@ Step apply_command(Session_model& model, const std::string& command) {
                                            deleting ? DELETE : ENTER, model.hash);
     step.explanation = trimmed(explained.substr(explanation_start.size()));
     return step;
+}
+
+// A command of the history on the way to the step shown: the table's own operation and the
+// running figures, none of the words or the path that only the step shown is drawn with. A
+// step back replays the history from a fresh data space, so this is most of its cost.
+void replay_quietly(Session_model& model, const std::string& command) {
+    if (command[0] == '?') return;
+    const bool deleting = command[0] == '*';
+    const near_ptr<Node> probe =
+        probe_for(deleting ? std::string_view(command).substr(1) : std::string_view(command));
+    test_count = 0;
+    if (model.scheme != Scheme::chain) {
+        // The figures of the slots are taken once the step shown is reached.
+        if (deleting) {
+            open_find_and_delete(probe, model.table, model.hash, model.scheme);
+        } else {
+            open_find_or_enter(probe, model.table, model.hash, model.scheme);
+        }
+        return;
+    }
+    const Access access =
+        deleting ? find_and_delete(probe, model.table, model.hash)
+                 : try_find_or_enter(probe, model.table, model.hash, Partial_node::release);
+    if (access.outcome == Access::added) count_chain(model, access.bucket, +1);
+    if (access.outcome == Access::deleted) count_chain(model, access.bucket, -1);
 }
 
 // Open addressing: the slots and the figures of the table as it stands, in one walk of the slots
@@ -172,7 +197,8 @@ void show_step(Session_model& model, std::size_t steps) {
     model.place_sum = 0;
     model.last = Step{};
     model.shown = std::min(steps, model.history.size());
-    for (std::size_t i = 0; i < model.shown; ++i) model.last = apply_command(model, model.history[i]);
+    for (std::size_t i = 0; i + 1 < model.shown; ++i) replay_quietly(model, model.history[i]);
+    if (model.shown > 0) model.last = apply_command(model, model.history[model.shown - 1]);
     take_heap(model);
 }
 
