@@ -537,7 +537,9 @@ TEST_F(View_terminal, ATerminalThatGoesAwayEndsTheViewWithoutItsSignal) {
         pid = first_line(pane.program_pid());
         ASSERT_FALSE(pid.empty());
         pane.tmux("kill-server");
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        // A guard against hanging, not a measure of speed: on a loaded machine, under the
+        // sanitizers, the server's end and the view's take seconds.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (::kill(std::stoi(pid), 0) == 0 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
