@@ -2,14 +2,17 @@
 // the screen read with capture-pane, waiting for what must appear.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "support/child_process.h"
 
@@ -43,22 +46,69 @@ class Pane {
              std::to_string(height) + " " +
              quoted(command + "; echo EXITED $?; stty -a; echo MODES SHOWN; sleep 600"));
     }
-    // Ends the server, and with it the terminal. A program still running in the pane is given a
-    // few seconds to end on the hang-up, then killed with what it started: under the address
-    // sanitizer the leak check at exit has been seen to hang after a hang-up, and a test must
-    // leave nothing running behind it.
+    // Ends the server, and with it the terminal. Whatever still runs under it (the program, or a
+    // program a shell in the pane started) is given a few seconds to end on the hang-up, then
+    // killed: under the address sanitizer the leak check at exit has been seen to hang after a
+    // hang-up, and a test must leave nothing running behind it.
     ~Pane() {
-        const std::string pid = first_line(program_pid());
+        const std::string server = first_line(tmux("display-message -p '#{pid}'"));
+        std::vector<pid_t> under;
+        if (!server.empty() && server.find_first_not_of("0123456789") == std::string::npos) {
+            under = descendants(static_cast<pid_t>(std::stoi(server)));
+        }
         tmux("kill-server");
-        if (pid.empty()) return;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (::kill(std::stoi(pid), 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+        const auto running = [&] {
+            for (const pid_t pid : under) {
+                if (::kill(pid, 0) == 0 && !zombie(pid)) return true;
+            }
+            return false;
+        };
+        while (running() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        if (::kill(std::stoi(pid), 0) == 0) {
-            output_of("pkill -KILL -P " + pid);
-            ::kill(std::stoi(pid), SIGKILL);
+        for (const pid_t pid : under) {
+            if (::kill(pid, 0) == 0 && !zombie(pid)) ::kill(pid, SIGKILL);
         }
+    }
+
+    // Every process under `root`, children before their own children.
+    static std::vector<pid_t> descendants(pid_t root) {
+        std::vector<std::pair<pid_t, pid_t>> parents;  // (pid, parent)
+        if (DIR* proc = opendir("/proc")) {
+            while (const dirent* entry = readdir(proc)) {
+                const std::string name = entry->d_name;
+                if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
+                    continue;
+                }
+                std::ifstream stat("/proc/" + name + "/stat");
+                std::string line;
+                if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+                std::istringstream fields(line.substr(line.rfind(')') + 2));
+                std::string state;
+                long parent = 0;
+                if (fields >> state >> parent) {
+                    parents.emplace_back(static_cast<pid_t>(std::stol(name)),
+                                         static_cast<pid_t>(parent));
+                }
+            }
+            closedir(proc);
+        }
+        std::vector<pid_t> found{root};
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            for (const auto& [pid, parent] : parents) {
+                if (parent == found[i]) found.push_back(pid);
+            }
+        }
+        found.erase(found.begin());
+        return found;
+    }
+
+    static bool zombie(pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        return std::getline(stat, line) && line.rfind(')') != std::string::npos &&
+               line.substr(line.rfind(')') + 2, 1) == "Z";
     }
 
     std::string tmux(const std::string& arguments) const {
@@ -544,6 +594,8 @@ TEST_F(View_terminal, ATerminalThatGoesAwayEndsTheViewWithoutItsSignal) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         EXPECT_NE(::kill(std::stoi(pid), 0), 0) << "the view is still running on no terminal";
+        // The server is gone already, so the pane cannot end what is left: the test does.
+        if (::kill(std::stoi(pid), 0) == 0) ::kill(std::stoi(pid), SIGKILL);
     }
 }
 
