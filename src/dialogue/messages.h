@@ -9,7 +9,7 @@ inline constexpr std::string_view help_and_prompt =
     "(? - Lists all data,  *item - Deletes item,  RETURN - quits)"
     "\nSupply an item:  ";
 
-// The replies to each search are in table/reply.h.
+// The replies to each search are in replies/reply.h.
 
 // On standard error when standard input cannot be read (console/complaint.h):
 // "hashchain: reading the input failed: <reason>".

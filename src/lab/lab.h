@@ -8,7 +8,6 @@
 #include "table/open_table.h"
 #include "table/table.h"
 
-// What the chart draws against the bucket count.
 // What the chart draws against the bucket count, or, for `load`, the tests of hits and misses
 // against the load of every table.
 enum class Plot { tests, quality, misses, load };
