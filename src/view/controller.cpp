@@ -38,10 +38,12 @@ std::string cut_said(const std::string& command) {
         return "A NUL first leaves the command empty: nothing was run (the dialogue would end "
                "here).";
     }
-    if (nul != std::string::npos && nul < 79) {
+    if (nul != std::string::npos && nul < line_size - 1) {
         return "Cut at byte " + std::to_string(nul + 1) + ", a NUL: a key ends at its first NUL.";
     }
-    if (command.size() > 79) return "Cut after byte 79: a command holds 79 bytes at most.";
+    // The messages say 79: a line holds line_size - 1 bytes and its NUL.
+    static_assert(line_size - 1 == 79);
+    if (command.size() > line_size - 1) return "Cut after byte 79: a command holds 79 bytes at most.";
     return {};
 }
 

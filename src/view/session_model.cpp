@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "console/line_reader.h"
 #include "console/shown_text.h"
 #include "replies/explanation.h"
 #include "replies/reply.h"
@@ -17,7 +18,7 @@
 #include "table/probe.h"
 
 std::string kept_command(const std::string& command) {
-    return command.substr(0, std::min<std::size_t>(command.find('\0'), 79));
+    return command.substr(0, std::min<std::size_t>(command.find('\0'), line_size - 1));
 }
 
 namespace {
