@@ -17,10 +17,6 @@ struct Token {
     Style style;
 };
 
-std::string plural(std::uint32_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // A key as a chain row shows it: escaped, and its first characters only when it is long.
 std::string short_key(const std::string& key, bool utf8) {
     const std::string shown = shown_text(key, utf8);

@@ -64,10 +64,6 @@ Screen_line rule_saying(const std::string& text, int width) {
     return line;
 }
 
-std::string plural(std::uint32_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // "step 5" or "steps 5-7".
 std::string steps_text(std::size_t from, std::size_t to) {
     return from == to ? "step " + std::to_string(from)

@@ -32,10 +32,6 @@ void add(Screen_line& line, const std::string& text, Style style, int width) {
     line.text += cut;
 }
 
-std::string plural(std::uint32_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // The columns a key takes on its row, marks and a blank included: as many as the longest key
 // stored needs, shortened as it is shown.
 std::size_t key_columns(const Session_model& model) {
