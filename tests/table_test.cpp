@@ -326,6 +326,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, Size_limit,
                                            Size_limit_case{32768, false},
                                            Size_limit_case{65535, false}));
 
+// make_node, kept by the design's names: a new unlinked node holding its own copy of the probe's
+// key, its blocks from the heap; and the program's end, "Out of memory", when they do not fit.
+TEST_F(Construction, MakeNodeCopiesTheKeyOrEndsTheProgram) {
+    make_table(10);
+    const std::uint32_t before = free_bytes();
+    const near_ptr<Node> node = make_node(probe("pear"));
+    ASSERT_TRUE(static_cast<bool>(node));
+    const Node held = load_node(node);
+    EXPECT_STREQ(text_at(held.key), "pear");
+    EXPECT_NE(held.key.at, load_node(probe("pear")).key.at) << "a copy, not the key buffer";
+    EXPECT_FALSE(static_cast<bool>(held.next)) << "unlinked";
+    EXPECT_EQ(before - free_bytes(),
+              block_bytes(near_cast<void>(node)) + block_bytes(near_cast<void>(held.key)));
+    EXPECT_EQ(heap_fault(), nullptr);
+    EXPECT_EQ(printed(), "");
+
+    // 30,604 buckets leave one 6-byte block: the node fits, its copy does not.
+    reset_data_space();
+    make_table(30604);
+    EXPECT_EQ(end_status([&] { make_node(probe("pear")); }), 1);
+    EXPECT_EQ(printed(), "\nOut of memory\n");
+}
+
 TEST_F(Construction, FullHeapRunsOutOfMemoryAtTheFirstKey) {
     const near_ptr<Table> table = make_table(30607);
     EXPECT_EQ(free_bytes(), 0u);
