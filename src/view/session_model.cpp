@@ -41,14 +41,28 @@ void count_chain(Session_model& model, std::uint16_t bucket, int change) {
     model.keys = static_cast<std::uint32_t>(static_cast<int>(model.keys) + change);
 }
 
+// The table's own operation for a command, of the table's kind, and under chaining the running
+// figures it changes (open addressing's are taken with the heap, once the step shown is reached).
+Access operate(Session_model& model, near_ptr<Node> probe, bool deleting) {
+    test_count = 0;
+    if (model.scheme != Scheme::chain) {
+        return deleting ? open_find_and_delete(probe, model.table, model.hash, model.scheme)
+                        : open_find_or_enter(probe, model.table, model.hash, model.scheme);
+    }
+    const Access access =
+        deleting ? find_and_delete(probe, model.table, model.hash)
+                 : try_find_or_enter(probe, model.table, model.hash, Partial_node::release);
+    if (access.outcome == Access::added) count_chain(model, access.bucket, +1);
+    if (access.outcome == Access::deleted) count_chain(model, access.bucket, -1);
+    return access;
+}
+
 // Open addressing: the command through the table's own operations, each slot it probed kept as
-// it stood before; the figures are taken with the heap, once the step shown is reached.
+// it stood before.
 Step apply_open(Session_model& model, Step step, bool deleting, const std::string& item) {
     const near_ptr<Node> probe = probe_for(item);
     step.path = probe_path(probe, model.table, model.hash, model.scheme);
-    test_count = 0;
-    step.access = deleting ? open_find_and_delete(probe, model.table, model.hash, model.scheme)
-                           : open_find_or_enter(probe, model.table, model.hash, model.scheme);
+    step.access = operate(model, probe, deleting);
     for (const Probe& probed : step.path) {
         if (probed.held == Probe::stored) step.compared.push_back(probed.key);
     }
@@ -81,18 +95,12 @@ Step apply_command(Session_model& model, const std::string& command) {
     const std::string item = deleting ? step.command.substr(1) : step.command;
     if (model.scheme != Scheme::chain) return apply_open(model, std::move(step), deleting, item);
     const near_ptr<Node> probe = probe_for(item);
-    test_count = 0;
-    step.access = deleting
-                      ? find_and_delete(probe, model.table, model.hash)
-                      : try_find_or_enter(probe, model.table, model.hash, Partial_node::release);
-    const std::uint16_t bucket = step.access.bucket;
+    step.access = operate(model, probe, deleting);
     const std::vector<std::string> before =
         chain_keys_before(model.table, step.access, key_of(probe));
     const auto tests = static_cast<std::size_t>(step.access.tests);
     step.compared.assign(before.begin(),
                          before.begin() + static_cast<long>(std::min(tests, before.size())));
-    if (step.access.outcome == Access::added) count_chain(model, bucket, +1);
-    if (step.access.outcome == Access::deleted) count_chain(model, bucket, -1);
     step.reply = trimmed(reply_text(step.access, item));
     std::string explained = explain_search(probe, model.table, before, step.access,
                                            deleting ? DELETE : ENTER, model.hash);
@@ -106,23 +114,9 @@ Step apply_command(Session_model& model, const std::string& command) {
 void replay_quietly(Session_model& model, const std::string& command) {
     if (command[0] == '?') return;
     const bool deleting = command[0] == '*';
-    const near_ptr<Node> probe =
-        probe_for(deleting ? std::string_view(command).substr(1) : std::string_view(command));
-    test_count = 0;
-    if (model.scheme != Scheme::chain) {
-        // The figures of the slots are taken once the step shown is reached.
-        if (deleting) {
-            open_find_and_delete(probe, model.table, model.hash, model.scheme);
-        } else {
-            open_find_or_enter(probe, model.table, model.hash, model.scheme);
-        }
-        return;
-    }
-    const Access access =
-        deleting ? find_and_delete(probe, model.table, model.hash)
-                 : try_find_or_enter(probe, model.table, model.hash, Partial_node::release);
-    if (access.outcome == Access::added) count_chain(model, access.bucket, +1);
-    if (access.outcome == Access::deleted) count_chain(model, access.bucket, -1);
+    operate(model,
+            probe_for(deleting ? std::string_view(command).substr(1) : std::string_view(command)),
+            deleting);
 }
 
 // Open addressing: the slots and the figures of the table as it stands, in one walk of the slots
