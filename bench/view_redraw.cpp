@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         run_command(model, kind == 0   ? stored[random() % stored.size()]
                            : kind == 1 ? std::string("passing")
                                        : std::string("*passing"));
-        bring_into_view(state, model, model.last.access.bucket, 80, 24);
+        bring_into_view(state, model, model.last.search.access.bucket, 80, 24);
         for (const Screen_line& line : layout_screen(model, state, 80, 24))
             drawn += line.text.size();
     }

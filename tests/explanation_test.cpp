@@ -29,13 +29,9 @@ TEST_P(Explanation, TellsWhatTheSearchDid) {
     for (const std::string& key : c.before) try_find_or_enter(probe_for(key), table, c.hash);
     const bool deleting = c.command[0] == '*';
     const near_ptr<Node> probe = probe_for(deleting ? c.command.substr(1) : c.command);
-    const std::uint16_t bucket = hash_key(probe, table, c.hash);
-    const std::vector<std::string> chain = chain_keys(table, bucket);
     test_count = 0;
-    const Access access =
-        deleting ? find_and_delete(probe, table, c.hash) : try_find_or_enter(probe, table, c.hash);
-    EXPECT_EQ(explain_search(probe, table, chain, access, deleting ? DELETE : ENTER, c.hash),
-              "  # " + c.explanation + "\n");
+    const Search_record record = record_chain_search(probe, table, c.hash, deleting);
+    EXPECT_EQ(explain_search(probe, table, record, c.hash), "  # " + c.explanation + "\n");
     reset_data_space();
 }
 

@@ -293,20 +293,20 @@ TEST(View_controller, TheSmallestScreenKeepsTheSearchedRowInView) {
             enter(view, "key" + std::to_string(i * 7));
             // Under open addressing, the slot the key went to.
             const Step& last = view.model.last;
-            const std::uint16_t searched = last.path.empty() ? last.access.bucket
-                                           : last.stored_probe < last.path.size()
-                                               ? last.path[last.stored_probe].slot
-                                               : last.path.back().slot;
+            const std::uint16_t searched = last.search.probes.empty() ? last.search.access.bucket
+                                           : last.search.key_probe < last.search.probes.size()
+                                               ? last.search.probes[last.search.key_probe].slot
+                                               : last.search.probes.back().slot;
             EXPECT_EQ(buckets_on_screen(view).count(searched), 1u) << "after key" << i * 7 << "\n"
                                                                    << screen_text(view);
         }
         for (int i = 0; i < 10; ++i) {
             key(view, Key::left);
             const Step& last = view.model.last;
-            const std::uint16_t searched = last.path.empty() ? last.access.bucket
-                                           : last.stored_probe < last.path.size()
-                                               ? last.path[last.stored_probe].slot
-                                               : last.path.back().slot;
+            const std::uint16_t searched = last.search.probes.empty() ? last.search.access.bucket
+                                           : last.search.key_probe < last.search.probes.size()
+                                               ? last.search.probes[last.search.key_probe].slot
+                                               : last.search.probes.back().slot;
             EXPECT_EQ(buckets_on_screen(view).count(searched), 1u) << "stepped back " << i + 1;
         }
         key(view, Key::end);

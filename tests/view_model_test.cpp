@@ -30,7 +30,7 @@ Session_model session(std::uint16_t buckets, const Strings& commands, Hash hash 
 std::vector<Screen_line> screen_of(const Session_model& model, int width = 80, int height = 24) {
     View_state state;
     if (model.shown > 0 && !model.last.listing) {
-        bring_into_view(state, model, model.last.access.bucket, width, height);
+        bring_into_view(state, model, model.last.search.access.bucket, width, height);
     }
     return layout_screen(model, state, width, height);
 }
@@ -72,15 +72,15 @@ TEST(View_model, DogAndPearShareBucketFourAndAFindMovesDogToTheHead) {
     EXPECT_EQ(model.last.explanation,
               "[dog] byte sum 314, 314 mod 10 = bucket 4; compared with [pear] [dog] (2 tests): "
               "found in place 2, moved to the head");
-    EXPECT_EQ(model.last.compared, (Strings{"pear", "dog"}));
+    EXPECT_EQ(model.last.search.compared, (Strings{"pear", "dog"}));
     EXPECT_EQ(screen[0].text.substr(0, 46), " hashchain   10 buckets  2 keys  load 0.200  b");
     expect_figures_match(model);
 }
 
 TEST(View_model, OneBucketIsOneLongChain) {
     const Session_model model = session(1, {"a", "b", "c", "d", "e", "a"});
-    EXPECT_EQ(model.last.access.tests, 5);
-    EXPECT_EQ(model.last.access.place(), 5);
+    EXPECT_EQ(model.last.search.access.tests, 5);
+    EXPECT_EQ(model.last.search.access.place(), 5);
     const auto screen = screen_of(model);
     EXPECT_EQ(row_of(screen, 0).text,
               " 0 | {a} [e] [d] [c] [b]  <- 5 tests: found, moved to the head");
@@ -97,8 +97,8 @@ TEST(View_model, OneBucketIsOneLongChain) {
 
 TEST(View_model, DeleteInTheMiddleOfAChainClosesTheGap) {
     const Session_model model = session(1, {"a", "b", "c", "*b"});
-    EXPECT_EQ(model.last.access.outcome, Access::deleted);
-    EXPECT_EQ(model.last.access.tests, 2);
+    EXPECT_EQ(model.last.search.access.outcome, Access::deleted);
+    EXPECT_EQ(model.last.search.access.tests, 2);
     EXPECT_EQ(model.last.reply, "b deleted.");
     EXPECT_EQ(chain_keys(model.table, 0), (Strings{"c", "a"}));
     // 2 tests to find it, and 1 at the head, where the search moved it, to delete it.
@@ -109,7 +109,7 @@ TEST(View_model, DeleteInTheMiddleOfAChainClosesTheGap) {
 
     const Session_model absent = session(1, {"a", "*x"});
     EXPECT_EQ(absent.last.reply, "x not in table.");
-    EXPECT_EQ(absent.last.access.outcome, Access::absent);
+    EXPECT_EQ(absent.last.search.access.outcome, Access::absent);
 }
 
 TEST(View_model, AKeyThatDoesNotFitIsAResultAndGivesItsMemoryBack) {
@@ -118,12 +118,12 @@ TEST(View_model, AKeyThatDoesNotFitIsAResultAndGivesItsMemoryBack) {
     start_model(model, 30000, Hash::sum);
     std::uint32_t free_before_failure = 0;
     int added = 0;
-    for (int i = 0; i < 40 && model.last.access.outcome != Access::no_room; ++i) {
+    for (int i = 0; i < 40 && model.last.search.access.outcome != Access::no_room; ++i) {
         free_before_failure = free_bytes();
         run_command(model, std::string(68, 'k') + std::to_string(10 + i));
-        added += model.last.access.outcome == Access::added;
+        added += model.last.search.access.outcome == Access::added;
     }
-    ASSERT_EQ(model.last.access.outcome, Access::no_room);
+    ASSERT_EQ(model.last.search.access.outcome, Access::no_room);
     EXPECT_EQ(added, 15);
     EXPECT_EQ(free_bytes(), free_before_failure) << "the node whose copy did not fit is released";
     EXPECT_EQ(model.keys, 15u);
@@ -143,9 +143,9 @@ TEST(View_model, AKeyThatDoesNotFitIsAResultAndGivesItsMemoryBack) {
     EXPECT_EQ(explanation.find("added at the head"), std::string::npos);
     // The view goes on: a delete and a smaller key still work.
     run_command(model, "*" + std::string(68, 'k') + "10");
-    EXPECT_EQ(model.last.access.outcome, Access::deleted);
+    EXPECT_EQ(model.last.search.access.outcome, Access::deleted);
     run_command(model, "small");
-    EXPECT_EQ(model.last.access.outcome, Access::added);
+    EXPECT_EQ(model.last.search.access.outcome, Access::added);
     expect_figures_match(model);
 }
 

@@ -64,10 +64,10 @@ TEST_P(View_open, FiguresAndProbesFollowTheModel) {
             run_command(view, command);
             const std::string at = "seed " + std::to_string(seed) + ", step " + std::to_string(i);
             std::vector<std::uint16_t> path;
-            for (const Probe& probe : view.last.path) path.push_back(probe.slot);
+            for (const Probe& probe : view.last.search.probes) path.push_back(probe.slot);
             EXPECT_EQ(path, slots) << at;
-            EXPECT_EQ(view.last.compared, compared) << at;
-            EXPECT_EQ(tests_in_all(view.last), compared.size()) << at << ": no extra test";
+            EXPECT_EQ(view.last.search.compared, compared) << at;
+            EXPECT_EQ(static_cast<std::uint32_t>(view.last.search.tests), compared.size()) << at << ": no extra test";
             while (!reply.empty() && reply.front() == '\n') reply.erase(0, 1);
             while (!reply.empty() && reply.back() == '\n') reply.pop_back();
             EXPECT_EQ(view.last.reply, reply) << at;
@@ -156,7 +156,7 @@ TEST(View_open_screen, AFullSequenceAndARunOutHeapAreResults) {
     // Quadratic probing in 10 slots: byte sums that are multiples of 10 reach slots 0, 1, 3, 5,
     // 6 and 8 only. The seventh such key is full with four slots free, and the view goes on.
     View view = typed(Scheme::quadratic, 10, {"(", "2", "<", "F", "P", "Z", "d"});
-    EXPECT_EQ(view.model.last.access.outcome, Access::full);
+    EXPECT_EQ(view.model.last.search.access.outcome, Access::full);
     EXPECT_EQ(view.model.keys, 6u);
     const std::vector<Screen_line> screen =
         layout_screen(view.model, view.state, view.width, view.height);
@@ -167,16 +167,16 @@ TEST(View_open_screen, AFullSequenceAndARunOutHeapAreResults) {
     EXPECT_TRUE(said);
     type(view, "e");
     press(view, {Key::enter, ""});
-    EXPECT_EQ(view.model.last.access.outcome, Access::added);
+    EXPECT_EQ(view.model.last.search.access.outcome, Access::added);
 
     // 30,500 slots leave 216 bytes of heap: long keys run out of it, and a short one still fits.
     Strings commands;
     for (int i = 0; i < 6; ++i) commands.push_back(std::string(60, 'a') + std::to_string(i));
     View full = typed(Scheme::double_hash, 30500, commands);
-    EXPECT_EQ(full.model.last.access.outcome, Access::no_room);
+    EXPECT_EQ(full.model.last.search.access.outcome, Access::no_room);
     type(full, "b");
     press(full, {Key::enter, ""});
-    EXPECT_EQ(full.model.last.access.outcome, Access::added);
+    EXPECT_EQ(full.model.last.search.access.outcome, Access::added);
 }
 
 TEST(View_open_screen, TheProbesPageListsEveryProbe) {
@@ -188,7 +188,7 @@ TEST(View_open_screen, TheProbesPageListsEveryProbe) {
     EXPECT_EQ(lines[0].text.substr(0, 17), " Double hashing: ");
     std::size_t probes = 0;
     for (const Screen_line& line : lines) probes += line.text.find("  slot ") != std::string::npos;
-    EXPECT_EQ(probes, view.model.last.path.size());
+    EXPECT_EQ(probes, view.model.last.search.probes.size());
     EXPECT_NE(lines.back().text.find("ends: an empty slot"), std::string::npos)
         << lines.back().text;
 }

@@ -22,6 +22,7 @@
 #include "table/heap.h"
 #include "table/open_table.h"
 #include "table/probe.h"
+#include "table/search_record.h"
 #include "table/table.h"
 
 namespace {
@@ -43,11 +44,10 @@ char* copy_item(char* to, const char* item, std::size_t length) {
     return to + length;
 }
 
-// With --explain: the chain's keys as they stood before the search, which the explanation names,
-// and the explanation line.
+// With --explain: the record of the search, which the explanation is told from, and the
+// explanation line.
 struct Explained {
-    std::vector<std::string> before;  // chaining: the chain's keys
-    std::vector<Probe> path;          // open addressing: the slots probed
+    Search_record record;
     std::string line;
 };
 
@@ -62,8 +62,8 @@ struct Explained {
 }
 
 // The two kinds of table the loop runs on, each compiled into a loop of its own so that
-// chaining's holds nothing of open addressing: the operations, the listing, and what the
-// explanation needs of each search.
+// chaining's holds nothing of open addressing: the operations, the same with the record of the
+// search that --explain tells from, and the listing.
 struct Chaining {
     static constexpr bool open = false;  // a found key is moved (found), and no table is full
     [[gnu::always_inline]] static Access enter(near_ptr<Table> table) {
@@ -72,15 +72,15 @@ struct Chaining {
     [[gnu::always_inline]] static Access remove(near_ptr<Table> table) {
         return find_and_delete(probe_at, table);
     }
+    static Access recorded(near_ptr<Table> table, Explained& explained, bool deleting) {
+        explained.record = record_chain_search(probe_at, table, Hash::sum, deleting);
+        return explained.record.access;
+    }
+    static std::string explained(near_ptr<Table> table, const Explained& explained) {
+        return explain_search(probe_at, table, explained.record);
+    }
     static void list(near_ptr<Table> table) { list_table(table); }
     static std::string listing_explained(near_ptr<Table> table) { return explain_listing(table); }
-    // Chaining's chain as it stood is worked back from the search's record, after it.
-    static void before(near_ptr<Table>, Explained&) {}
-    static std::string explained(near_ptr<Table> table, Explained& explained, const Access& access,
-                                 std::int16_t command) {
-        explained.before = chain_keys_before(table, access, key_of(probe_at));
-        return explain_search(probe_at, table, explained.before, access, command);
-    }
 };
 
 struct Open_addressing {
@@ -92,17 +92,16 @@ struct Open_addressing {
     Access remove(near_ptr<Table> table) const {
         return open_find_and_delete(probe_at, table, Hash::sum, scheme);
     }
+    Access recorded(near_ptr<Table> table, Explained& explained, bool deleting) const {
+        explained.record = record_open_search(probe_at, table, Hash::sum, scheme, deleting);
+        return explained.record.access;
+    }
+    static std::string explained(near_ptr<Table> table, const Explained& explained) {
+        return explain_open_search(probe_at, table, explained.record);
+    }
     static void list(near_ptr<Table> table) { list_open_table(table); }
     static std::string listing_explained(near_ptr<Table> table) {
         return explain_open_listing(table);
-    }
-    // The slots probed are read before the search, as it will find them.
-    void before(near_ptr<Table> table, Explained& explained) const {
-        explained.path = probe_path(probe_at, table, Hash::sum, scheme);
-    }
-    static std::string explained(near_ptr<Table> table, Explained& explained, const Access& access,
-                                 std::int16_t command) {
-        return explain_open_search(probe_at, table, explained.path, access, command);
     }
 };
 
@@ -113,8 +112,7 @@ template <typename Kind>
 [[gnu::always_inline]] inline void enter_item(const Kind& kind, near_ptr<Table> table,
                                               std::size_t length, Explained* explained) {
     const char* line = text_at(line_at);
-    if (explained) kind.before(table, *explained);
-    const Access access = kind.enter(table);
+    const Access access = explained ? kind.recorded(table, *explained, false) : kind.enter(table);
     char* out = reserve(reply_room);
     // What only open addressing can report is tested for only in its loop.
     if (access.outcome == (Kind::open ? Access::kept : Access::found)) {
@@ -137,7 +135,7 @@ template <typename Kind>
         commit(access.outcome == Access::no_room ? out : prompt_unless(explained, out));
     }
     if (explained) {
-        explained->line = fitted(kind.explained(table, *explained, access, ENTER));
+        explained->line = fitted(kind.explained(table, *explained));
         put(explained->line);
     }
     if (access.outcome == Access::no_room) out_of_memory();
@@ -148,9 +146,8 @@ template <typename Kind>
 [[gnu::always_inline]] inline void delete_item(const Kind& kind, near_ptr<Table> table,
                                                near_ptr<char> item, std::size_t length,
                                                Explained* explained) {
-    if (explained) kind.before(table, *explained);
-    const Access access = kind.remove(table);
-    if (explained) explained->line = fitted(kind.explained(table, *explained, access, DELETE));
+    const Access access = explained ? kind.recorded(table, *explained, true) : kind.remove(table);
+    if (explained) explained->line = fitted(kind.explained(table, *explained));
     char* out = reserve(reply_room);
     if (access.outcome == Access::deleted) {
         out = copy_item(out, text_at(item), length);

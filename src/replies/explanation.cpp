@@ -1,5 +1,6 @@
-// Explaining each search from what the search itself reported: its count of tests and the place
-// the key stood. The chain is read beforehand only to name its keys; nothing here compares them.
+// Explaining each search from its record (table/search_record.h): the keys it compared, the place
+// or slot of the key and the slots it probed, as the table's operation reported them; nothing
+// here compares a key or decides where one goes.
 #include "replies/explanation.h"
 
 #include <algorithm>
@@ -24,39 +25,38 @@ std::string hashed(const char* key, Hash hash, std::uint16_t size, std::uint16_t
            std::to_string(size) + " = " + std::string(place) + " " + std::to_string(home) + "; ";
 }
 
-std::string outcome(const Access& access, std::int16_t command) {
+std::string outcome(const Search_record& record) {
     using namespace outcome_words;
-    const std::string place = std::to_string(access.place());
-    if (access.outcome == Access::no_room) return std::string(did_not_fit);
-    if (access.place() == 0) return std::string(command == DELETE ? nothing_to_delete : added);
-    const std::string where = access.place() == 1 ? std::string(found_at_head)
-                                                  : "found in place " + place +
-                                                        (command == DELETE ? " and " : ", ") +
-                                                        std::string(moved_to_head);
-    if (command != DELETE) return where;
+    const Access::Outcome done = record.access.outcome;
+    const bool deleting = done == Access::deleted || done == Access::absent;
+    const std::string place = std::to_string(record.place);
+    if (done == Access::no_room) return std::string(did_not_fit);
+    if (record.place == 0) return std::string(deleting ? nothing_to_delete : added);
+    const std::string where =
+        record.place == 1
+            ? std::string(found_at_head)
+            : "found in place " + place + (deleting ? " and " : ", ") + std::string(moved_to_head);
+    if (!deleting) return where;
     // The delete finds the key at the head, where the search moved it: one test more.
     return where + ", " + std::string(deleted_there) + " (1 more test, " +
-           std::to_string(access.place() + 1) + " in all)";
+           std::to_string(record.tests) + " in all)";
 }
 
 }  // namespace
 
-std::string explain_search(near_ptr<Node> probe, near_ptr<Table> table,
-                           const std::vector<std::string>& chain_before, const Access& access,
-                           std::int16_t command, Hash hash) {
+std::string explain_search(near_ptr<Node> probe, near_ptr<Table> table, const Search_record& record,
+                           Hash hash) {
+    const Access& access = record.access;
     // The key where the search read it, in the space: the byte sum reads it a word at a time.
     std::string text = hashed(key_of(probe), hash, load_table(table).size, access.bucket, "bucket");
     if (access.tests == 0) {
         text += "the bucket is empty, no key compared: ";
     } else {
         text += "compared with ";
-        for (std::size_t i = 0;
-             i < static_cast<std::size_t>(access.tests) && i < chain_before.size(); ++i) {
-            text += bracketed(chain_before[i]);
-        }
+        for (const std::string& key : record.compared) text += bracketed(key);
         text += "(" + std::to_string(access.tests) + (access.tests == 1 ? " test): " : " tests): ");
     }
-    return text + outcome(access, command) + "\n";
+    return text + outcome(record) + "\n";
 }
 
 std::string explain_listing(near_ptr<Table> table) {
@@ -90,39 +90,36 @@ std::string fitted(const std::string& explanation, std::size_t width) {
 }
 
 std::string explain_open_search(near_ptr<Node> probe, near_ptr<Table> table,
-                                const std::vector<Probe>& path, const Access& access,
-                                [[maybe_unused]] std::int16_t command, Hash hash) {
+                                const Search_record& record, Hash hash) {
     using namespace outcome_words;
+    const Access& access = record.access;
     std::string text =
         hashed(key_of(probe), hash, load_table(table).size, access.bucket, "slot") + "probed";
-    std::uint32_t tombstone = 0;
-    bool passed_one = false;
-    for (const Probe& p : path) {
+    for (const Probe& p : record.probes) {
         text += " " + std::to_string(p.slot) + " ";
         if (p.held == Probe::empty) {
             text += "empty";
         } else if (p.held == Probe::deleted) {
             text += "deleted";
-            if (!passed_one) tombstone = p.slot;
-            passed_one = true;
         } else {
             text += "[" + p.key + "]";
         }
     }
     text += " (" + std::to_string(access.tests) + (access.tests == 1 ? " test): " : " tests): ");
-    const Probe* last = path.empty() ? nullptr : &path.back();
+    const std::string slot = record.has_slot() ? std::to_string(record.key_slot()) : "";
     switch (access.outcome) {
         case Access::kept:
         case Access::found:
-            text += "found in slot " + std::to_string(last->slot) + ", where it stays";
+            text += "found in slot " + slot + ", where it stays";
             break;
         case Access::deleted:
-            text += "found in slot " + std::to_string(last->slot) +
-                    ", deleted: the slot is now a tombstone";
+            text += "found in slot " + slot + ", deleted: the slot is now a tombstone";
             break;
         case Access::added:
-            text += "absent, stored at " + std::to_string(passed_one ? tombstone : last->slot) +
-                    (passed_one ? ", the first tombstone passed" : "");
+            text += "absent, stored at " + slot +
+                    (record.probes[record.key_probe].held == Probe::deleted
+                         ? ", the first tombstone passed"
+                         : "");
             break;
         case Access::absent:
             text += std::string(nothing_to_delete);

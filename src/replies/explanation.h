@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "table/open_table.h"
-#include "table/table.h"
+#include "table/search_record.h"
 
 // What every explanation line begins with.
 inline constexpr std::string_view explanation_start = "  # ";
@@ -14,24 +13,20 @@ inline constexpr std::string_view explanation_start = "  # ";
 // The terminal width the dialogue's explanations are fitted to.
 inline constexpr std::size_t explanation_width = 80;
 
-// What the search for the probe's key did, told from the search's own record: the key's hash
-// value by `hash` (its byte sum, or FNV-1a), the bucket it gave, the keys it was compared with,
-// in order (the first `access.tests` keys of `chain_before`, the chain as it stood before the
-// search), and the outcome for `command` (ENTER or DELETE): a delete of a key found counts one
-// test more, made at the head where the search moved the key, and a key that did not fit says
-// so. One line, its line break included.
-std::string explain_search(near_ptr<Node> probe, near_ptr<Table> table,
-                           const std::vector<std::string>& chain_before, const Access& access,
-                           std::int16_t command, Hash hash = Hash::sum);
+// What the search for the probe's key did, told from its record: the key's hash value by `hash`
+// (its byte sum, or FNV-1a), the bucket it gave, the keys it was compared with, in order, and the
+// outcome: a delete of a key found counts one test more, made at the head where the search moved
+// the key, and a key that did not fit says so. One line, its line break included.
+std::string explain_search(near_ptr<Node> probe, near_ptr<Table> table, const Search_record& record,
+                           Hash hash = Hash::sum);
 
 // The table's figures after a listing: keys, load, empty buckets, longest chain. One line.
 std::string explain_listing(near_ptr<Table> table);
 
-// Open addressing: the key's hash value and home slot, each slot probed (`path`, as the table
-// stood before the search) with what it held, the tests, and the outcome for `command`. One line.
+// Open addressing: the key's hash value and home slot, each slot probed, as the table stood
+// before the search, with what it held, the tests, and the outcome. One line.
 std::string explain_open_search(near_ptr<Node> probe, near_ptr<Table> table,
-                                const std::vector<Probe>& path, const Access& access,
-                                std::int16_t command, Hash hash = Hash::sum);
+                                const Search_record& record, Hash hash = Hash::sum);
 
 // Open addressing after a listing: keys, load, empty and deleted slots, the longest cluster (a
 // run of slots in use, tombstones included, wrapping round the end). One line.

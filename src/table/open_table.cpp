@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "table/search_record.h"
+
 namespace {
 
 // Calls visit(slot, what it holds) for each slot of the sequence of the key whose hash value is
@@ -17,35 +19,53 @@ void for_each_probe(Table t, std::uint32_t h, Scheme scheme, Visit visit) {
 }
 
 // Where a search of the sequence stopped: the slot holding the key, or none; the first tombstone
-// it passed and the empty slot that ended it (none: `size`); the tests, one a key compared.
+// it passed and the empty slot that ended it (none: `size`); the tests, one a key compared; and
+// the index in the sequence of the probe that found the key, of the first tombstone and of the
+// last probe made.
 struct Open_search {
     std::uint16_t home;
     std::uint32_t found;
     std::uint32_t tombstone;
     std::uint32_t empty;
     std::int16_t tests;
+    std::uint32_t tombstone_probe = 0;
+    std::uint32_t last_probe = 0;
 };
 
-Open_search search_slots(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme) {
+// The walk of the key's sequence, each probe kept in `path` as it stood when one is given: the
+// record is taken in the same walk as the search it tells of.
+template <bool recording>
+Open_search search_slots(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme,
+                         std::vector<Probe>* path) {
     const char* key = key_of(probe);
     const Table t = load_table(table);
     const std::uint32_t h = hash_value(key, hash);
     Open_search at{bucket_of_value(h, t.size), t.size, t.size, t.size, 0};
     std::uint32_t tests = 0;
+    std::uint32_t probes = 0;
     for_each_probe(t, h, scheme, [&](std::uint16_t slot, std::uint16_t held) {
+        ++probes;
         if (held == empty_slot) {
+            if constexpr (recording) path->push_back({slot, Probe::empty, {}});
             at.empty = slot;
             return false;
         }
         if (held == deleted_slot) {
-            if (at.tombstone == t.size) at.tombstone = slot;
+            if constexpr (recording) path->push_back({slot, Probe::deleted, {}});
+            if (at.tombstone == t.size) {
+                at.tombstone = slot;
+                at.tombstone_probe = probes - 1;
+            }
             return true;
         }
         ++tests;
-        if (!same_text(key, text_at(near_ptr<char>(held)))) return true;
+        const char* stored = text_at(near_ptr<char>(held));
+        if constexpr (recording) path->push_back({slot, Probe::stored, stored});
+        if (!same_text(key, stored)) return true;
         at.found = slot;
         return false;
     });
+    at.last_probe = probes - 1;
     at.tests = static_cast<std::int16_t>(tests);
     test_count = static_cast<std::int16_t>(test_count + at.tests);
     return at;
@@ -55,51 +75,64 @@ Access access_of(const Open_search& at, Access::Outcome outcome) {
     return {near_ptr<Node>(), at.home, at.tests, outcome};
 }
 
-}  // namespace
+// What an operation did: its Access, and the index of the probe whose slot held the key or took
+// it (none: the probes made).
+struct Open_done {
+    Access access;
+    std::uint32_t key_probe;
+};
 
-Access open_find_or_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme) {
-    const Open_search at = search_slots(probe, table, hash, scheme);
+template <bool recording>
+Open_done enter_slots(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme,
+                      std::vector<Probe>* path) {
+    const Open_search at = search_slots<recording>(probe, table, hash, scheme, path);
     const Table t = load_table(table);
-    if (at.found != t.size) return access_of(at, Access::kept);
-    const std::uint32_t target = at.tombstone != t.size ? at.tombstone : at.empty;
-    if (target == t.size) return access_of(at, Access::full);
+    const std::uint32_t none = at.last_probe + 1;
+    if (at.found != t.size) return {access_of(at, Access::kept), at.last_probe};
+    const bool reuse = at.tombstone != t.size;
+    const std::uint32_t target = reuse ? at.tombstone : at.empty;
+    if (target == t.size) return {access_of(at, Access::full), none};
     const char* key = key_of(probe);
     const auto bytes = static_cast<std::uint32_t>(std::strlen(key)) + 1;
     const auto copy = near_cast<char>(allocate(bytes));
-    if (!copy) return access_of(at, Access::no_room);
+    if (!copy) return {access_of(at, Access::no_room), none};
     std::memcpy(text_at(copy), key, bytes);
     write_word(slot_address(t, static_cast<std::uint16_t>(target)), copy.at);
-    return access_of(at, Access::added);
+    return {access_of(at, Access::added), reuse ? at.tombstone_probe : at.last_probe};
 }
 
-Access open_find_and_delete(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme) {
-    const Open_search at = search_slots(probe, table, hash, scheme);
+template <bool recording>
+Open_done delete_slot(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme,
+                      std::vector<Probe>* path) {
+    const Open_search at = search_slots<recording>(probe, table, hash, scheme, path);
     const Table t = load_table(table);
-    if (at.found == t.size) return access_of(at, Access::absent);
+    if (at.found == t.size) return {access_of(at, Access::absent), at.last_probe + 1};
     const std::uint16_t address = slot_address(t, static_cast<std::uint16_t>(at.found));
     release(near_cast<void>(near_ptr<char>(read_word(address))));
     write_word(address, deleted_slot);
-    return access_of(at, Access::deleted);
+    return {access_of(at, Access::deleted), at.last_probe};
 }
 
-std::vector<Probe> probe_path(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
-                              Scheme scheme) {
-    const char* key = key_of(probe);
-    const Table t = load_table(table);
-    const std::uint32_t h = hash_value(key, hash);
-    std::vector<Probe> path;
-    for_each_probe(t, h, scheme, [&](std::uint16_t slot, std::uint16_t held) {
-        if (held == empty_slot) {
-            path.push_back({slot, Probe::empty, {}});
-            return false;
-        }
-        if (held == deleted_slot) {
-            path.push_back({slot, Probe::deleted, {}});
-            return true;
-        }
-        const char* stored = text_at(near_ptr<char>(held));
-        path.push_back({slot, Probe::stored, stored});
-        return !same_text(key, stored);
-    });
-    return path;
+}  // namespace
+
+Access open_find_or_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme) {
+    return enter_slots<false>(probe, table, hash, scheme, nullptr).access;
+}
+
+Access open_find_and_delete(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme) {
+    return delete_slot<false>(probe, table, hash, scheme, nullptr).access;
+}
+
+Search_record record_open_search(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
+                                 Scheme scheme, bool deleting) {
+    Search_record record;
+    const Open_done done = deleting ? delete_slot<true>(probe, table, hash, scheme, &record.probes)
+                                    : enter_slots<true>(probe, table, hash, scheme, &record.probes);
+    record.access = done.access;
+    record.tests = done.access.tests;
+    record.key_probe = done.key_probe;
+    for (const Probe& probed : record.probes) {
+        if (probed.held == Probe::stored) record.compared.push_back(probed.key);
+    }
+    return record;
 }

@@ -60,8 +60,3 @@ Access open_find_or_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash
 // Deletes the item: its slot becomes a tombstone and its copy is released at once (deleted), or
 // absent.
 Access open_find_and_delete(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme);
-
-// The probes a search for the probe's key makes in the table as it stands, up to the one that
-// ends it: what the explanation names. Changes nothing.
-std::vector<Probe> probe_path(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
-                              Scheme scheme);

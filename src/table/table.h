@@ -158,13 +158,6 @@ near_ptr<Node> try_make_node(near_ptr<Node> probe, Partial_node partial = Partia
 // The keys of the chain of `bucket`, head first, as text.
 std::vector<std::string> chain_keys(near_ptr<Table> table, std::uint16_t bucket);
 
-struct Access;
-
-// The keys of the chain `access` searched as they stood before the operation it tells of, for
-// `key` (the key sought): what was moved, added or deleted put back.
-std::vector<std::string> chain_keys_before(near_ptr<Table> table, const Access& access,
-                                           std::string_view key);
-
 // Prints the out-of-memory message and ends the program with status 1.
 [[noreturn]] void out_of_memory();
 

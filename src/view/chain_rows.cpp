@@ -26,20 +26,22 @@ std::string short_key(const std::string& key, bool utf8) {
 // What the last search did to its chain, said after the chain's last key.
 std::string outcome_note(const Step& step, bool utf8) {
     using namespace outcome_words;
-    const std::uint32_t all = tests_in_all(step);
+    const std::uint32_t all = static_cast<std::uint32_t>(step.search.tests);
     const std::string tests = "<- " + plural(all, "test", "tests") + ": ";
-    switch (step.access.outcome) {
+    switch (step.search.access.outcome) {
         case Access::found:
-            return tests + std::string(step.access.place() == 1 ? found_at_head
-                                                                : std::string(found) + ", " +
-                                                                      std::string(moved_to_head));
+            return tests +
+                   std::string(step.search.access.place() == 1
+                                   ? found_at_head
+                                   : std::string(found) + ", " + std::string(moved_to_head));
         case Access::kept:
             return tests + std::string(found);
         case Access::added:
             return tests + std::string(added);
         case Access::deleted:
-            return "<- " + std::to_string(all) + " tests (" + std::to_string(step.access.tests) +
-                   " to find, 1 to delete): deleted " + short_key(step.command.substr(1), utf8);
+            return "<- " + std::to_string(all) + " tests (" +
+                   std::to_string(step.search.access.tests) + " to find, 1 to delete): deleted " +
+                   short_key(step.command.substr(1), utf8);
         case Access::absent:
             return tests + std::string(nothing_to_delete);
         case Access::no_room:
@@ -52,13 +54,6 @@ std::string outcome_note(const Step& step, bool utf8) {
 
 }  // namespace
 
-std::uint32_t tests_in_all(const Step& step) {
-    const auto tests = static_cast<std::uint32_t>(step.access.tests);
-    // Open addressing turns the slot into a tombstone without another test.
-    return step.access.outcome == Access::deleted && step.scheme == Scheme::chain ? tests + 1
-                                                                                  : tests;
-}
-
 int chain_rows(int height) { return std::max(1, height - 14 + parts_dropped(height)); }
 
 int parts_dropped(int height) { return (height < 18 ? 1 : 0) + (height < 17 ? 1 : 0); }
@@ -68,7 +63,7 @@ std::vector<Screen_line> chain_lines(const Session_model& model, std::uint16_t b
     if (model.scheme != Scheme::chain) return slot_lines(model, bucket, width, utf8);
     const int digits = static_cast<int>(std::to_string(model.buckets - 1).size());
     const Step& last = model.last;
-    const bool searched = model.shown > 0 && !last.listing && last.access.bucket == bucket;
+    const bool searched = model.shown > 0 && !last.listing && last.search.access.bucket == bucket;
 
     std::vector<Token> tokens;
     std::uint32_t place = 0;
@@ -76,22 +71,28 @@ std::vector<Screen_line> chain_lines(const Session_model& model, std::uint16_t b
         ++place;
         std::string text = short_key(key, utf8);
         Style style = Style::plain;
-        if (searched && place == 1 && last.access.outcome == Access::found) {
-            text = "{" + text + "}";
-            style = Style::found;
-        } else if (searched && place == 1 && last.access.outcome == Access::added) {
-            text = "+" + text;
-            style = Style::added;
-        } else if (searched && std::find(last.compared.begin(), last.compared.end(), key) !=
-                                   last.compared.end()) {
-            text = "[" + text + "]";
-            style = Style::compared;
+        switch (searched ? chain_mark(last.search, place, key) : Mark::none) {
+            case Mark::found:
+                text = "{" + text + "}";
+                style = Style::found;
+                break;
+            case Mark::added:
+                text = "+" + text;
+                style = Style::added;
+                break;
+            case Mark::compared:
+                text = "[" + text + "]";
+                style = Style::compared;
+                break;
+            case Mark::deleted:
+            case Mark::none:
+                break;
         }
         tokens.push_back({text, style});
     }
     if (searched) {
-        const bool gone =
-            last.access.outcome == Access::no_room || last.access.outcome == Access::deleted;
+        const bool gone = last.search.access.outcome == Access::no_room ||
+                          last.search.access.outcome == Access::deleted;
         tokens.push_back({" " + outcome_note(last, utf8), gone ? Style::gone : Style::searched});
     }
 

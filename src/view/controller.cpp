@@ -20,12 +20,12 @@ namespace {
 void show_searched(View& view) {
     const Step& last = view.model.last;
     if (view.model.shown > 0 && !last.listing) {
-        bring_into_view(view.state, view.model, last.access.bucket, view.width, view.height);
-        if (!last.path.empty()) {
-            bring_into_view(view.state, view.model, last.path.back().slot, view.width, view.height);
+        bring_into_view(view.state, view.model, last.search.access.bucket, view.width, view.height);
+        if (!last.search.probes.empty()) {
+            bring_into_view(view.state, view.model, last.search.probes.back().slot, view.width, view.height);
         }
-        if (last.stored_probe < last.path.size()) {
-            bring_into_view(view.state, view.model, last.path[last.stored_probe].slot, view.width,
+        if (last.search.key_probe < last.search.probes.size()) {
+            bring_into_view(view.state, view.model, last.search.probes[last.search.key_probe].slot, view.width,
                             view.height);
         }
     }
@@ -129,14 +129,14 @@ void answer(View& view, const std::string& text) {
     state.mode = View_state::commands;
     run(view, state.pending);
     const Step& last = view.model.last;
-    const std::uint32_t took = tests_in_all(last);
+    const std::uint32_t took = static_cast<std::uint32_t>(last.search.tests);
     ++state.asked;
     const bool right = guess == static_cast<long>(took);
     if (right) ++state.right;
     state.notice_good = right;
     const std::string how =
-        last.access.outcome == Access::deleted
-            ? " (" + std::to_string(last.access.tests) + " to find, 1 to delete)"
+        last.search.access.outcome == Access::deleted
+            ? " (" + std::to_string(last.search.access.tests) + " to find, 1 to delete)"
             : "";
     const std::string said =
         right ? "Right: it took " : "No: you said " + std::to_string(guess) + "; it took ";
@@ -204,7 +204,7 @@ void open_chain(View& view) {
     View_state& state = view.state;
     const Session_model& model = view.model;
     state.opened = model.shown > 0 && !model.last.listing
-                       ? model.last.access.bucket
+                       ? model.last.search.access.bucket
                        : static_cast<std::uint16_t>(
                              std::min<std::uint32_t>(state.first_row, model.buckets - 1u));
     state.page_top = 0;

@@ -166,7 +166,7 @@ Screen_line strip_line(const Session_model& model, int width) {
         for (std::uint32_t bucket = first; bucket < end; ++bucket) {
             most = std::max(most, model.chain_length[bucket]);
         }
-        if (searched && model.last.access.bucket >= first && model.last.access.bucket < end) {
+        if (searched && model.last.search.access.bucket >= first && model.last.search.access.bucket < end) {
             searched_cell = static_cast<int>(strip.size());
         }
         strip += most > 9 ? '>' : static_cast<char>('0' + most);
@@ -202,7 +202,7 @@ Screen_line figures_line(const Session_model& model, int width) {
     const std::string empty_best = with_decimals(empty_ideal(m, n), 1);
     const std::string longest = "longest " + std::to_string(longest_chain(model));
     const std::string last = model.shown > 0 && !model.last.listing
-                                 ? "   last " + plural(tests_in_all(model.last), "test", "tests")
+                                 ? "   last " + plural(static_cast<std::uint32_t>(model.last.search.tests), "test", "tests")
                                  : "";
     // A miss from every bucket once costs its chain's length: their mean is n/m exactly, the
     // ideal's too, whatever the hash (a poor hash shows in the hits and the empty buckets).
@@ -456,20 +456,25 @@ void add_key_rows(std::vector<Screen_line>& lines, const Step* searched, std::ui
     std::string shown = key;
     std::string what;
     Style style = Style::plain;
-    if (searched != nullptr && place == 1 && searched->access.outcome == Access::found) {
-        shown = "{" + key + "}";
-        what = std::string(found) + ", " + std::string(moved_to_head);
-        style = Style::found;
-    } else if (searched != nullptr && place == 1 && searched->access.outcome == Access::added) {
-        shown = "+" + key;
-        what = std::string(added);
-        style = Style::added;
-    } else if (searched != nullptr &&
-               std::find(searched->compared.begin(), searched->compared.end(), key_text) !=
-                   searched->compared.end()) {
-        shown = "[" + key + "]";
-        what = std::string(compared);
-        style = Style::compared;
+    switch (searched != nullptr ? chain_mark(searched->search, place, key_text) : Mark::none) {
+        case Mark::found:
+            shown = "{" + key + "}";
+            what = std::string(found) + ", " + std::string(moved_to_head);
+            style = Style::found;
+            break;
+        case Mark::added:
+            shown = "+" + key;
+            what = std::string(added);
+            style = Style::added;
+            break;
+        case Mark::compared:
+            shown = "[" + key + "]";
+            what = std::string(compared);
+            style = Style::compared;
+            break;
+        case Mark::deleted:
+        case Mark::none:
+            break;
     }
     char number[16];
     std::snprintf(number, sizeof number, " %*u ", digits, place);
@@ -494,7 +499,7 @@ std::vector<Screen_line> chain_page(const Session_model& model, const View_state
     std::vector<Screen_line> lines;
     const std::uint16_t bucket = state.opened;
     const Step& last = model.last;
-    const bool searched = model.shown > 0 && !last.listing && last.access.bucket == bucket;
+    const bool searched = model.shown > 0 && !last.listing && last.search.access.bucket == bucket;
     const std::vector<std::string> keys = chain_keys(model.table, bucket);
     lines.push_back(whole(" bucket " + std::to_string(bucket) + ": " +
                               plural(static_cast<std::uint32_t>(keys.size()), "key", "keys") +
@@ -671,11 +676,11 @@ std::string notice_of(const Session_model& model, const View_state& state, bool&
     good = state.notice_good;
     const Step& last = model.last;
     if (notice.empty() && model.shown > 0 && !last.listing &&
-        last.access.outcome == Access::no_room) {
+        last.search.access.outcome == Access::no_room) {
         notice = "Out of memory: " + shown_text(last.command, state.utf8) + " was not added.";
         good = false;
     }
-    if (notice.empty() && model.shown > 0 && !last.listing && last.access.outcome == Access::full) {
+    if (notice.empty() && model.shown > 0 && !last.listing && last.search.access.outcome == Access::full) {
         notice = "Full: no free slot on the sequence of " + shown_text(last.command, state.utf8) +
                  "; nothing was added.";
         good = false;

@@ -80,10 +80,6 @@ inline constexpr int smallest_height = 16;
 // Keys longer than this many columns are shortened on the chain rows.
 inline constexpr std::size_t longest_key_shown = 20;
 
-// The tests the last step took in all: a delete of a key found makes one test more than its
-// search, at the head where the search moved the key.
-std::uint32_t tests_in_all(const Step& step);
-
 // The rows of chains the screen has room for at `height`: at least four from the smallest screen
 // up, the parts below them dropped first on a short screen (parts_dropped: the heap's legend
 // below 18 lines, the chain-length strip too below 17).

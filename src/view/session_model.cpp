@@ -41,48 +41,33 @@ void count_chain(Session_model& model, std::uint16_t bucket, int change) {
     model.keys = static_cast<std::uint32_t>(static_cast<int>(model.keys) + change);
 }
 
-// The table's own operation for a command, of the table's kind, and under chaining the running
-// figures it changes (open addressing's are taken with the heap, once the step shown is reached).
-Access operate(Session_model& model, near_ptr<Node> probe, bool deleting) {
-    test_count = 0;
-    if (model.scheme != Scheme::chain) {
-        return deleting ? open_find_and_delete(probe, model.table, model.hash, model.scheme)
-                        : open_find_or_enter(probe, model.table, model.hash, model.scheme);
-    }
-    const Access access =
-        deleting ? find_and_delete(probe, model.table, model.hash)
-                 : try_find_or_enter(probe, model.table, model.hash, Partial_node::release);
+// The running figures of chaining that a command changes (open addressing's are taken with the
+// heap, once the step shown is reached).
+void count_access(Session_model& model, const Access& access) {
+    if (model.scheme != Scheme::chain) return;
     if (access.outcome == Access::added) count_chain(model, access.bucket, +1);
     if (access.outcome == Access::deleted) count_chain(model, access.bucket, -1);
+}
+
+// The table's own operation for a command, of the table's kind, and the running figures it
+// changes.
+Access operate(Session_model& model, near_ptr<Node> probe, bool deleting) {
+    test_count = 0;
+    Access access;
+    if (model.scheme != Scheme::chain) {
+        access = deleting ? open_find_and_delete(probe, model.table, model.hash, model.scheme)
+                          : open_find_or_enter(probe, model.table, model.hash, model.scheme);
+    } else {
+        access = deleting
+                     ? find_and_delete(probe, model.table, model.hash)
+                     : try_find_or_enter(probe, model.table, model.hash, Partial_node::release);
+    }
+    count_access(model, access);
     return access;
 }
 
-// Open addressing: the command through the table's own operations, each slot it probed kept as
-// it stood before.
-Step apply_open(Session_model& model, Step step, bool deleting, const std::string& item) {
-    const near_ptr<Node> probe = probe_for(item);
-    step.path = probe_path(probe, model.table, model.hash, model.scheme);
-    step.access = operate(model, probe, deleting);
-    for (const Probe& probed : step.path) {
-        if (probed.held == Probe::stored) step.compared.push_back(probed.key);
-    }
-    step.stored_probe = step.path.size();
-    if (step.access.outcome == Access::added) {
-        const auto tombstone = std::find_if(step.path.begin(), step.path.end(), [](const Probe& p) {
-            return p.held == Probe::deleted;
-        });
-        step.stored_probe = tombstone != step.path.end()
-                                ? static_cast<std::size_t>(tombstone - step.path.begin())
-                                : step.path.size() - 1;
-    }
-    step.reply = trimmed(reply_text(step.access, item));
-    const std::string explained = explain_open_search(probe, model.table, step.path, step.access,
-                                                      deleting ? DELETE : ENTER, model.hash);
-    step.explanation = trimmed(explained.substr(explanation_start.size()));
-    return step;
-}
-
-// Runs one command on the table as it stands; returns what the screen tells of it.
+// Runs one command on the table as it stands, through the operation that records its search;
+// returns what the screen tells of it.
 Step apply_command(Session_model& model, const std::string& command) {
     Step step{};
     step.command = kept_command(command);
@@ -93,17 +78,16 @@ Step apply_command(Session_model& model, const std::string& command) {
     }
     const bool deleting = step.command[0] == '*';
     const std::string item = deleting ? step.command.substr(1) : step.command;
-    if (model.scheme != Scheme::chain) return apply_open(model, std::move(step), deleting, item);
     const near_ptr<Node> probe = probe_for(item);
-    step.access = operate(model, probe, deleting);
-    const std::vector<std::string> before =
-        chain_keys_before(model.table, step.access, key_of(probe));
-    const auto tests = static_cast<std::size_t>(step.access.tests);
-    step.compared.assign(before.begin(),
-                         before.begin() + static_cast<long>(std::min(tests, before.size())));
-    step.reply = trimmed(reply_text(step.access, item));
-    std::string explained = explain_search(probe, model.table, before, step.access,
-                                           deleting ? DELETE : ENTER, model.hash);
+    test_count = 0;
+    step.search = record_search(probe, model.table, model.hash, model.scheme, deleting,
+                                Partial_node::release);
+    count_access(model, step.search.access);
+    step.reply = trimmed(reply_text(step.search.access, item));
+    const std::string explained =
+        model.scheme == Scheme::chain
+            ? explain_search(probe, model.table, step.search, model.hash)
+            : explain_open_search(probe, model.table, step.search, model.hash);
     step.explanation = trimmed(explained.substr(explanation_start.size()));
     return step;
 }

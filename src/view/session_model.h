@@ -11,22 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "table/open_table.h"
-#include "table/table.h"
+#include "table/search_record.h"
 
 // One command as it ran, and what the screen tells of it.
 struct Step {
-    std::string command;                // as typed (79 bytes at most)
-    bool listing;                       // "?": nothing searched
-    Access access;                      // the search, unless listing
-    std::vector<std::string> compared;  // the keys the search compared, in order
-    std::string reply;                  // the dialogue's reply, line breaks trimmed
-    std::string explanation;            // the --explain line, without its "  # " and line break
-    Scheme scheme;                      // the table's kind
-    std::vector<Probe> path;            // open addressing: the slots probed, as they stood
-    // Open addressing: the probe of `path` whose slot took an added key (the first tombstone
-    // passed, else the empty slot that ended the search); path.size() when none did.
-    std::size_t stored_probe = 0;
+    std::string command;      // as typed (79 bytes at most)
+    bool listing;             // "?": nothing searched
+    Search_record search;     // what the search did, as the table's operation reported it
+    std::string reply;        // the dialogue's reply, line breaks trimmed
+    std::string explanation;  // the --explain line, without its "  # " and line break
+    Scheme scheme;            // the table's kind
 };
 
 struct Session_model {

@@ -52,8 +52,8 @@ const char* key_in(const Session_model& model, std::uint16_t slot) {
 std::string outcome_said(const Step& step) {
     using namespace outcome_words;
     const std::string tests =
-        plural(static_cast<std::uint32_t>(step.access.tests), "test", "tests");
-    switch (step.access.outcome) {
+        plural(static_cast<std::uint32_t>(step.search.access.tests), "test", "tests");
+    switch (step.search.access.outcome) {
         case Access::found:
         case Access::kept:
             return tests + ": " + std::string(found) + ", not moved";
@@ -74,8 +74,8 @@ std::string outcome_said(const Step& step) {
 // The probes of the last search that fell on `slot`, by their numbers from 1.
 std::vector<std::size_t> probes_of(const Step& step, std::uint16_t slot) {
     std::vector<std::size_t> numbers;
-    for (std::size_t i = 0; i < step.path.size(); ++i) {
-        if (step.path[i].slot == slot) numbers.push_back(i + 1);
+    for (std::size_t i = 0; i < step.search.probes.size(); ++i) {
+        if (step.search.probes[i].slot == slot) numbers.push_back(i + 1);
     }
     return numbers;
 }
@@ -90,15 +90,16 @@ std::string held_word(const Probe& probe, bool last, const Step& step) {
         case Probe::stored:
             break;
     }
-    const bool own =
-        last && (step.access.outcome == Access::kept || step.access.outcome == Access::found ||
-                 step.access.outcome == Access::deleted);
+    const bool own = last && (step.search.access.outcome == Access::kept ||
+                              step.search.access.outcome == Access::found ||
+                              step.search.access.outcome == Access::deleted);
     return own ? "the key" : "compared";
 }
 
 // The slot that took the last search's key; -1 when it stored none.
 long stored_at(const Step& step) {
-    return step.stored_probe < step.path.size() ? step.path[step.stored_probe].slot : -1;
+    const Search_record& search = step.search;
+    return search.access.outcome == Access::added && search.has_slot() ? search.key_slot() : -1;
 }
 
 }  // namespace
@@ -109,10 +110,10 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
     const Step& last = model.last;
     const std::vector<std::size_t> probes =
         searched(model) ? probes_of(last, slot) : std::vector<std::size_t>{};
-    const bool ends_here = !probes.empty() && probes.back() == last.path.size();
-    const bool home = searched(model) && last.access.bucket == slot;
+    const bool ends_here = !probes.empty() && probes.back() == last.search.probes.size();
+    const bool home = searched(model) && last.search.access.bucket == slot;
     const bool stored_here = searched(model) && stored_at(last) == slot;
-    const Access::Outcome outcome = last.access.outcome;
+    const Access::Outcome outcome = last.search.access.outcome;
 
     char number[16];
     std::snprintf(number, sizeof number, " %*u |", digits, static_cast<unsigned>(slot));
@@ -168,15 +169,16 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
             note += (i == 0 ? "" : ", ") + std::to_string(probes[i]);
         }
         if (probes.size() > 3) note += ", ... (" + std::to_string(probes.size()) + " in all)";
-        const Probe& probe = last.path[probes.back() - 1];
+        const Probe& probe = last.search.probes[probes.back() - 1];
         std::string what = held_word(probe, false, last);
         if (stored_here && !ends_here) what = "tombstone passed; key stored here";
         if (ends_here) {
             what = (probe.held == Probe::empty ? "empty, " : std::string()) + outcome_said(last);
             if (outcome == Access::added && !stored_here) {
-                what = "empty, " +
-                       plural(static_cast<std::uint32_t>(last.access.tests), "test", "tests") +
-                       ": absent, stored in slot " + std::to_string(stored_at(last));
+                what =
+                    "empty, " +
+                    plural(static_cast<std::uint32_t>(last.search.access.tests), "test", "tests") +
+                    ": absent, stored in slot " + std::to_string(stored_at(last));
             }
         }
         note += ": " + what;
@@ -246,8 +248,8 @@ Screen_line open_strip_line(const Session_model& model, int width) {
             keys += model.slot_held[slot] == key_held ? 1 : 0;
             tombstones += model.slot_held[slot] == 1 ? 1 : 0;
         }
-        if (searched(model) && model.last.access.bucket >= first &&
-            model.last.access.bucket < end) {
+        if (searched(model) && model.last.search.access.bucket >= first &&
+            model.last.search.access.bucket < end) {
             searched_cell = static_cast<int>(strip.size());
         }
         strip += keys == end - first ? '#' : keys > 0 ? '+' : tombstones > 0 ? 'x' : '.';
@@ -273,23 +275,26 @@ std::vector<Screen_line> probes_page(const Session_model& model, int width, bool
         return lines;
     }
     const Step& last = model.last;
-    lines.push_back(
-        whole_line(" " + std::string(scheme_title(model.scheme)) + ": " +
-                       plural(static_cast<std::uint32_t>(last.path.size()), "probe", "probes") +
-                       " from home slot " + std::to_string(last.access.bucket) + ", in order",
-                   width, Style::searched));
+    lines.push_back(whole_line(
+        " " + std::string(scheme_title(model.scheme)) + ": " +
+            plural(static_cast<std::uint32_t>(last.search.probes.size()), "probe", "probes") +
+            " from home slot " + std::to_string(last.search.access.bucket) + ", in order",
+        width, Style::searched));
     // The explanation whole, broken at blanks.
     const auto room = static_cast<std::size_t>(std::max(10, width - 3));
     for (const std::string& row : wrapped(shown_text(last.explanation, utf8), room)) {
         lines.push_back(whole_line("   " + row, width));
     }
     lines.push_back({});
-    const int digits = static_cast<int>(std::to_string(last.path.size()).size());
+    const int digits = static_cast<int>(std::to_string(last.search.probes.size()).size());
     const int slot_digits = static_cast<int>(std::to_string(model.buckets - 1).size());
-    const std::size_t stored_probe = last.stored_probe;
-    for (std::size_t i = 0; i < last.path.size(); ++i) {
-        const Probe& probe = last.path[i];
-        const bool end = i + 1 == last.path.size();
+    // The probe whose slot took an added key; none (the probes made) for any other outcome.
+    const std::size_t stored_probe = last.search.access.outcome == Access::added
+                                         ? last.search.key_probe
+                                         : last.search.probes.size();
+    for (std::size_t i = 0; i < last.search.probes.size(); ++i) {
+        const Probe& probe = last.search.probes[i];
+        const bool end = i + 1 == last.search.probes.size();
         char head[48];
         std::snprintf(head, sizeof head, " %*zu  slot %*u  ", digits, i + 1, slot_digits,
                       static_cast<unsigned>(probe.slot));
@@ -308,11 +313,12 @@ std::vector<Screen_line> probes_page(const Session_model& model, int width, bool
         }
         lines.push_back(line);
     }
-    const Probe& final_probe = last.path.back();
+    const Probe& final_probe = last.search.probes.back();
     std::string ending = outcome_said(last);
-    if (stored_probe + 1 < last.path.size()) {
-        ending = plural(static_cast<std::uint32_t>(last.access.tests), "test", "tests") +
-                 ": absent, stored in slot " + std::to_string(last.path[stored_probe].slot) +
+    if (stored_probe + 1 < last.search.probes.size()) {
+        ending = plural(static_cast<std::uint32_t>(last.search.access.tests), "test", "tests") +
+                 ": absent, stored in slot " +
+                 std::to_string(last.search.probes[stored_probe].slot) +
                  ", the first tombstone passed";
     }
     // Wrapped, not cut: the ending says where the key went.

@@ -56,6 +56,23 @@ const char* outcome_name(Access::Outcome outcome) {
     return "absent";
 }
 
+// A mark as the page's styles name it.
+const char* mark_name(Mark mark) {
+    switch (mark) {
+        case Mark::compared:
+            return "compared";
+        case Mark::found:
+            return "found";
+        case Mark::added:
+            return "added";
+        case Mark::deleted:
+            return "deleted";
+        case Mark::none:
+            break;
+    }
+    return "";
+}
+
 bool searched() { return model.shown > 0 && !model.last.listing; }
 
 std::string last_json() {
@@ -65,15 +82,15 @@ std::string last_json() {
                        ",\"listing\":" + (last.listing ? "true" : "false");
     if (last.listing) return json + "}";
     json += ",\"reply\":" + json_text(last.reply) + ",\"explanation\":" +
-            json_text(last.explanation) + ",\"outcome\":\"" + outcome_name(last.access.outcome) +
-            "\",\"bucket\":" + std::to_string(last.access.bucket) +
-            ",\"tests\":" + std::to_string(tests_in_all(last)) + ",\"compared\":[";
-    for (std::size_t i = 0; i < last.compared.size(); ++i) {
-        json += (i == 0 ? "" : ",") + json_text(last.compared[i]);
+            json_text(last.explanation) + ",\"outcome\":\"" + outcome_name(last.search.access.outcome) +
+            "\",\"bucket\":" + std::to_string(last.search.access.bucket) +
+            ",\"tests\":" + std::to_string(static_cast<std::uint32_t>(last.search.tests)) + ",\"compared\":[";
+    for (std::size_t i = 0; i < last.search.compared.size(); ++i) {
+        json += (i == 0 ? "" : ",") + json_text(last.search.compared[i]);
     }
     json += "],\"path\":[";
-    for (std::size_t i = 0; i < last.path.size(); ++i) {
-        const Probe& probe = last.path[i];
+    for (std::size_t i = 0; i < last.search.probes.size(); ++i) {
+        const Probe& probe = last.search.probes[i];
         json += (i == 0 ? "{" : ",{") + std::string("\"slot\":") + std::to_string(probe.slot) +
                 ",\"held\":\"" +
                 (probe.held == Probe::empty     ? "empty"
@@ -159,24 +176,22 @@ std::string state_json() {
 // One bucket's row: its keys head first, each with what the last search did to it.
 std::string chain_row(std::uint16_t bucket) {
     const Step& last = model.last;
-    const bool here = searched() && last.access.bucket == bucket;
+    const bool here = searched() && last.search.access.bucket == bucket;
     std::string json = "{\"b\":" + std::to_string(bucket) + ",\"keys\":[";
     std::uint32_t place = 0;
     for (const std::string& key : chain_keys(model.table, bucket)) {
         ++place;
-        std::string mark;
-        if (here && place == 1 && last.access.outcome == Access::found) mark = "found";
-        if (here && place == 1 && last.access.outcome == Access::added) mark = "added";
+        const Mark marked = here ? chain_mark(last.search, place, key) : Mark::none;
+        const std::string mark = mark_name(marked);
         std::size_t order = 0;
-        for (std::size_t i = 0; here && i < last.compared.size(); ++i) {
-            if (last.compared[i] == key) order = i + 1;
+        for (std::size_t i = 0; marked != Mark::none && i < last.search.compared.size(); ++i) {
+            if (last.search.compared[i] == key) order = i + 1;
         }
-        if (mark.empty() && order > 0) mark = "compared";
         json += std::string(place == 1 ? "" : ",") + "[" + json_text(key) + ",\"" + mark +
                 "\"," + std::to_string(order) + "]";
     }
     json += "]";
-    if (here && last.access.outcome == Access::deleted) {
+    if (here && last.search.access.outcome == Access::deleted) {
         json += ",\"gone\":" + json_text(last.command.substr(1));
     }
     return json + ",\"searched\":" + (here ? "true" : "false") + "}";
@@ -196,13 +211,13 @@ std::string slot_row(std::uint16_t slot) {
     }
     json += ",\"probes\":[";
     bool first = true;
-    for (std::size_t i = 0; searched() && i < model.last.path.size(); ++i) {
-        if (model.last.path[i].slot != slot) continue;
+    for (std::size_t i = 0; searched() && i < model.last.search.probes.size(); ++i) {
+        if (model.last.search.probes[i].slot != slot) continue;
         json += (first ? "" : ",") + std::to_string(i + 1);
         first = false;
     }
     return json + "],\"home_of_search\":" +
-           (searched() && model.last.access.bucket == slot ? "true" : "false") + "}";
+           (searched() && model.last.search.access.bucket == slot ? "true" : "false") + "}";
 }
 
 }  // namespace

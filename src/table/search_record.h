@@ -1,0 +1,75 @@
+// What one command's search did, as the table's own operations tell it, for the screens that
+// draw a search: the explanation, the view's rows and the page read this record and work nothing
+// out again. The dialogue's plain commands return an Access alone and pay nothing for it.
+//
+// Each kind of table fills the fields of its own path: chaining the chain as it stood and the
+// key's place in it, open addressing the slots probed and the probe that held or took the key.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/open_table.h"
+#include "table/table.h"
+
+struct Search_record {
+    Access access;  // the outcome, the search's tests, the bucket or home slot
+    // The tests the command took in all: the search's, and under chaining one more for a key
+    // found and deleted, compared again at the head where the search had moved it.
+    std::int16_t tests = 0;
+    std::vector<std::string> compared;  // the keys the search compared, in order
+
+    // Chaining: the chain searched as it stood before, head first, and where the key stood in
+    // it, from 1 at the head (0 when it was absent). A key found or added is at the head after.
+    std::vector<std::string> chain;
+    std::uint16_t place = 0;
+
+    // Open addressing: each slot probed as it stood before, up to the one that ended the search,
+    // and the probe whose slot held the key (kept, deleted) or took it (added): the first
+    // tombstone passed, else the empty slot that ended the search. probes.size() when none did.
+    std::vector<Probe> probes;
+    std::size_t key_probe = 0;
+
+    // Open addressing: the slot the key is in after the command or was deleted from, when one is.
+    bool has_slot() const { return key_probe < probes.size(); }
+    std::uint16_t key_slot() const { return probes[key_probe].slot; }
+};
+
+// Chaining's item command (deleting false: found and moved to the head, or added, as
+// try_find_or_enter with `partial`) or delete (as find_and_delete), with its record.
+Search_record record_chain_search(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
+                                  bool deleting, Partial_node partial = Partial_node::keep);
+
+// Open addressing's item command (as open_find_or_enter) or delete (as open_find_and_delete),
+// with its record, made in the same walk of the probe sequence.
+Search_record record_open_search(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
+                                 Scheme scheme, bool deleting);
+
+// The command on a table of `scheme`, with its record.
+inline Search_record record_search(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
+                                   Scheme scheme, bool deleting,
+                                   Partial_node partial = Partial_node::keep) {
+    if (scheme == Scheme::chain) return record_chain_search(probe, table, hash, deleting, partial);
+    return record_open_search(probe, table, hash, scheme, deleting);
+}
+
+// What a search did to one key or slot, as every screen marks it.
+enum class Mark : std::uint8_t {
+    none,      // not reached
+    compared,  // compared (or, a tombstone, passed) and not the key
+    found,     // the key, found
+    added,     // the key, added
+    deleted,   // the key, deleted
+};
+
+// Chaining: the mark of the key now at `place` (from 1) of the chain the record's search
+// searched: a key found or added is the head, and the keys the search compared before it keep
+// their mark where they now stand.
+Mark chain_mark(const Search_record& record, std::uint32_t place, std::string_view key);
+
+// Open addressing: the mark of slot `slot` after the record's search: the slot that held or took
+// the key, or compared (or passed) on the way.
+Mark slot_mark(const Search_record& record, std::uint16_t slot);
