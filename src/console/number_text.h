@@ -102,3 +102,8 @@ inline std::string with_decimals(double value, int decimals) {
     return number_forms::with_decimals_by_printf(value, decimals);
 #endif
 }
+
+// "1 key", "2 keys": a count and its noun.
+inline std::string plural(std::uint32_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}

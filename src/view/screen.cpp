@@ -18,6 +18,7 @@
 
 #include "console/number_text.h"
 #include "replies/outcome_words.h"
+#include "replies/search_words.h"
 #include "replies/scheme_words.h"
 #include "table/figures.h"
 #include "table/heap.h"
@@ -675,15 +676,9 @@ std::string notice_of(const Session_model& model, const View_state& state, bool&
     std::string notice = state.notice;
     good = state.notice_good;
     const Step& last = model.last;
-    if (notice.empty() && model.shown > 0 && !last.listing &&
-        last.search.access.outcome == Access::no_room) {
-        notice = "Out of memory: " + shown_text(last.command, state.utf8) + " was not added.";
-        good = false;
-    }
-    if (notice.empty() && model.shown > 0 && !last.listing && last.search.access.outcome == Access::full) {
-        notice = "Full: no free slot on the sequence of " + shown_text(last.command, state.utf8) +
-                 "; nothing was added.";
-        good = false;
+    if (notice.empty() && model.shown > 0 && !last.listing) {
+        notice = outcome_notice(last.search, shown_text(last.command, state.utf8));
+        if (!notice.empty()) good = false;
     }
     if (notice.empty() && model.shown == model.history.size() && !model.queued.empty()) {
         notice = "Next queued: " + shown_text(model.queued.front(), state.utf8) +

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/number_text.h"
 #include "console/shown_text.h"
 #include "view/session_model.h"
 
@@ -117,11 +118,6 @@ int cursor_column(const View_state& state, int width, int height);
 // free. Each kind of block present has at least one cell: keys that share the table's only cells
 // mark the cell after them.
 std::string heap_bar(const Session_model& model, int cells);
-
-// "1 key", "2 keys": a count and its noun.
-inline std::string plural(std::uint32_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 // Shown `text` cut to `width` columns, its end marked with an ellipsis when it was cut.
 std::string fitted_text(const std::string& text, std::size_t width, bool utf8);

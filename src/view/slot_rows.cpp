@@ -6,6 +6,7 @@
 #include "console/number_text.h"
 #include "replies/outcome_words.h"
 #include "replies/scheme_words.h"
+#include "replies/search_words.h"
 #include "table/figures.h"
 #include "table/open_figures.h"
 #include "view/open_screen.h"
@@ -48,29 +49,6 @@ const char* key_in(const Session_model& model, std::uint16_t slot) {
     return text_at(near_ptr<char>(held));
 }
 
-// What became of the key, said where its search ended.
-std::string outcome_said(const Step& step) {
-    using namespace outcome_words;
-    const std::string tests =
-        plural(static_cast<std::uint32_t>(step.search.access.tests), "test", "tests");
-    switch (step.search.access.outcome) {
-        case Access::found:
-        case Access::kept:
-            return tests + ": " + std::string(found) + ", not moved";
-        case Access::added:
-            return tests + ": " + std::string(stored_here);
-        case Access::deleted:
-            return tests + ": found, deleted: a tombstone now";
-        case Access::absent:
-            return tests + ": " + std::string(nothing_to_delete);
-        case Access::no_room:
-            return tests + ": " + std::string(did_not_fit);
-        case Access::full:
-            return tests + ": " + std::string(table_is_full);
-    }
-    return tests;
-}
-
 // The probes of the last search that fell on `slot`, by their numbers from 1.
 std::vector<std::size_t> probes_of(const Step& step, std::uint16_t slot) {
     std::vector<std::size_t> numbers;
@@ -78,28 +56,6 @@ std::vector<std::size_t> probes_of(const Step& step, std::uint16_t slot) {
         if (step.search.probes[i].slot == slot) numbers.push_back(i + 1);
     }
     return numbers;
-}
-
-// What a probe found in the slot, as the path recorded it before the search changed anything.
-std::string held_word(const Probe& probe, bool last, const Step& step) {
-    switch (probe.held) {
-        case Probe::empty:
-            return "empty";
-        case Probe::deleted:
-            return "a tombstone, passed";
-        case Probe::stored:
-            break;
-    }
-    const bool own = last && (step.search.access.outcome == Access::kept ||
-                              step.search.access.outcome == Access::found ||
-                              step.search.access.outcome == Access::deleted);
-    return own ? "the key" : "compared";
-}
-
-// The slot that took the last search's key; -1 when it stored none.
-long stored_at(const Step& step) {
-    const Search_record& search = step.search;
-    return search.access.outcome == Access::added && search.has_slot() ? search.key_slot() : -1;
 }
 
 }  // namespace
@@ -112,8 +68,7 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
         searched(model) ? probes_of(last, slot) : std::vector<std::size_t>{};
     const bool ends_here = !probes.empty() && probes.back() == last.search.probes.size();
     const bool home = searched(model) && last.search.access.bucket == slot;
-    const bool stored_here = searched(model) && stored_at(last) == slot;
-    const Access::Outcome outcome = last.search.access.outcome;
+    const Mark mark = searched(model) ? slot_mark(last.search, slot) : Mark::none;
 
     char number[16];
     std::snprintf(number, sizeof number, " %*u |", digits, static_cast<unsigned>(slot));
@@ -127,13 +82,13 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
         const char* key = key_in(model, slot);
         std::string shown = fitted_text(shown_text(key, utf8), longest_key_shown, utf8);
         Style style = Style::plain;
-        if (stored_here) {
+        if (mark == Mark::added) {
             shown = "+" + shown;
             style = Style::added;
-        } else if (ends_here && (outcome == Access::kept || outcome == Access::found)) {
+        } else if (mark == Mark::found) {
             shown = "{" + shown + "}";
             style = Style::found;
-        } else if (!probes.empty()) {
+        } else if (mark != Mark::none) {
             shown = "[" + shown + "]";
             style = Style::compared;
         }
@@ -148,7 +103,7 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
             Style::plain, width);
         add(line, where, Style::plain, width);
     } else if (held == 1) {
-        const bool gone = ends_here && outcome == Access::deleted;
+        const bool gone = mark == Mark::deleted;
         add(line, " ", Style::plain, width);
         add(line, gone ? "(deleted now)" : "(deleted)",
             gone              ? Style::gone
@@ -169,19 +124,9 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
             note += (i == 0 ? "" : ", ") + std::to_string(probes[i]);
         }
         if (probes.size() > 3) note += ", ... (" + std::to_string(probes.size()) + " in all)";
-        const Probe& probe = last.search.probes[probes.back() - 1];
-        std::string what = held_word(probe, false, last);
-        if (stored_here && !ends_here) what = "tombstone passed; key stored here";
-        if (ends_here) {
-            what = (probe.held == Probe::empty ? "empty, " : std::string()) + outcome_said(last);
-            if (outcome == Access::added && !stored_here) {
-                what =
-                    "empty, " +
-                    plural(static_cast<std::uint32_t>(last.search.access.tests), "test", "tests") +
-                    ": absent, stored in slot " + std::to_string(stored_at(last));
-            }
-        }
+        const std::string what = slot_note_words(last.search, slot, last.search.probes.size());
         note += ": " + what;
+        const Access::Outcome outcome = last.search.access.outcome;
         const bool bad = ends_here && (outcome == Access::no_room || outcome == Access::full);
         const int room = width - static_cast<int>(text_columns(line.text)) - 1;
         if (room > 0) {
@@ -302,25 +247,20 @@ std::vector<Screen_line> probes_page(const Session_model& model, int width, bool
         add(line, head, Style::plain, width);
         if (probe.held == Probe::stored) {
             add(line, "[" + shown_text(probe.key, utf8) + "]",
-                end && held_word(probe, true, last) == "the key" ? Style::found : Style::compared,
+                end && probe_met(last.search, i) == "the key" ? Style::found : Style::compared,
                 width);
-            add(line, "  " + held_word(probe, end, last), Style::plain, width);
+            add(line, "  " + probe_met(last.search, i), Style::plain, width);
         } else {
             add(line, probe.held == Probe::empty ? "(empty)" : "(deleted)",
                 i == stored_probe ? Style::added : Style::plain, width);
-            add(line, "  " + held_word(probe, end, last), Style::plain, width);
+            add(line, "  " + probe_met(last.search, i), Style::plain, width);
             if (i == stored_probe && !end) add(line, "; key stored here", Style::added, width);
         }
         lines.push_back(line);
     }
     const Probe& final_probe = last.search.probes.back();
-    std::string ending = outcome_said(last);
-    if (stored_probe + 1 < last.search.probes.size()) {
-        ending = plural(static_cast<std::uint32_t>(last.search.access.tests), "test", "tests") +
-                 ": absent, stored in slot " +
-                 std::to_string(last.search.probes[stored_probe].slot) +
-                 ", the first tombstone passed";
-    }
+    std::string ending = search_outcome(last.search);
+    if (stored_probe + 1 < last.search.probes.size()) ending += ", the first tombstone passed";
     // Wrapped, not cut: the ending says where the key went.
     const std::string indent(static_cast<std::size_t>(digits) + 3, ' ');
     const std::string ends =

@@ -21,6 +21,10 @@ struct Open_model {
     std::vector<Slot> slots;
     Scheme scheme;
     Heap_model heap;
+    // What the last command did: the slots it probed, in order, and the slot that held the key
+    // (found or deleted) or took it (added); -1 when none did.
+    std::vector<std::uint32_t> last_probes;
+    long key_slot = -1;
 
     Open_model(std::uint16_t size, Scheme kind) : slots(size), scheme(kind) {
         heap.allocate(4);          // the table record
@@ -52,8 +56,11 @@ struct Open_model {
         long found = -1;
         long tombstone = -1;
         long empty_at = -1;
+        last_probes.clear();
+        key_slot = -1;
         for (std::size_t i = 0; i < slots.size(); ++i) {
             const std::uint32_t at = slot_of(h, i);
+            last_probes.push_back(at);
             const Slot& slot = slots[at];
             if (slot.held == empty) {
                 empty_at = at;
@@ -74,12 +81,14 @@ struct Open_model {
                 out += "\n" + item + " not in table.";
                 return true;
             }
+            key_slot = found;
             heap.release(slots[static_cast<std::size_t>(found)].copy);
             slots[static_cast<std::size_t>(found)] = {deleted, "", 0};
             out += item + " deleted.\n";
             return true;
         }
         if (found >= 0) {
+            key_slot = found;
             out +=
                 "\n" + item + " found - it took " + std::to_string(tests) + " tests to find it.\n";
             return true;
@@ -97,6 +106,7 @@ struct Open_model {
             out += "\nOut of memory\n";
             return false;
         }
+        key_slot = target;
         slots[static_cast<std::size_t>(target)] = {key, item, copy};
         return true;
     }
@@ -155,4 +165,3 @@ struct Open_model {
         return text;
     }
 };
-
