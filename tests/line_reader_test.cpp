@@ -44,7 +44,7 @@ class Line_reading : public ::testing::TestWithParam<Line_case> {};
 
 TEST_P(Line_reading, CutsInputIntoLines) {
     static Input input;
-    open_input_bytes(input, GetParam().input);
+    open_input_through_file(input, GetParam().input);
     EXPECT_EQ(all_lines(input), GetParam().lines) << GetParam().what;
 }
 
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Line_reader, EndOfInputLeavesTheBufferAsItWas) {
     static Input input;
-    open_input_bytes(input, "kept\n");
+    open_input_through_file(input, "kept\n");
     char line[80];
     ASSERT_TRUE(read_line(input, line));
     EXPECT_FALSE(read_line(input, line));

@@ -49,7 +49,7 @@ Session_result run_open(std::uint16_t size, Scheme scheme,
     std::string input = std::to_string(size) + "\n";
     for (const std::string& line : commands) input += line + "\n";
     Input reader;
-    open_input_bytes(reader, input + "\n");
+    open_input_through_file(reader, input + "\n");
     capture_console();
     const int status = run_session(reader, false, scheme);
     return {status, captured_output()};

@@ -21,8 +21,8 @@ Module.onRuntimeInitialized = function () {
   // --- Starting a table -------------------------------------------------------------------
   $("start-form").addEventListener("submit", (event) => {
     event.preventDefault();
-    const answer = call("hc_start", ["string", "number", "number"],
-      [$("size").value, Number($("hash").value), Number($("scheme").value)]);
+    const answer = call("hc_start", ["string", "string", "string"],
+      [$("size").value, $("hash").value, $("scheme").value]);
     if (!answer.ok) {
       $("start-said").textContent = answer.said + ".";
       $("start-said").className = "said bad";
@@ -123,7 +123,7 @@ Module.onRuntimeInitialized = function () {
     quiz.pending = command;
     quiz.queued = Boolean(queued);
     $("quiz-question").textContent = "How many tests will " + command + " take? And, if you like, in which " +
-      (state.open ? "slot does its search start?" : "bucket?");
+      state.place_question;
     $("predict-tests").value = "";
     $("predict-bucket").value = "";
     $("quiz-box").hidden = false;
@@ -160,7 +160,7 @@ Module.onRuntimeInitialized = function () {
     else run(quiz.pending);
     $("command").focus();
   });
-  const where = () => (state.open ? "home slot" : "bucket");
+  const where = () => state.place;
   const plural = (n, word) => n + " " + word + (n === 1 ? "" : "s");
 
   // --- Lessons and saving -----------------------------------------------------------------
@@ -183,8 +183,8 @@ Module.onRuntimeInitialized = function () {
       // A lesson of commands alone, opened from the start screen: on the table the start form
       // names, as starting it by hand and then opening the lesson would.
       if (!answer.ok && $("session").hidden && answer.said.startsWith("start a table first")) {
-        const started = call("hc_start", ["string", "number", "number"],
-          [$("size").value, Number($("hash").value), Number($("scheme").value)]);
+        const started = call("hc_start", ["string", "string", "string"],
+          [$("size").value, $("hash").value, $("scheme").value]);
         if (started.ok) answer = lesson();
         else answer = { ok: false, said: "the file names no size, and the size field " + started.said.toLowerCase() };
       }
@@ -218,12 +218,12 @@ Module.onRuntimeInitialized = function () {
     const bytes = Module.HEAPU8.slice(at, at + length);
     const link = document.createElement("a");
     link.href = URL.createObjectURL(new Blob([bytes], { type: "text/plain" }));
-    link.download = "hashchain-session.txt";
+    link.download = state.history_name;
     document.body.appendChild(link);
     link.click();
     link.remove();
     const dialogue = Module.ccall("hc_dialogue_replay", "string", [], []);
-    notice("Saved " + plural(state.steps, "command") + " as hashchain-session.txt: the view replays it " +
+    notice("Saved " + plural(state.steps, "command") + " as " + state.history_name + ": the view replays it " +
       "(hashchain view FILE)" + (dialogue ? ", and so does the dialogue (" + dialogue + ")." : "."), true);
   });
 
@@ -243,18 +243,13 @@ Module.onRuntimeInitialized = function () {
     layoutRows();
     const last = s.last;
     const searched = last && !last.listing;
-    if (searched) bringIntoView(s.open && last.path.length ? last.path[last.path.length - 1].slot : last.bucket);
-    const size = s.open ? plural(s.buckets, "slot") : plural(s.buckets, "bucket");
-    const scheme = { chain: "separate chaining", linear: "linear probing", quadratic: "quadratic probing",
-      double: "double hashing" }[s.scheme];
-    $("title").textContent = size + ", " + scheme + ", " + (s.hash === "fnv1a" ? "FNV-1a" : "byte sum") +
-      "; " + plural(s.keys, "key") + ", load " + s.load + "; step " + s.step + " of " + s.steps +
-      (s.step === s.steps ? "" : " (back)") + (s.queued > 0 ? "; " + s.queued + " queued" : "");
-    $("rows-title").textContent = s.open ? "Slots" : "Chains";
-    $("marks-note").hidden = s.open;
-    $("slot-note").hidden = !s.open;
-    $("node-swatch").hidden = s.open;  // a stored key is its copy alone: no node
-    rows.setAttribute("aria-label", s.open ? "Slots, in order; scroll for more" : "Chains, the head first; scroll for more");
+    if (searched) bringIntoView(last.result_row);
+    $("title").textContent = s.title;
+    $("rows-title").textContent = s.rows_title;
+    $("marks-note").hidden = !s.nodes;
+    $("slot-note").hidden = s.nodes;
+    $("node-swatch").hidden = !s.nodes;  // without nodes, a stored key is its copy alone
+    rows.setAttribute("aria-label", s.rows_label);
     $("step").max = String(s.steps);
     $("step").value = String(s.step);
     $("step-label").textContent = "step " + s.step + " of " + s.steps;
@@ -273,8 +268,7 @@ Module.onRuntimeInitialized = function () {
       $("explanation").textContent = last.explanation;
     }
     foldExplanation();
-    if (last && !last.listing && last.outcome === "no_room") notice("Out of memory: " + last.command + " was not added.", false);
-    else if (last && !last.listing && last.outcome === "full") notice("Full: no free slot on the sequence of " + last.command + "; nothing was added.", false);
+    if (last && !last.listing && last.notice) notice(last.notice, false);
     else if (s.queued > 0 && s.step === s.steps) notice("Next queued: " + s.next + " (Forward, or Enter on an empty line, runs it)", true);
     else if (!$("notice").classList.contains("good") || s.queued === 0) $("notice").textContent = "";
     $("replay").disabled = !searched;
@@ -310,10 +304,7 @@ Module.onRuntimeInitialized = function () {
   function showResult() {
     const last = state.last;
     if (!last || last.listing) return;
-    // Under open addressing, the slot the search ended at or stored its key in.
-    const slot = !state.open || !last.path.length ? last.bucket
-      : last.outcome === "added" ? storedAt() : last.path[last.path.length - 1].slot;
-    const row = rows.querySelector('.row[data-b="' + slot + '"]');
+    const row = rows.querySelector('.row[data-b="' + last.result_row + '"]');
     if (!row) return;
     const box = row.getBoundingClientRect();
     if (box.top < 0 || box.bottom > window.innerHeight) row.scrollIntoView({ block: "nearest" });
@@ -323,15 +314,7 @@ Module.onRuntimeInitialized = function () {
     const f = state.figures;
     const body = $("figures").tBodies[0];
     const dash = (x) => (x === null ? "\u2013" : x);
-    const rows = [["figure", "measured", "ideal"],
-      ["mean tests, a hit", dash(f.hit), dash(f.hit_ideal)],
-      ["mean tests, a miss", dash(f.miss), dash(f.miss_ideal)]];
-    if (state.open) {
-      rows.push(["empty slots", String(f.empty), ""], ["deleted (tombstones)", String(f.deleted), ""],
-        ["longest cluster", String(f.cluster), ""]);
-    } else {
-      rows.push(["empty buckets", String(f.empty), dash(f.empty_ideal)], ["longest chain", String(f.longest), ""]);
-    }
+    const rows = [["figure", "measured", "ideal"]].concat(f.rows.map((row) => [row[0], dash(row[1]), dash(row[2])]));
     body.replaceChildren(...rows.map((cells, i) => {
       const tr = document.createElement("tr");
       cells.forEach((text, j) => {
@@ -344,9 +327,9 @@ Module.onRuntimeInitialized = function () {
       return tr;
     }));
     const hist = $("histogram");
-    $("hist-title").hidden = state.open;
-    hist.hidden = state.open;
-    if (state.open) return;
+    $("hist-title").hidden = !f.histogram;
+    hist.hidden = !f.histogram;
+    if (!f.histogram) return;
     // Each length a bar, or ranges of lengths of one width when they spread over more than 30,
     // as the lab's histogram groups them; the elements are kept and changed in place while the
     // bars stay as many, so that a command relays out only what changed.
@@ -452,7 +435,7 @@ Module.onRuntimeInitialized = function () {
       const from = JSON.stringify(row) + "|" + keysShown + "|" + expanded.has(row.b) +
         (marked ? "|" + state.step + "|" + replay.upto : "");
       const before = drawn.get(row.b);
-      const element = before && before.from === from ? before.element : (state.open ? slotRow(row) : chainRow(row));
+      const element = before && before.from === from ? before.element : (row.held !== undefined ? slotRow(row) : chainRow(row));
       next.set(row.b, { from: from, element: element });
       return element;
     });
@@ -513,22 +496,6 @@ Module.onRuntimeInitialized = function () {
     div.appendChild(num);
     return div;
   }
-  // A chain's keys as they stood before the last search: the found key back in its place, the
-  // added one not yet there, the deleted one still there. What a replay walks along.
-  function chainBefore(row) {
-    const last = state.last;
-    const keys = row.keys.slice();
-    if (last.outcome === "found" && keys.length) {
-      const head = keys.shift();
-      keys.splice(head[2] - 1, 0, head);
-    } else if (last.outcome === "added" && keys.length) {
-      keys.shift();
-    } else if (row.gone !== undefined) {
-      const order = last.compared.lastIndexOf(row.gone) + 1;
-      keys.splice(Math.max(order - 1, 0), 0, [row.gone, "gone", order]);
-    }
-    return keys;
-  }
   function chainRow(row) {
     const div = rowElement(row);
     const keys = document.createElement("span");
@@ -538,13 +505,14 @@ Module.onRuntimeInitialized = function () {
     if (upto !== null && row.searched) {
       // Replaying: the chain as the search met it, the comparisons made so far marked, the
       // current one ringed; what became of the key shows once the search is over.
-      for (const entry of chainBefore(row)) {
-        const order = entry[2];
+      const last = state.last;
+      last.chain.forEach((key, i) => {
+        const order = i < last.compared.length ? i + 1 : 0;
         const done = order > 0 && order <= upto;
-        keys.appendChild(box(entry[0], done ? "compared" + (order === upto ? " current" : "") : "pending",
+        keys.appendChild(box(key, done ? "compared" + (order === upto ? " current" : "") : "pending",
           done ? order + " " : ""));
-        labels.push(spoken(entry[0]) + (done ? " (compared " + order + ")" : ""));
-      }
+        labels.push(spoken(key) + (done ? " (compared " + order + ")" : ""));
+      });
     } else {
       if (row.gone !== undefined) {
         keys.appendChild(box(row.gone, "gone", "\u2715 "));
@@ -593,11 +561,12 @@ Module.onRuntimeInitialized = function () {
     const ends = seen.length > 0 && seen[seen.length - 1] === path.length;
     let label = "slot " + row.b + ": ";
     if (row.held === "key") {
-      let kind = "";
-      let prefix = "";
-      if (seen.length) { kind = "compared"; }
-      if (ends && (last.outcome === "kept" || last.outcome === "found")) { kind = "found"; prefix = "\u2605 "; }
-      if (upto === null && last && last.outcome === "added" && storedAt() === row.b) { kind = "added"; prefix = "+ "; }
+      // Replaying, a slot shows it was compared once a probe reaches it, and found at the end;
+      // what became of the key shows once the search is over.
+      let kind = seen.length ? "compared" : "";
+      if (ends && row.mark === "found") kind = "found";
+      if (upto === null) kind = row.mark === "deleted" ? "compared" : row.mark;
+      const prefix = kind === "found" ? "\u2605 " : kind === "added" ? "+ " : "";
       div.appendChild(box(row.key, kind, prefix));
       const home = document.createElement("span");
       home.className = "note home";
@@ -614,13 +583,9 @@ Module.onRuntimeInitialized = function () {
     if (seen.length) {
       const note = document.createElement("span");
       note.className = "note";
-      // What the probe met, as the slot stood before the search changed it.
-      const met = path[seen[seen.length - 1] - 1].held;
-      let what = met === "deleted" ? "a tombstone, passed" : "compared";
-      if (met === "deleted" && upto === null && last.outcome === "added" && storedAt() === row.b) {
-        what = "tombstone passed; key stored here";
-      }
-      if (ends) what = outcomeWords();
+      // What the probe met, as the slot stood before the search changed it; once the search is
+      // over, what became of the key where it ended or went.
+      const what = upto === null ? row.note : path[seen[seen.length - 1] - 1].met;
       note.className = "note probe";
       note.textContent = "\u2190 probe " + seen.join(", ") + ": " + what;
       note.title = note.textContent;
@@ -631,26 +596,11 @@ Module.onRuntimeInitialized = function () {
     div.setAttribute("aria-label", label);
     return div;
   }
-  function storedAt() {
-    const last = state.last;
-    for (const probe of last.path) if (probe.held === "deleted") return probe.slot;
-    return last.path[last.path.length - 1].slot;
-  }
-  function outcomeWords() {
-    const last = state.last;
-    const tests = plural(last.tests, "test");
-    return {
-      found: tests + ": found", kept: tests + ": found, not moved", added: tests + ": absent, stored in slot " + storedAt(),
-      deleted: tests + ": found, deleted: a tombstone now", absent: tests + ": absent, nothing to delete",
-      no_room: tests + ": absent; its copy did not fit: out of memory", full: tests + ": absent; no free slot on its sequence: full",
-    }[last.outcome];
-  }
-
   // --- Replaying the last search, a comparison at a time ----------------------------------
   function comparisons() {
     const last = state.last;
     if (!last || last.listing) return 0;
-    return state.open ? last.path.length : last.compared.length;
+    return last.replay.length - 2;  // the steps between its start and its end
   }
   function stopReplay() {
     if (replay.timer) clearInterval(replay.timer);
@@ -669,18 +619,8 @@ Module.onRuntimeInitialized = function () {
     const at = replay.upto;
     $("block-said").textContent = "";
     $("notice").className = "said";
-    if (at === null) {
-      $("notice").textContent = "The search is over: " + last.reply;
-      stopReplay();
-    } else if (at === 0) {
-      $("notice").textContent = "The search starts at " + where() + " " + last.bucket + ".";
-    } else if (state.open) {
-      const probe = last.path[at - 1];
-      $("notice").textContent = "Probe " + at + ": slot " + probe.slot + (probe.held === "stored" ? " holds " + probe.key :
-        probe.held === "deleted" ? ", a tombstone, passed without a test" : " is empty: the search ends");
-    } else {
-      $("notice").textContent = "Test " + at + ": " + last.command.replace(/^\*/, "") + " against " + last.compared[at - 1] + ".";
-    }
+    $("notice").textContent = last.replay[at === null ? last.replay.length - 1 : at];
+    if (at === null) stopReplay();
   }
   $("replay").addEventListener("click", () => {
     stopReplay();
@@ -797,9 +737,7 @@ Module.onRuntimeInitialized = function () {
       g.strokeRect(x(at), 1.5, Math.max(x(at + bytes) - x(at), 3), 53);
     }
     const h = state.heap;
-    $("heap-said").textContent = "Heap: " + h.table + " B table, " + h.used + (state.open ? " B key copies, " : " B nodes and key copies, ") +
-      h.free + " B free; the largest free block " + h.largest + " B. The first " + h.heap_start +
-      " B hold the fixed data and the stack.";
+    $("heap-said").textContent = h.said;
   }
   function describeBlock(i) {
     const at = blocks[i][0];
@@ -839,6 +777,7 @@ Module.onRuntimeInitialized = function () {
   window.addEventListener("resize", () => { if (state.started) { drawSpace(); drawRows(); } });
   reduced.addEventListener("change", stopReplay);
 
+  $("size-help").textContent = Module.ccall("hc_size_help", "string", [], []);
   $("loading").hidden = true;
   $("size").focus();
   window.hashchainReady = true;

@@ -17,11 +17,27 @@
 
 namespace {
 
+// The descriptor of input from memory: below -1, which is no more input.
+constexpr int from_memory = -2;
+
 // Reads the next block; false when there is no more: at the end of input, after a failed read
 // (recorded in input.error), and, for input that answers prompts, once output can no longer be
 // written, since nobody would see the answers. A descriptor with nothing ready yet
 // (non-blocking) is waited for.
 bool refill(Input& input) {
+    if (input.fd == from_memory) {
+        const auto left = static_cast<std::size_t>(input.source_end - input.source);
+        if (left == 0) {
+            input.fd = -1;
+            return false;
+        }
+        const std::size_t got = std::min(left, block_size);
+        std::memcpy(input.storage, input.source, got);
+        input.source += got;
+        input.next = input.storage;
+        input.end = input.storage + got;
+        return true;
+    }
     if (input.fd < 0) return false;
     if (input.prompting) {
         flush_console();
@@ -54,6 +70,13 @@ void open_input(Input& input, int fd) {
     input.error = 0;
     input.prompting = false;
     input.next = input.end = input.storage;
+    input.source = input.source_end = nullptr;
+}
+
+void open_input_bytes(Input& input, std::string_view bytes) {
+    open_input(input, from_memory);
+    input.source = bytes.data();
+    input.source_end = bytes.data() + bytes.size();
 }
 
 bool read_line(Input& input, char* line) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -28,6 +29,9 @@ struct Input {
     bool prompting;
     const char* next;  // the unread part of what has been read, inside `storage`
     const char* end;
+    // Input from bytes in memory (fd is then from_memory): the bytes not yet taken into storage.
+    const char* source;
+    const char* source_end;
     // A block of input, and room after it, so that a line can be scanned and copied in whole
     // words past its end without leaving the array.
     char storage[block_size + 2 * line_size];
@@ -35,6 +39,10 @@ struct Input {
 
 // Input read from a file descriptor, not prompting.
 void open_input(Input& input, int fd);
+
+// Input read from `bytes`, which must outlive it, not prompting: the lines a file of those bytes
+// would give, taken in blocks as a file's are.
+void open_input_bytes(Input& input, std::string_view bytes);
 
 // Reads one line into `line` (80 bytes): at most 79 characters and a NUL. A line ends at "\n",
 // and a "\r" just before it is part of the terminator. A longer line is cut to its first 79

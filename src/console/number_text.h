@@ -107,3 +107,10 @@ inline std::string with_decimals(double value, int decimals) {
 inline std::string plural(std::uint32_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
+
+// A whole number with its thousands set off by commas, as the page writes 30,607.
+inline std::string with_thousands(std::uint32_t value) {
+    std::string digits = std::to_string(value);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}

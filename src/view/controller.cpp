@@ -464,7 +464,7 @@ void press(View& view, const Key_press& press) {
         case Key::ctrl_s:
             if (commanding) {
                 state.mode = View_state::naming_file;
-                state.input = "hashchain-session.txt";
+                state.input = std::string(history_file_name);
                 state.cursor = state.input.size();
             }
             return;

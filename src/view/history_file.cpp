@@ -75,14 +75,11 @@ bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash
     return true;
 }
 
-bool read_lesson(const std::string& name, Lesson& lesson) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        complain(name, errno);
-        return false;
-    }
-    static Input input;
-    open_input(input, fd);
+namespace {
+
+// The lesson's lines from `input`: the size line when it begins with one, then commands up to
+// the first empty line.
+void read_lesson_lines(Input& input, Lesson& lesson) {
     char line[line_size];
     std::size_t length;
     bool first = true;
@@ -108,12 +105,31 @@ bool read_lesson(const std::string& name, Lesson& lesson) {
         first = false;
         lesson.commands.push_back(command);
     }
+}
+
+}  // namespace
+
+bool read_lesson(const std::string& name, Lesson& lesson) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        complain(name, errno);
+        return false;
+    }
+    static Input input;
+    open_input(input, fd);
+    read_lesson_lines(input, lesson);
     ::close(fd);
     if (input.error != 0) {
         complain(name, input.error);
         return false;
     }
     return true;
+}
+
+void read_lesson_bytes(std::string_view bytes, Lesson& lesson) {
+    static Input input;
+    open_input_bytes(input, bytes);
+    read_lesson_lines(input, lesson);
 }
 
 std::string lesson_opened(const std::string& name, const Lesson& lesson) {

@@ -12,6 +12,9 @@
 #include "table/open_table.h"
 #include "table/table.h"
 
+// The file a history is saved to when no name is given: the view's default, and the page's.
+inline constexpr std::string_view history_file_name = "hashchain-session.txt";
+
 struct Lesson {
     std::vector<std::string> commands;
     // The line number of the empty line that ended the lesson when lines follow it, which are
@@ -26,6 +29,9 @@ struct Lesson {
 // line, as the dialogue reads a script (and where lines follow that line, its number). False, said
 // on standard error naming the file, when it cannot be read.
 bool read_lesson(const std::string& name, Lesson& lesson);
+
+// The same read from the bytes of a lesson already in memory (the page's file), which cannot fail.
+void read_lesson_bytes(std::string_view bytes, Lesson& lesson);
 
 // What the view says when it opens a lesson: how many commands it queued, and where it stopped
 // reading when an empty line ended it before the end of the file.

@@ -123,7 +123,9 @@ void take_slots(Session_model& model) {
                 static_cast<std::uint32_t>(shown_text(text_at(near_ptr<char>(held))).size());
             if (columns > model.widest_key) model.widest_key = columns;
         }
-        model.slot_held[slot] = held == empty_slot ? 0 : held == deleted_slot ? 1 : key_held;
+        model.slot_held[slot] = held == empty_slot     ? empty_held
+                                : held == deleted_slot ? deleted_held
+                                                       : key_held;
         model.chain_length[slot] = model.slot_held[slot] == key_held ? 1 : 0;
         ++model.chains_of_length[model.chain_length[slot]];
         model.miss_sum += open_miss_tests(model.table, slot, model.scheme);

@@ -56,6 +56,9 @@ struct Session_model {
     std::uint32_t widest_key = 0;  // the columns the longest key takes, escaped
 };
 
+// What slot_held says of a slot.
+inline constexpr std::uint8_t empty_held = 0;
+inline constexpr std::uint8_t deleted_held = 1;
 inline constexpr std::uint8_t key_held = 2;
 
 inline constexpr std::uint32_t heap_slice = 64;

@@ -102,7 +102,7 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
         add(line, std::string(key_column - std::min(text_columns(shown), key_column - 1), ' '),
             Style::plain, width);
         add(line, where, Style::plain, width);
-    } else if (held == 1) {
+    } else if (held == deleted_held) {
         const bool gone = mark == Mark::deleted;
         add(line, " ", Style::plain, width);
         add(line, gone ? "(deleted now)" : "(deleted)",

@@ -22,7 +22,8 @@ inline std::string page_text(std::string_view bytes) {
             ++i;
             continue;
         }
-        // A whole UTF-8 character of 2 to 4 bytes, no overlong form, no surrogate, at most U+10FFFF.
+        // A whole UTF-8 character of 2 to 4 bytes, no overlong form, no surrogate, at most
+        // U+10FFFF.
         std::size_t length = byte >= 0xC2 && byte <= 0xDF   ? 2
                              : byte >= 0xE0 && byte <= 0xEF ? 3
                              : byte >= 0xF0 && byte <= 0xF4 ? 4

@@ -39,7 +39,7 @@ std::string captured_output() {
     return text;
 }
 
-void open_input_bytes(Input& input, std::string_view bytes) {
+void open_input_through_file(Input& input, std::string_view bytes) {
     // Through a file, so the reader takes the bytes in blocks into its own storage as it takes
     // a real input.
     static const int fd = memfd_create("input", MFD_CLOEXEC);
@@ -54,7 +54,7 @@ void open_input_bytes(Input& input, std::string_view bytes) {
 Session_result run_session_on(std::string_view input, bool explain, Scheme scheme) {
     static Input reader;
     capture_console();
-    open_input_bytes(reader, input);
+    open_input_through_file(reader, input);
     const int status = run_session(reader, explain, scheme);
     return {status, captured_output()};
 }

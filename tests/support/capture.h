@@ -15,7 +15,7 @@ void capture_console();
 std::string captured_output();
 
 // Input that holds `bytes` and then ends.
-void open_input_bytes(Input& input, std::string_view bytes);
+void open_input_through_file(Input& input, std::string_view bytes);
 
 struct Session_result {
     int status;

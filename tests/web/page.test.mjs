@@ -43,7 +43,7 @@ function clean(seen) {
   assert.deepEqual(others, [], "no request but the page itself");
 }
 
-async function start(page, size, scheme = "0", hash = "0") {
+async function start(page, size, scheme = "chain", hash = "sum") {
   await page.fill("#size", size);
   await page.selectOption("#hash", hash);
   await page.selectOption("#scheme", scheme);
@@ -95,6 +95,52 @@ test("a typed session gives the dialogue's replies and marks the searched path",
   clean(seen);
   await page.close();
 });
+
+// What a search did, drawn from the engine's record: a found key replayed along the chain as it
+// stood, a deleted key's box, and under open addressing the tombstone that took a key.
+test("a found key's replay, a delete and a reused tombstone are drawn as the search did them", async () => {
+  const { page, seen } = await open();
+  await start(page, "10");
+  // dog, god and odg share bucket 4; dog, third, is found and moved to the head.
+  for (const command of ["dog", "god", "odg", "dog"]) await type(page, command);
+  const row = page.locator("#rows .row", { hasText: "odg" });
+  assert.deepEqual(await row.locator(".key").allTextContents(), ["\u2605 dog", "1 odg", "2 god"]);
+  await page.click("#one-step");
+  for (let step = 1; step <= 3; ++step) await page.click("#one-step");
+  assert.deepEqual(await row.locator(".key").allTextContents(), ["1 odg", "2 god", "3 dog"]);
+  assert.equal(await row.locator(".key.current").textContent(), "3 dog");
+  assert.equal(await page.textContent("#notice"), "Test 3: dog against dog.");
+  await page.click("#one-step");
+  assert.match(await page.textContent("#notice"), /^The search is over: dog found - it took 3 tests/);
+  // god, now third, deleted: its box stays, crossed, beside the keys the search compared.
+  await type(page, "*god");
+  assert.deepEqual(await row.locator(".key").allTextContents(), ["\u2715 god", "1 dog", "2 odg"]);
+  assert.equal(await row.locator(".key.gone").count(), 1);
+  assert.match(await row.getAttribute("aria-label"), /^bucket 4: god deleted, dog \(compared 1\)/);
+  clean(seen);
+  await page.close();
+  // Open addressing: odg passes the tombstone god left in slot 5 and is stored there.
+  const opened = await open();
+  await tombstone(opened.page, opened.seen);
+});
+
+async function tombstone(page, seen) {
+  await start(page, "10", "linear");
+  for (const command of ["dog", "god", "pear", "*god", "odg"]) await type(page, command);
+  const slot = (n) => page.locator('#rows .row[data-b="' + n + '"]');
+  assert.equal(await slot(5).locator(".key.added").textContent(), "+ odg");
+  assert.equal(await slot(5).locator(".note.probe").textContent(), "\u2190 probe 2: tombstone passed; key stored here");
+  assert.equal(await slot(7).locator(".note.probe").textContent(), "\u2190 probe 4: empty, 2 tests: absent, stored in slot 5");
+  // Replaying, slot 5 is the tombstone the second probe passed, and nothing is stored yet.
+  await page.click("#one-step");
+  await page.click("#one-step");
+  await page.click("#one-step");
+  assert.equal(await slot(5).locator(".note.probe").textContent(), "\u2190 probe 2: a tombstone, passed");
+  assert.equal(await slot(5).locator(".key.added").count(), 0);
+  assert.equal(await page.textContent("#notice"), "Probe 2: slot 5, a tombstone, passed without a test");
+  clean(seen);
+  await page.close();
+}
 
 test("the README's session: its replies and its chains", async () => {
   const { page, seen } = await open();
@@ -253,7 +299,7 @@ test("a lesson is opened and stepped; a saved history replays in the dialogue", 
 
 test("a saved session names only the programs that replay it as it ran", async () => {
   const { page, seen } = await open();
-  for (const [hash, scheme, replay] of [["0", "1", "hashchain --scheme linear < FILE"], ["1", "0", null]]) {
+  for (const [hash, scheme, replay] of [["sum", "linear", "hashchain --scheme linear < FILE"], ["fnv1a", "chain", null]]) {
     await start(page, "10", scheme, hash);
     await type(page, "dog");
     const download = page.waitForEvent("download");
@@ -312,7 +358,7 @@ test("bad input is refused with the dialogue's reason", async () => {
 
 test("open addressing: a slot a row, the probes numbered", async () => {
   const { page, seen } = await open();
-  await start(page, "10", "1");
+  await start(page, "10", "linear");
   for (const command of ["dog", "god", "pear", "*god", "odg"]) await type(page, command);
   assert.equal(await page.textContent("#rows-title"), "Slots");
   const row = await page.locator("#rows .row").nth(5).textContent();
@@ -415,13 +461,13 @@ test("blanks in keys are shown and said", async () => {
 // table.
 test("the page passes axe at WCAG 2.1 AA, and the rows read as a list", async () => {
   const axe = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
-  for (const [width, scheme] of [[1280, "0"], [360, "0"], [768, "1"]]) {
+  for (const [width, scheme] of [[1280, "chain"], [360, "chain"], [768, "linear"]]) {
     const { page, seen } = await open(width);
     await start(page, "10", scheme);
     for (const command of ["dog", "god", "pear", "*god", "odg"]) await type(page, command);
     const tree = await page.locator("#rows").ariaSnapshot();
     assert.match(tree, /- list "(Chains|Slots)/);
-    assert.match(tree, scheme === "0" ? /listitem "bucket 4: odg \(added\), pear \(compared 1\), dog \(compared 2\)"/
+    assert.match(tree, scheme === "chain" ? /listitem "bucket 4: odg \(added\), pear \(compared 1\), dog \(compared 2\)"/
       : /listitem "slot 5: .*probe 2/);
     await page.addScriptTag({ content: axe });
     const result = await page.evaluate(async () => await window.axe.run(document, {
@@ -561,7 +607,7 @@ test("keyboard: the rows scroll, and the focus never falls to the body", async (
 // screen.
 test("probe notes fit their rows at 360 px", async () => {
   const { page, seen } = await open(360);
-  await start(page, "10", "1");
+  await start(page, "10", "linear");
   for (const command of ["dog", "god", "pear", "*god", "odg"]) await type(page, command);
   const notes = await page.evaluate(() => Array.from(document.querySelectorAll("#rows .note.probe")).map((note) => {
     const box = note.getBoundingClientRect();

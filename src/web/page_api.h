@@ -1,0 +1,34 @@
+// The functions the page calls into its engine. Each returns JSON (or, where said, bytes) that
+// stays valid until the next call; all of them act on the one session the engine holds.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// Starts a table of the size typed (read as the dialogue reads its answer), by the hash (sum or
+// fnv1a) and the scheme (chain, linear, quadratic or double) named as on the command line:
+// {"ok":true,"buckets":N}, or {"ok":false,"said":why}.
+const char* hc_start(const char* size_text, const char* hash, const char* scheme);
+// The start screen's words about the size.
+const char* hc_size_help();
+// Each of these acts and then answers the state (page_json.h).
+const char* hc_run(const char* command);
+const char* hc_forward();
+const char* hc_back();
+const char* hc_jump(int steps);
+const char* hc_state();
+// The rows in view (page_json.h).
+const char* hc_rows(int first, int count);
+// The heap's blocks as numbers in memory, three each: address, size, kind.
+const std::uint32_t* hc_blocks();
+int hc_block_count();
+// A lesson or saved history from its bytes: {"ok":true,"commands":N,"sized":B,"ended_at":L}.
+const char* hc_lesson(const char* bytes, int length);
+// Bytes: the dialogue's listing, the saved history (hc_history_length its length), and the
+// dialogue's command that replays it.
+const char* hc_listing();
+const char* hc_history();
+int hc_history_length();
+const char* hc_dialogue_replay();
+}

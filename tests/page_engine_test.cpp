@@ -1,0 +1,166 @@
+// The page's engine through the calls the page makes (web/page_api.h), natively: each answer read
+// back as JSON, so that what the page is told is checked in milliseconds, not in a browser.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "web/json_writer.h"
+#include "web/page_api.h"
+
+namespace {
+
+using json = nlohmann::json;
+using Strings = std::vector<std::string>;
+
+json parsed(const char* answer) { return json::parse(answer); }
+
+// A fresh table, and `commands` run on it one by one; the state after the last.
+json session(const char* size, const char* scheme, const Strings& commands) {
+    EXPECT_TRUE(parsed(hc_start(size, "sum", scheme))["ok"].get<bool>());
+    json state = parsed(hc_state());
+    for (const std::string& command : commands) state = parsed(hc_run(command.c_str()));
+    return state;
+}
+
+json row(int at) { return parsed(hc_rows(at, 1)).at(0); }
+
+// dog, god and odg share the byte sum 314: bucket 4 of 10, or home slot 4.
+
+TEST(Page_engine, AFoundDeleteCountsItsTestAtTheHeadAndShowsTheKeyGone) {
+    const json state = session("10", "chain", {"dog", "god", "*dog"});
+    const json& last = state["last"];
+    EXPECT_EQ(last["outcome"], "deleted");
+    EXPECT_EQ(last["tests"], 3) << "2 to find dog in place 2, 1 more at the head to delete it";
+    EXPECT_EQ(last["chain"], (Strings{"god", "dog"}));
+    EXPECT_EQ(last["compared"], (Strings{"god", "dog"}));
+    EXPECT_EQ(last["replay"].size(), 4u) << "the start, 2 tests, the end";
+    EXPECT_EQ(last["replay"][2], "Test 2: dog against dog.");
+    const json bucket = row(4);
+    EXPECT_EQ(bucket["gone"], "dog");
+    EXPECT_EQ(bucket["keys"], json::parse(R"([["god","compared",1]])"));
+    EXPECT_TRUE(bucket["searched"].get<bool>());
+}
+
+TEST(Page_engine, AFoundKeyIsReplayedWhereItStoodAndMarkedWhereItIs) {
+    const json state = session("10", "chain", {"dog", "god", "odg", "dog"});
+    const json& last = state["last"];
+    EXPECT_EQ(last["outcome"], "found");
+    EXPECT_EQ(last["chain"], (Strings{"odg", "god", "dog"})) << "the chain as the search met it";
+    EXPECT_EQ(last["replay"][0], "The search starts at bucket 4.");
+    EXPECT_EQ(last["replay"][3], "Test 3: dog against dog.");
+    EXPECT_EQ(row(4)["keys"],
+              json::parse(R"([["dog","found",3],["odg","compared",1],["god","compared",2]])"));
+    EXPECT_EQ(row(3)["keys"], json::array());
+    EXPECT_FALSE(row(3)["searched"].get<bool>());
+}
+
+TEST(Page_engine, AnOpenAddressingKeyGoesToTheFirstTombstoneAndTheSlotsSaySo) {
+    const json state = session("10", "linear", {"dog", "god", "pear", "*god", "odg"});
+    const json& last = state["last"];
+    EXPECT_EQ(last["outcome"], "added");
+    EXPECT_EQ(last["result_row"], 5);
+    const json path = last["path"];
+    ASSERT_EQ(path.size(), 4u);
+    EXPECT_EQ(path[1]["held"], "deleted");
+    EXPECT_EQ(path[1]["met"], "a tombstone, passed");
+    EXPECT_EQ(path[3]["met"], "empty");
+    EXPECT_EQ(last["replay"][2], "Probe 2: slot 5, a tombstone, passed without a test");
+    EXPECT_EQ(last["replay"][4], "Probe 4: slot 7 is empty: the search ends");
+    const json slot = row(5);
+    EXPECT_EQ(slot["held"], "key");
+    EXPECT_EQ(slot["key"], "odg");
+    EXPECT_EQ(slot["mark"], "added");
+    EXPECT_EQ(slot["note"], "tombstone passed; key stored here");
+    EXPECT_EQ(slot["probes"], json::parse("[2]"));
+    EXPECT_EQ(row(7)["note"], "empty, 2 tests: absent, stored in slot 5");
+    EXPECT_EQ(row(4)["mark"], "compared");
+    EXPECT_TRUE(row(4)["home_of_search"].get<bool>());
+    EXPECT_EQ(row(8)["mark"], "");
+    // Deleting it leaves the tombstone marked as what the search deleted.
+    const json deleted = parsed(hc_run("*odg"));
+    EXPECT_EQ(deleted["last"]["tests"], 2) << "no extra test under open addressing";
+    EXPECT_EQ(row(5)["mark"], "deleted");
+    EXPECT_EQ(row(5)["held"], "deleted");
+}
+
+TEST(Page_engine, KeysNotAddedAreNoticed) {
+    // One slot: the second key finds it held and no other.
+    const json full = session("1", "linear", {"a", "b"});
+    EXPECT_EQ(full["last"]["outcome"], "full");
+    EXPECT_EQ(full["last"]["notice"],
+              "Full: no free slot on the sequence of b; nothing was added.");
+    // Long keys until one does not fit.
+    json state = session("30000", "chain", {});  // the bucket array leaves some 4 KB
+    const std::string long_key(70, 'k');
+    for (int i = 0; i < 2000; ++i) {
+        state = parsed(hc_run((long_key + std::to_string(i)).c_str()));
+        if (state["last"]["outcome"] == "no_room") break;
+    }
+    ASSERT_EQ(state["last"]["outcome"], "no_room");
+    const std::string command = state["last"]["command"];
+    EXPECT_EQ(state["last"]["notice"], "Out of memory: " + command + " was not added.");
+    // A key deleted makes room: the next one fits, and nothing is noticed.
+    EXPECT_EQ(parsed(hc_run(("*" + long_key + "0").c_str()))["last"]["notice"], "");
+    EXPECT_EQ(parsed(hc_run("k"))["last"]["outcome"], "added");
+    EXPECT_EQ(parsed(hc_state())["last"]["notice"], "");
+}
+
+TEST(Page_engine, TheStartIsRefusedWithTheDialoguesReasonAndNamesItsKind) {
+    EXPECT_EQ(parsed(hc_start("0", "sum", "chain"))["said"], "Invalid table size");
+    EXPECT_EQ(parsed(hc_start("30608", "sum", "chain"))["said"],
+              "Out of memory: 30608 buckets do not fit in the data space (30607 at most)");
+    EXPECT_EQ(std::string(hc_size_help()).substr(0, 11), "1 to 30,607");
+    const json chained = session("10", "chain", {"dog"});
+    EXPECT_EQ(chained["title"],
+              "10 buckets, separate chaining, byte sum; 1 key, load 0.10; step "
+              "1 of 1");
+    EXPECT_EQ(chained["place"], "bucket");
+    EXPECT_TRUE(chained["figures"].contains("histogram"));
+    ASSERT_TRUE(parsed(hc_start("11", "fnv1a", "double"))["ok"].get<bool>());
+    const json open = parsed(hc_state());
+    EXPECT_EQ(open["scheme"], "double");
+    EXPECT_EQ(open["hash"], "fnv1a");
+    EXPECT_EQ(open["title"], "11 slots, double hashing, FNV-1a; 0 keys, load 0.00; step 0 of 0");
+    EXPECT_EQ(open["place"], "home slot");
+    EXPECT_FALSE(open["figures"].contains("histogram"));
+    EXPECT_EQ(open["figures"]["rows"][4][0], "longest cluster");
+    EXPECT_TRUE(open["last"].is_null());
+}
+
+// A lesson's bytes are read by the dialogue's line rules: a size line first, a "\r\n" as one line
+// break, a line cut at 79 bytes, and the empty line that ends it.
+TEST(Page_engine, ALessonIsReadFromItsBytes) {
+    const std::string bytes =
+        "10 slots, scheme quadratic\r\ndog\r\n" + std::string(100, 'x') + "\n*dog\n\nnot read\n";
+    const json opened = parsed(hc_lesson(bytes.data(), static_cast<int>(bytes.size())));
+    EXPECT_EQ(opened, json::parse(R"({"ok":true,"commands":3,"sized":true,"ended_at":5})"));
+    const json state = parsed(hc_state());
+    EXPECT_EQ(state["scheme"], "quadratic");
+    EXPECT_EQ(state["queued"], 3);
+    EXPECT_EQ(state["next"], "dog");
+    parsed(hc_forward());
+    EXPECT_EQ(parsed(hc_forward())["last"]["command"], std::string(79, 'x'));
+}
+
+// Every string the page is told is valid JSON whatever bytes a key holds: quotes and backslashes
+// escaped, control bytes and bytes of no whole character written as \xNN as the view writes
+// them, whole UTF-8 characters kept.
+TEST(Json_writer, EscapesEveryByteAndPutsInTheCommas) {
+    Json_writer writer;
+    writer.open_object().name("key").text("a\"b\\c\x01\xFF\xC3\xA9").name("list").open_array();
+    writer.number(1).open_object().close_object().open_array().close_array().null();
+    writer.decimal(1.0 / 3, 2).decimal(1.0 / 0.0, 2).close_array().name("yes").boolean(true);
+    writer.close_object();
+    EXPECT_EQ(writer.str(),
+              "{\"key\":\"a\\\"b\\\\\\\\c\\\\x01\\\\xFF\xC3\xA9\",\"list\":[1,{},[],null,\"0.33\","
+              "null],\"yes\":true}");
+    const json read = json::parse(writer.str());
+    EXPECT_EQ(read["key"], "a\"b\\\\c\\x01\\xFF\xC3\xA9");
+    const json state = session("10", "chain", {"new\nline\t\"q\"", "\x7F"});
+    EXPECT_EQ(state["last"]["command"], "\\x7F");
+    EXPECT_EQ(parsed(hc_rows(0, 10)).size(), 10u);
+}
+
+}  // namespace
