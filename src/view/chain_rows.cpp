@@ -1,14 +1,12 @@
-// The chains on screen: each bucket's chain over as many rows as its keys need, its number on
-// the first, and scrolling through those rows, so that one long chain can be read whole.
-//
-// A position is a bucket and a row of its chain; moving it lays out only the chains it passes,
-// so a table of 30,607 buckets costs no more to scroll than one of ten.
+// Chaining's parts of the screen: a bucket's chain over as many rows as its keys need, the
+// figures beside uniform hashing's, the chain lengths' strip, the opened chain, and the help's
+// words about them.
 #include <algorithm>
 #include <cstdio>
 
 #include "replies/outcome_words.h"
-#include "view/open_screen.h"
-#include "view/screen.h"
+#include "table/figures.h"
+#include "view/screen_kind.h"
 
 namespace {
 
@@ -52,15 +50,8 @@ std::string outcome_note(const Step& step, bool utf8) {
     return tests;
 }
 
-}  // namespace
-
-int chain_rows(int height) { return std::max(1, height - 14 + parts_dropped(height)); }
-
-int parts_dropped(int height) { return (height < 18 ? 1 : 0) + (height < 17 ? 1 : 0); }
-
-std::vector<Screen_line> chain_lines(const Session_model& model, std::uint16_t bucket, int width,
-                                     bool utf8) {
-    if (model.scheme != Scheme::chain) return slot_lines(model, bucket, width, utf8);
+std::vector<Screen_line> bucket_lines(const Session_model& model, std::uint16_t bucket, int width,
+                                      bool utf8) {
     const int digits = static_cast<int>(std::to_string(model.buckets - 1).size());
     const Step& last = model.last;
     const bool searched = model.shown > 0 && !last.listing && last.search.access.bucket == bucket;
@@ -127,82 +118,211 @@ std::vector<Screen_line> chain_lines(const Session_model& model, std::uint16_t b
     return lines;
 }
 
-namespace {
-
-std::uint32_t rows_of(const Session_model& model, std::uint32_t bucket, int width, bool utf8) {
-    return static_cast<std::uint32_t>(
-        chain_lines(model, static_cast<std::uint16_t>(bucket), width, utf8).size());
-}
-
-// The position `rows` rows after (or before) bucket `bucket`'s row `part`, stopping at the first
-// row and at the last.
-void move_position(const Session_model& model, std::uint32_t& bucket, std::uint32_t& part,
-                   long rows, int width, bool utf8) {
-    for (; rows > 0; --rows) {
-        if (part + 1 < rows_of(model, bucket, width, utf8)) {
-            ++part;
-        } else if (bucket + 1 < model.buckets) {
-            ++bucket;
-            part = 0;
-        } else {
-            return;
+// One character a bucket, or the longest chain of a few buckets a character: 0 to 9, then '>'
+// for more than nine. The searched bucket's cell is marked.
+Screen_line lengths_line(const Session_model& model, int width) {
+    const auto per_cell_for = [&](int cells) {
+        const auto count = static_cast<std::uint32_t>(std::max(1, cells));
+        return (model.buckets + count - 1) / count;
+    };
+    const std::string one_label = " chain lengths |";
+    std::uint32_t per_cell = per_cell_for(width - static_cast<int>(one_label.size()) - 1);
+    std::string label = one_label;
+    if (per_cell > 1) {
+        // The label says what a cell is; its number's width is found with the cells.
+        for (int pass = 0; pass < 2; ++pass) {
+            label = " longest of " + std::to_string(per_cell) + " |";
+            per_cell = per_cell_for(width - static_cast<int>(label.size()) - 1);
         }
+        label = " longest of " + std::to_string(per_cell) + " |";
     }
-    for (; rows < 0; ++rows) {
-        if (part > 0) {
-            --part;
-        } else if (bucket > 0) {
-            --bucket;
-            part = rows_of(model, bucket, width, utf8) - 1;
-        } else {
-            return;
+    Line_builder b{{}, width};
+    b.add(label);
+    const bool searched = model.shown > 0 && !model.last.listing;
+    std::string strip;
+    int searched_cell = -1;
+    for (std::uint32_t first = 0; first < model.buckets; first += per_cell) {
+        std::uint32_t most = 0;
+        const std::uint32_t end = std::min<std::uint32_t>(model.buckets, first + per_cell);
+        for (std::uint32_t bucket = first; bucket < end; ++bucket) {
+            most = std::max(most, model.chain_length[bucket]);
         }
+        if (searched && model.last.search.access.bucket >= first &&
+            model.last.search.access.bucket < end) {
+            searched_cell = static_cast<int>(strip.size());
+        }
+        strip += most > 9 ? '>' : static_cast<char>('0' + most);
+    }
+    const int start = static_cast<int>(b.line.text.size());
+    b.add(strip, Style::heap_used);
+    b.add("|");
+    if (searched_cell >= 0 && start + searched_cell < width) {
+        // The searched cell's span replaces the strip's style there.
+        Screen_line& line = b.line;
+        Span strip_span = line.spans.back();
+        line.spans.pop_back();
+        const int at = start + searched_cell;
+        if (at > strip_span.column) {
+            line.spans.push_back({strip_span.column, at - strip_span.column, Style::heap_used});
+        }
+        line.spans.push_back({at, 1, Style::found});
+        const int after = strip_span.column + strip_span.length - at - 1;
+        if (after > 0) line.spans.push_back({at + 1, after, Style::heap_used});
+    }
+    return b.line;
+}
+
+// The figures, with the ideal formulas named where the line has room for them.
+Screen_line chain_figures_line(const Session_model& model, int width) {
+    const double m = model.buckets;
+    const double n = model.keys;
+    const std::string hit =
+        model.keys > 0 ? with_decimals(mean_hit_tests(model.place_sum, model.keys), 3) : "-";
+    const std::string hit_best = with_decimals(hit_ideal(m, n), 3);
+    const std::string empty = std::to_string(empty_chains(model));
+    const std::string empty_best = with_decimals(empty_ideal(m, n), 1);
+    const std::string longest = "longest " + std::to_string(longest_chain(model));
+    const std::string last =
+        model.shown > 0 && !model.last.listing
+            ? "   last " +
+                  plural(static_cast<std::uint32_t>(model.last.search.tests), "test", "tests")
+            : "";
+    // A miss from every bucket once costs its chain's length: their mean is n/m exactly, the
+    // ideal's too, whatever the hash (a poor hash shows in the hits and the empty buckets).
+    const std::string miss = with_decimals(mean_miss_tests(model), 3);
+    const std::string miss_best = with_decimals(n / m, 3);
+    const std::string misses = "  misses " + miss + " (ideal " + miss_best + ")";
+    const std::string named_misses = " " + misses;
+    const std::string hit_ideal_text = model.keys > 0 ? hit_best : "-";
+    const std::string named =
+        " hit tests " +
+        (model.keys > 0 ? "mean " + hit + ", ideal 1+(n-1)/2m " + hit_best : std::string("-")) +
+        "   empty " + empty + " (ideal " + empty_best + ")   " + longest;
+    const std::string compact = " hits " + hit + " (ideal " + hit_ideal_text + ")" + misses +
+                                "  empty " + empty + " (ideal " + empty_best + ")  " + longest;
+    const std::string shorter =
+        " hits " + hit + " (ideal " + hit_ideal_text + ")" + misses + "  " + longest;
+    const std::string shortest = " hits " + hit + " (ideal " + hit_ideal_text + ")  " + longest;
+    // The last search's tests are also on its chain's row: they go first when room is short.
+    return whole(first_fitting({named + named_misses + last, named + named_misses, compact + last,
+                                compact, shorter + last, shorter, shortest},
+                               width),
+                 width);
+}
+
+// One key of the opened chain: its place, the key whole with its mark, over as many rows as it
+// needs, and what the last search did to it.
+void add_key_rows(std::vector<Screen_line>& lines, const Step* searched, std::uint32_t place,
+                  const std::string& key_text, int digits, int width, bool utf8) {
+    using namespace outcome_words;
+    const std::string key = shown_text(key_text, utf8);
+    std::string shown = key;
+    std::string what;
+    Style style = Style::plain;
+    switch (searched != nullptr ? chain_mark(searched->search, place, key_text) : Mark::none) {
+        case Mark::found:
+            shown = "{" + key + "}";
+            what = std::string(found) + ", " + std::string(moved_to_head);
+            style = Style::found;
+            break;
+        case Mark::added:
+            shown = "+" + key;
+            what = std::string(added);
+            style = Style::added;
+            break;
+        case Mark::compared:
+            shown = "[" + key + "]";
+            what = std::string(compared);
+            style = Style::compared;
+            break;
+        case Mark::deleted:
+        case Mark::none:
+            break;
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, " %*u ", digits, place);
+    const std::string indent(static_cast<std::size_t>(digits) + 2, ' ');
+    const auto room = static_cast<std::size_t>(std::max(8, width - digits - 2));
+    for (std::size_t at = 0; at == 0 || at < shown.size();) {
+        const std::size_t end = at + end_of_columns(std::string_view(shown).substr(at), room);
+        Line_builder b{{}, width};
+        b.add(at == 0 ? std::string(number) : indent);
+        b.add(shown.substr(at, end - at), style);
+        if (end >= shown.size() && !what.empty()) b.add("   " + what);
+        lines.push_back(b.line);
+        at = end;
     }
 }
 
-// The furthest the chains scroll: the last row at the bottom of the screen.
-void last_top(const Session_model& model, int width, int height, bool utf8, std::uint32_t& bucket,
-              std::uint32_t& part) {
-    bucket = model.buckets - 1u;
-    part = rows_of(model, bucket, width, utf8) - 1;
-    move_position(model, bucket, part, -(chain_rows(height) - 1), width, utf8);
+// The opened chain: the last search's explanation whole, then every key of the chain, one a
+// line, with its place and what the search did to it.
+std::vector<Screen_line> chain_page(const Session_model& model, const View_state& state,
+                                    int width) {
+    std::vector<Screen_line> lines;
+    const std::uint16_t bucket = state.opened;
+    const Step& last = model.last;
+    const bool searched = model.shown > 0 && !last.listing && last.search.access.bucket == bucket;
+    const std::vector<std::string> keys = chain_keys(model.table, bucket);
+    lines.push_back(whole(" bucket " + std::to_string(bucket) + ": " +
+                              plural(static_cast<std::uint32_t>(keys.size()), "key", "keys") +
+                              ", the head first" + (searched ? "; the last search marked" : ""),
+                          width, Style::searched));
+    if (searched) add_whole_explanation(lines, last.explanation, width, state.utf8);
+    lines.push_back({});
+    const int digits =
+        static_cast<int>(std::to_string(std::max<std::size_t>(1, keys.size())).size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        add_key_rows(lines, searched ? &last : nullptr, static_cast<std::uint32_t>(i) + 1, keys[i],
+                     digits, width, state.utf8);
+    }
+    if (keys.empty()) lines.push_back(whole("   (empty)", width));
+    return lines;
 }
 
-bool before(std::uint32_t bucket_a, std::uint32_t part_a, std::uint32_t bucket_b,
-            std::uint32_t part_b) {
-    return bucket_a != bucket_b ? bucket_a < bucket_b : part_a < part_b;
+// The help's paragraphs on the chains and the strip.
+std::vector<std::string> chain_paragraphs() {
+    return {
+        " On the searched chain: {key} found and moved to the head,",
+        " +key added at the head, [key] compared on the way. Long",
+        " keys are shortened there; the opened chain shows them",
+        " whole, and the explanation whole when it ends in an",
+        " ellipsis. A delete of a key found takes one test more",
+        " than its search: it finds the key at the head.",
+        "",
+        " Chain lengths: a digit a bucket, or the longest chain of",
+        " each cell's buckets (the label says how many); > is more",
+        " than 9. The searched bucket's cell is marked.",
+        "",
+    };
+}
+
+std::vector<std::string> chain_heap_legend() {
+    return {
+        " says: = a cell holding the table or its bucket array;",
+        " # all nodes and key copies; + more than half of them and",
+        " free holes; : less than half; . all free.",
+    };
+}
+
+std::vector<std::string> chain_delete_lines() {
+    return {
+        " A delete frees a key's node and its copy at once; first",
+        " fit then reuses the lowest free block that is large",
+        " enough, so holes show where keys were deleted.",
+    };
 }
 
 }  // namespace
 
-void scroll_chains(View_state& state, const Session_model& model, int rows, int width, int height) {
-    move_position(model, state.first_row, state.first_part, rows, width, state.utf8);
-    std::uint32_t bucket;
-    std::uint32_t part;
-    last_top(model, width, height, state.utf8, bucket, part);
-    if (before(bucket, part, state.first_row, state.first_part)) {
-        state.first_row = bucket;
-        state.first_part = part;
-    }
-}
-
-void bring_into_view(View_state& state, const Session_model& model, std::uint16_t bucket, int width,
-                     int height) {
-    // On screen when its first row is among the rows shown.
-    std::uint32_t at = state.first_row;
-    std::uint32_t part = state.first_part;
-    if (state.first_row >= model.buckets) at = part = 0;
-    for (int row = 0; row < chain_rows(height); ++row) {
-        if (at == bucket && part == 0) return;
-        const std::uint32_t was = at;
-        const std::uint32_t was_part = part;
-        move_position(model, at, part, 1, width, state.utf8);
-        if (at == was && part == was_part) break;
-    }
-    // Otherwise its first row goes a third of the way down, as far as the ends allow.
-    state.first_row = bucket;
-    state.first_part = 0;
-    move_position(model, state.first_row, state.first_part, -(chain_rows(height) / 3), width,
-                  state.utf8);
-    scroll_chains(state, model, 0, width, height);
-}
+const Screen_kind chain_screen{
+    bucket_lines,
+    chain_figures_line,
+    lengths_line,
+    chain_page,
+    "chain",
+    {"               next queued one, or open the searched chain",
+     "  Up/Down      scroll the chains a row; PgUp/PgDn a screen",
+     "  F3           open the searched chain, a key a line, with",
+     "  Ctrl-S       save the history and the bucket count", chain_paragraphs, chain_heap_legend,
+     chain_delete_lines},
+};

@@ -22,48 +22,9 @@
 #include "replies/scheme_words.h"
 #include "table/figures.h"
 #include "table/heap.h"
-#include "view/open_screen.h"
+#include "view/screen_kind.h"
 
 namespace {
-
-struct Line_builder {
-    Screen_line line;
-    int width;
-
-    int room() const { return width - static_cast<int>(text_columns(line.text)); }
-    void add(const std::string& text, Style style = Style::plain) {
-        const std::string cut = first_columns(text, static_cast<std::size_t>(std::max(room(), 0)));
-        if (cut.empty()) return;
-        if (style != Style::plain) {
-            line.spans.push_back({static_cast<int>(text_columns(line.text)),
-                                  static_cast<int>(text_columns(cut)), style});
-        }
-        line.text += cut;
-    }
-};
-
-Screen_line whole(const std::string& text, int width, Style style = Style::plain) {
-    Line_builder b{{}, width};
-    b.add(text, style);
-    return b.line;
-}
-
-// A line of text that may be too long: cut with an ellipsis.
-Screen_line fitted_line(const std::string& text, int width, bool utf8, Style style = Style::plain) {
-    return whole(fitted_text(text, static_cast<std::size_t>(width), utf8), width, style);
-}
-
-Screen_line rule(int width) {
-    return {std::string(static_cast<std::size_t>(width), '-'), {{0, width, Style::rule}}};
-}
-
-// A rule that says something in its middle: its '-' are drawn as the rule, the rest as text.
-Screen_line rule_saying(const std::string& text, int width) {
-    Screen_line line = rule(width);
-    if (text.empty() || static_cast<int>(text.size()) + 6 > width) return line;
-    line.text.replace(3, text.size(), text);
-    return line;
-}
 
 // "step 5" or "steps 5-7".
 std::string steps_text(std::size_t from, std::size_t to) {
@@ -71,21 +32,9 @@ std::string steps_text(std::size_t from, std::size_t to) {
                       : "steps " + std::to_string(from) + "-" + std::to_string(to);
 }
 
-// The load with three significant figures below 1 (0.00400 for 4 keys in 1,000 buckets), two
-// decimals from 1 up.
-std::string load_text(double load) {
-    if (load <= 0) return "0";
-    int decimals = 3;
-    for (double scaled = load; scaled < 0.1 && decimals < 8; scaled *= 10) ++decimals;
-    return with_decimals(load, load < 1 ? decimals : 2);
-}
-
-// The first of `choices` that fits `width`, or the last cut to fit.
-std::string first_fitting(std::initializer_list<std::string> choices, int width) {
-    for (const std::string& choice : choices) {
-        if (static_cast<int>(choice.size()) <= width) return choice;
-    }
-    return std::data(choices)[choices.size() - 1].substr(0, static_cast<std::size_t>(width));
+// "4 buckets" or "1 slot".
+std::string rows_word(const Session_model& model, std::uint32_t count) {
+    return plural(count, model.kind->row.data(), model.kind->rows.data());
 }
 
 std::string hash_title(Hash hash) { return hash == Hash::sum ? "byte sum" : "FNV-1a"; }
@@ -97,14 +46,10 @@ Screen_line title_line(const Session_model& model, int width) {
     const std::string live = model.shown == model.history.size() ? " (live)" : " (back)";
     const std::string queued =
         model.queued.empty() ? "" : ", " + std::to_string(model.queued.size()) + " queued";
-    const bool open = model.scheme != Scheme::chain;
     // The scheme stays as long as the size does: the rows mean something else under each.
-    const std::string buckets =
-        "  " + (open ? plural(model.buckets, "slot", "slots") + ", " +
-                           (model.scheme == Scheme::double_hash
-                                ? std::string("double hashing")
-                                : std::string(scheme_name(model.scheme)))
-                     : plural(model.buckets, "bucket", "buckets"));
+    const std::string_view scheme = model.kind->short_name;
+    const std::string buckets = "  " + rows_word(model, model.buckets) +
+                                (scheme.empty() ? "" : ", " + std::string(scheme));
     const std::string keys = "  " + plural(model.keys, "key", "keys");
     const std::string load =
         "  load " + load_text(static_cast<double>(model.keys) / model.buckets);
@@ -135,98 +80,6 @@ Screen_line title_line(const Session_model& model, int width) {
     if (gap > 0) b.add(std::string(static_cast<std::size_t>(gap), ' '));
     b.add(chosen->right);
     return b.line;
-}
-
-// One character a bucket, or the longest chain of a few buckets a character: 0 to 9, then '>'
-// for more than nine. The searched bucket's cell is marked.
-Screen_line strip_line(const Session_model& model, int width) {
-    if (model.scheme != Scheme::chain) return open_strip_line(model, width);
-    const auto per_cell_for = [&](int cells) {
-        const auto count = static_cast<std::uint32_t>(std::max(1, cells));
-        return (model.buckets + count - 1) / count;
-    };
-    const std::string one_label = " chain lengths |";
-    std::uint32_t per_cell = per_cell_for(width - static_cast<int>(one_label.size()) - 1);
-    std::string label = one_label;
-    if (per_cell > 1) {
-        // The label says what a cell is; its number's width is found with the cells.
-        for (int pass = 0; pass < 2; ++pass) {
-            label = " longest of " + std::to_string(per_cell) + " |";
-            per_cell = per_cell_for(width - static_cast<int>(label.size()) - 1);
-        }
-        label = " longest of " + std::to_string(per_cell) + " |";
-    }
-    Line_builder b{{}, width};
-    b.add(label);
-    const bool searched = model.shown > 0 && !model.last.listing;
-    std::string strip;
-    int searched_cell = -1;
-    for (std::uint32_t first = 0; first < model.buckets; first += per_cell) {
-        std::uint32_t most = 0;
-        const std::uint32_t end = std::min<std::uint32_t>(model.buckets, first + per_cell);
-        for (std::uint32_t bucket = first; bucket < end; ++bucket) {
-            most = std::max(most, model.chain_length[bucket]);
-        }
-        if (searched && model.last.search.access.bucket >= first && model.last.search.access.bucket < end) {
-            searched_cell = static_cast<int>(strip.size());
-        }
-        strip += most > 9 ? '>' : static_cast<char>('0' + most);
-    }
-    const int start = static_cast<int>(b.line.text.size());
-    b.add(strip, Style::heap_used);
-    b.add("|");
-    if (searched_cell >= 0 && start + searched_cell < width) {
-        // The searched cell's span replaces the strip's style there.
-        Screen_line& line = b.line;
-        Span strip_span = line.spans.back();
-        line.spans.pop_back();
-        const int at = start + searched_cell;
-        if (at > strip_span.column) {
-            line.spans.push_back({strip_span.column, at - strip_span.column, Style::heap_used});
-        }
-        line.spans.push_back({at, 1, Style::found});
-        const int after = strip_span.column + strip_span.length - at - 1;
-        if (after > 0) line.spans.push_back({at + 1, after, Style::heap_used});
-    }
-    return b.line;
-}
-
-// The figures, with the ideal formulas named where the line has room for them.
-Screen_line figures_line(const Session_model& model, int width) {
-    if (model.scheme != Scheme::chain) return open_figures_line(model, width);
-    const double m = model.buckets;
-    const double n = model.keys;
-    const std::string hit =
-        model.keys > 0 ? with_decimals(mean_hit_tests(model.place_sum, model.keys), 3) : "-";
-    const std::string hit_best = with_decimals(hit_ideal(m, n), 3);
-    const std::string empty = std::to_string(empty_chains(model));
-    const std::string empty_best = with_decimals(empty_ideal(m, n), 1);
-    const std::string longest = "longest " + std::to_string(longest_chain(model));
-    const std::string last = model.shown > 0 && !model.last.listing
-                                 ? "   last " + plural(static_cast<std::uint32_t>(model.last.search.tests), "test", "tests")
-                                 : "";
-    // A miss from every bucket once costs its chain's length: their mean is n/m exactly, the
-    // ideal's too, whatever the hash (a poor hash shows in the hits and the empty buckets).
-    const std::string miss = with_decimals(mean_miss_tests(model), 3);
-    const std::string miss_best = with_decimals(n / m, 3);
-    const std::string misses = "  misses " + miss + " (ideal " + miss_best + ")";
-    const std::string named_misses = " " + misses;
-    const std::string hit_ideal_text = model.keys > 0 ? hit_best : "-";
-    const std::string named =
-        " hit tests " +
-        (model.keys > 0 ? "mean " + hit + ", ideal 1+(n-1)/2m " + hit_best : std::string("-")) +
-        "   empty " + empty + " (ideal " + empty_best + ")   " + longest;
-    const std::string compact = " hits " + hit + " (ideal " + hit_ideal_text + ")" + misses +
-                                "  empty " + empty + " (ideal " + empty_best + ")  " + longest;
-    const std::string shorter = " hits " + hit + " (ideal " + hit_ideal_text + ")" + misses +
-                                "  " + longest;
-    const std::string shortest = " hits " + hit + " (ideal " + hit_ideal_text + ")  " + longest;
-    // The last search's tests are also on its chain's row: they go first when room is short.
-    return whole(first_fitting({named + named_misses + last, named + named_misses, compact + last,
-                                compact,
-                                shorter + last, shorter, shortest},
-                               width),
-                 width);
 }
 
 struct Heap_figures {
@@ -302,7 +155,7 @@ std::string shown_prompt(const View_state& state, int width) {
 }
 
 std::string footer_of(const Session_model& model, const View_state& state, int width) {
-    const bool open = model.scheme != Scheme::chain;
+    const std::string f3 = std::string("F3 ") + screen_kind(model).f3_name;
     switch (state.mode) {
         case View_state::predicting:
             return " Enter answer (a number)   Esc skip the question";
@@ -327,33 +180,16 @@ std::string footer_of(const Session_model& model, const View_state& state, int w
                                       " " + dropped},
                                      width);
             }
-            if (open) {
-                return first_fitting(
-                    {" Enter run  Left/Right step  Up/Dn PgUp/Dn scroll  F3 probes  F1 help  Esc "
-                     "quit",
-                     " Enter run  Left/Right step  PgUp/Dn scroll  F3 probes  F1 help  Esc quit",
-                     " Enter run  Left/Right step  F3 probes  F1 help  Esc quit"},
-                    width);
-            }
             return first_fitting(
-                {" Enter run  Left/Right step  Up/Dn PgUp/Dn scroll  F3 chain  F1 help  Esc quit",
-                 " Enter run  Left/Right step  PgUp/Dn scroll  F3 chain  F1 help  Esc quit",
-                 " Enter run  Left/Right step  F3 chain  F1 help  Esc quit"},
+                {" Enter run  Left/Right step  Up/Dn PgUp/Dn scroll  " + f3 + "  F1 help  Esc quit",
+                 " Enter run  Left/Right step  PgUp/Dn scroll  " + f3 + "  F1 help  Esc quit",
+                 " Enter run  Left/Right step  " + f3 + "  F1 help  Esc quit"},
                 width);
     }
 }
 
-// The `count` lines of `texts` from the one that reads `first`, given way to `lines`.
-void replace_lines(std::vector<std::string>& texts, std::string_view first, std::size_t count,
-                   std::initializer_list<std::string> lines) {
-    const auto from = std::find(texts.begin(), texts.end(), first);
-    if (from == texts.end()) return;
-    const auto to = from + static_cast<std::ptrdiff_t>(
-                               std::min<std::size_t>(count, static_cast<std::size_t>(texts.end() - from)));
-    texts.insert(texts.erase(from, to), lines.begin(), lines.end());
-}
-
-std::vector<std::string> help_texts(Scheme scheme) {
+// The help: the keys, what is typed, the kind's paragraphs on its rows and strip, and the heap.
+std::vector<std::string> help_texts(const Help_words& words) {
     const std::string heap = std::to_string(heap_bytes);
     std::vector<std::string> texts = {
         " hashchain view - keys",
@@ -363,14 +199,14 @@ std::vector<std::string> help_texts(Scheme scheme) {
         "  ?            accepted; the table is always on screen",
         "",
         "  Enter        run the typed command; on an empty line the",
-        "               next queued one, or open the searched chain",
+        words.enter_line,
         "  Left/Right   on an empty line: a step back or forward",
         "  Home/End     on an empty line: the first step, the latest",
-        "  Up/Down      scroll the chains a row; PgUp/PgDn a screen",
-        "  F3           open the searched chain, a key a line, with",
+        words.scroll_line,
+        words.f3_line,
         "               the whole explanation; F3 or Esc closes it",
         "  F2           quiz: predict the tests of each search",
-        "  Ctrl-S       save the history and the bucket count",
+        words.save_line,
         "  Backspace, Delete, Left/Right, Home/End, Ctrl-U: edit",
         "  Ctrl-V       type the next byte as it is, Esc too",
         "  Ctrl-Z       suspend; fg in the shell brings it back",
@@ -379,183 +215,32 @@ std::vector<std::string> help_texts(Scheme scheme) {
         " Every byte typed is part of the key and saved as typed;",
         " what is not valid text shows as \\xNN. A NUL ends a key.",
         "",
-        " On the searched chain: {key} found and moved to the head,",
-        " +key added at the head, [key] compared on the way. Long",
-        " keys are shortened there; the opened chain shows them",
-        " whole, and the explanation whole when it ends in an",
-        " ellipsis. A delete of a key found takes one test more",
-        " than its search: it finds the key at the head.",
-        "",
-        " Chain lengths: a digit a bucket, or the longest chain of",
-        " each cell's buckets (the label says how many); > is more",
-        " than 9. The searched bucket's cell is marked.",
-        "",
-        " Heap bar, in address order, a cell the bytes its legend",
-        " says: = a cell holding the table or its bucket array;",
-        " # all nodes and key copies; + more than half of them and",
-        " free holes; : less than half; . all free.",
+    };
+    const auto append = [&texts](const std::vector<std::string>& lines) {
+        texts.insert(texts.end(), lines.begin(), lines.end());
+    };
+    append(words.rows_paragraphs());
+    texts.emplace_back(" Heap bar, in address order, a cell the bytes its legend");
+    append(words.heap_legend());
+    append({
         " The heap is " + heap + " bytes of the 64 KiB data space: the",
         " first " + std::to_string(heap_start) + " bytes hold the fixed data (the key buffer",
         " and the search's probe) and the 2 KiB stack.",
         "",
-        " A delete frees a key's node and its copy at once; first",
-        " fit then reuses the lowest free block that is large",
-        " enough, so holes show where keys were deleted.",
-    };
-    if (scheme == Scheme::chain) return texts;
-    // Under open addressing the paragraphs on chains give way to the slots'.
-    const auto from = std::find(texts.begin(), texts.end(),
-                                " On the searched chain: {key} found and moved to the head,");
-    const auto to = std::find(texts.begin(), texts.end(),
-                              " Heap bar, in address order, a cell the bytes its legend");
-    std::vector<std::string> open = open_help_texts();
-    open.emplace_back();
-    const auto at = texts.erase(from, to);
-    texts.insert(at, open.begin(), open.end());
-    for (std::string& text : texts) {
-        if (text == "  F3           open the searched chain, a key a line, with") {
-            text = "  F3           the last search's probes, a line each, with";
-        }
-        if (text == "               next queued one, or open the searched chain") {
-            text = "               next queued one, or show the last probes";
-        }
-        if (text == "  Up/Down      scroll the chains a row; PgUp/PgDn a screen") {
-            text = "  Up/Down      scroll the slots a row; PgUp/PgDn a screen";
-        }
-        if (text == "  Ctrl-S       save the history and the bucket count") {
-            text = "  Ctrl-S       save the history, the slots and the scheme";
-        }
-    }
-    // A slot holds a key's copy, not a node: the heap's paragraphs say so.
-    replace_lines(texts, " says: = a cell holding the table or its bucket array;", 3,
-                  {" says: = a cell holding the table and its slot array;",
-                   " # all key copies; + more than half of them and free",
-                   " holes; : less than half; . all free."});
-    replace_lines(texts, " A delete frees a key's node and its copy at once; first", 3,
-                  {" A delete frees the key's copy at once and leaves a",
-                   " tombstone in its slot; first fit then reuses the lowest",
-                   " free block that is large enough, so holes show where",
-                   " keys were deleted."});
+    });
+    append(words.delete_lines());
     return texts;
 }
 
-// The explanation whole, broken at blanks, a long key over as many rows as it needs.
-void add_whole_explanation(std::vector<Screen_line>& lines, const std::string& explanation,
-                           int width, bool utf8) {
-    const auto room = static_cast<std::size_t>(std::max(10, width - 3));
-    for (const std::string& row : wrapped(shown_text(explanation, utf8), room)) {
-        lines.push_back(whole("   " + row, width));
-    }
-}
-
-// One key of the opened chain: its place, the key whole with its mark, over as many rows as it
-// needs, and what the last search did to it.
-void add_key_rows(std::vector<Screen_line>& lines, const Step* searched, std::uint32_t place,
-                  const std::string& key_text, int digits, int width, bool utf8) {
-    using namespace outcome_words;
-    const std::string key = shown_text(key_text, utf8);
-    std::string shown = key;
-    std::string what;
-    Style style = Style::plain;
-    switch (searched != nullptr ? chain_mark(searched->search, place, key_text) : Mark::none) {
-        case Mark::found:
-            shown = "{" + key + "}";
-            what = std::string(found) + ", " + std::string(moved_to_head);
-            style = Style::found;
-            break;
-        case Mark::added:
-            shown = "+" + key;
-            what = std::string(added);
-            style = Style::added;
-            break;
-        case Mark::compared:
-            shown = "[" + key + "]";
-            what = std::string(compared);
-            style = Style::compared;
-            break;
-        case Mark::deleted:
-        case Mark::none:
-            break;
-    }
-    char number[16];
-    std::snprintf(number, sizeof number, " %*u ", digits, place);
-    const std::string indent(static_cast<std::size_t>(digits) + 2, ' ');
-    const auto room = static_cast<std::size_t>(std::max(8, width - digits - 2));
-    for (std::size_t at = 0; at == 0 || at < shown.size();) {
-        const std::size_t end = at + end_of_columns(std::string_view(shown).substr(at), room);
-        Line_builder b{{}, width};
-        b.add(at == 0 ? std::string(number) : indent);
-        b.add(shown.substr(at, end - at), style);
-        if (end >= shown.size() && !what.empty()) b.add("   " + what);
-        lines.push_back(b.line);
-        at = end;
-    }
-}
-
-// The opened chain: the last search's explanation whole, then every key of the chain, one a
-// line, with its place and what the search did to it.
-std::vector<Screen_line> chain_page(const Session_model& model, const View_state& state,
-                                    int width) {
-    if (model.scheme != Scheme::chain) return probes_page(model, width, state.utf8);
-    std::vector<Screen_line> lines;
-    const std::uint16_t bucket = state.opened;
-    const Step& last = model.last;
-    const bool searched = model.shown > 0 && !last.listing && last.search.access.bucket == bucket;
-    const std::vector<std::string> keys = chain_keys(model.table, bucket);
-    lines.push_back(whole(" bucket " + std::to_string(bucket) + ": " +
-                              plural(static_cast<std::uint32_t>(keys.size()), "key", "keys") +
-                              ", the head first" + (searched ? "; the last search marked" : ""),
-                          width, Style::searched));
-    if (searched) add_whole_explanation(lines, last.explanation, width, state.utf8);
-    lines.push_back({});
-    const int digits =
-        static_cast<int>(std::to_string(std::max<std::size_t>(1, keys.size())).size());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        add_key_rows(lines, searched ? &last : nullptr, static_cast<std::uint32_t>(i) + 1, keys[i],
-                     digits, width, state.utf8);
-    }
-    if (keys.empty()) lines.push_back(whole("   (empty)", width));
-    return lines;
-}
-
 }  // namespace
-
-std::string fitted_text(const std::string& text, std::size_t width, bool utf8) {
-    if (text_columns(text) <= width) return text;
-    if (utf8) return first_columns(text, width == 0 ? 0 : width - 1) + ellipsis_mark;
-    if (width <= 3) return first_columns(text, width);
-    return first_columns(text, width - 3) + "...";
-}
-
-std::vector<std::string> wrapped(const std::string& shown, std::size_t room) {
-    std::vector<std::string> rows;
-    for (std::size_t at = 0; at < shown.size();) {
-        const std::string_view rest = std::string_view(shown).substr(at);
-        std::size_t cut = end_of_columns(rest, room);
-        if (cut < rest.size()) {
-            // The last blank that leaves the row within room, unless it leaves less than half of
-            // it (a long key after a short word): then the row's whole room, within the word.
-            const std::size_t blank = rest.rfind(' ', cut);
-            if (blank != std::string_view::npos && blank > 0 &&
-                text_columns(rest.substr(0, blank)) >= room / 2) {
-                cut = blank;
-            }
-        }
-        if (cut == 0) cut = rest.size();
-        rows.emplace_back(rest.substr(0, cut));
-        at = shown.find_first_not_of(' ', at + cut);
-        if (at == std::string::npos) break;
-    }
-    return rows;
-}
 
 int page_rows(int height) { return std::max(1, height - 3); }
 
 std::vector<Screen_line> page_lines(const Session_model& model, const View_state& state,
                                     int width) {
-    if (state.mode == View_state::chain) return chain_page(model, state, width);
+    if (state.mode == View_state::chain) return screen_kind(model).page(model, state, width);
     std::vector<Screen_line> lines;
-    for (const std::string& text : help_texts(model.scheme))
+    for (const std::string& text : help_texts(screen_kind(model).help))
         lines.push_back(fitted_line(text, width, state.utf8));
     return lines;
 }
@@ -634,11 +319,7 @@ Screen page_screen(const Session_model& model, const View_state& state, int widt
     return screen;
 }
 
-// "4 buckets" or "1 slot".
-std::string rows_word(const Session_model& model, std::uint32_t count) {
-    return model.scheme == Scheme::chain ? plural(count, "bucket", "buckets")
-                                         : plural(count, "slot", "slots");
-}
+
 
 // The rows of chains from the scrolling position, as many as the screen has, between rules that
 // say how many buckets are wholly or partly out of sight above and below, and by which keys.
@@ -658,7 +339,7 @@ void add_chains(Screen& screen, const Session_model& model, const View_state& st
             continue;
         }
         const Screen lines =
-            chain_lines(model, static_cast<std::uint16_t>(bucket), width, state.utf8);
+            screen_kind(model).lines(model, static_cast<std::uint16_t>(bucket), width, state.utf8);
         std::size_t i = part;
         for (; i < lines.size() && screen.size() < end; ++i) screen.push_back(lines[i]);
         if (i == lines.size()) whole_to = bucket + 1;
@@ -771,8 +452,7 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
     if (state.mode == View_state::asking_size) {
         screen.push_back(whole(" hashchain view", width, Style::title));
         screen.push_back(rule(width));
-        screen.push_back(fitted_line(std::string(model.scheme != Scheme::chain ? " The table's slots: 1 to "
-                                                                           : " The table's buckets: 1 to ") +
+        screen.push_back(fitted_line(" The table's " + std::string(model.kind->rows) + ": 1 to " +
                                          std::to_string(most_buckets) +
                                          " (the 64 KiB data space holds no more).",
                                      width, state.utf8));
@@ -782,9 +462,9 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
         screen.push_back(title_line(model, width));
         add_chains(screen, model, state, width, height);
         add_last_command(screen, model, state, width);
-        screen.push_back(figures_line(model, width));
+        screen.push_back(screen_kind(model).figures_line(model, width));
         const int dropped = parts_dropped(height);
-        if (dropped < 2) screen.push_back(strip_line(model, width));
+        if (dropped < 2) screen.push_back(screen_kind(model).strip_line(model, width));
         std::vector<Screen_line> heap = heap_lines(model, width);
         if (dropped > 0) heap.pop_back();
         for (Screen_line& line : heap) screen.push_back(std::move(line));
@@ -796,4 +476,13 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
     screen.push_back(input.line);
     screen.push_back(whole(footer_of(model, state, width), width, Style::footer));
     return screen;
+}
+
+std::vector<Screen_line> chain_lines(const Session_model& model, std::uint16_t bucket, int width,
+                                     bool utf8) {
+    return screen_kind(model).lines(model, bucket, width, utf8);
+}
+
+const Screen_kind& screen_kind(const Session_model& model) {
+    return model.kind->nodes ? chain_screen : slot_screen;
 }

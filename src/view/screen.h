@@ -1,51 +1,13 @@
-// The view's screen as lines of text with styled spans: everything the terminal shows, worked
-// out without a terminal, so that it can be tested as text. Each byte of a line that is not a
-// UTF-8 continuation byte is one column (console/shown_text.h): a key shown as the characters it
-// encodes in a UTF-8 locale takes the columns they take; `ellipsis_mark` is a byte the drawing
-// shows as "…", and `wide_filler` the second column of a wide character.
+// The view's screen as lines of text with styled spans (view/screen_lines.h): everything the
+// terminal shows, worked out without a terminal, so that it can be tested as text.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "console/number_text.h"
-#include "console/shown_text.h"
+#include "view/screen_lines.h"
 #include "view/session_model.h"
-
-enum class Style : std::uint8_t {
-    plain,
-    title,
-    rule,      // the whole line is a rule, drawn as a line where the terminal can
-    searched,  // the bucket the last search hashed to
-    compared,  // a key the search compared and passed
-    found,     // the key found, now at the head
-    added,     // the key added at the head
-    gone,      // a key deleted, or one that did not fit
-    reply,
-    good,
-    bad,
-    heap_table,
-    heap_used,
-    heap_free,
-    input,
-    footer,
-};
-
-struct Span {
-    int column;
-    int length;
-    Style style;
-};
-
-struct Screen_line {
-    std::string text;
-    std::vector<Span> spans;
-};
-
-// One column that the drawing shows as "…" in a UTF-8 locale; without UTF-8 the screen writes
-// "..." instead and never uses this byte.
-inline constexpr char ellipsis_mark = '\x1F';
 
 // What the learner is doing, beside the session itself.
 struct View_state {
@@ -119,9 +81,3 @@ int cursor_column(const View_state& state, int width, int height);
 // mark the cell after them.
 std::string heap_bar(const Session_model& model, int cells);
 
-// Shown `text` cut to `width` columns, its end marked with an ellipsis when it was cut.
-std::string fitted_text(const std::string& text, std::size_t width, bool utf8);
-
-// Shown text in rows of at most `room` columns, broken at blanks where it can be (the blanks at
-// a break dropped), and within a word that would leave a row less than half full.
-std::vector<std::string> wrapped(const std::string& shown, std::size_t room);

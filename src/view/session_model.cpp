@@ -44,7 +44,7 @@ void count_chain(Session_model& model, std::uint16_t bucket, int change) {
 // The running figures of chaining that a command changes (open addressing's are taken with the
 // heap, once the step shown is reached).
 void count_access(Session_model& model, const Access& access) {
-    if (model.scheme != Scheme::chain) return;
+    if (!model.kind->nodes) return;
     if (access.outcome == Access::added) count_chain(model, access.bucket, +1);
     if (access.outcome == Access::deleted) count_chain(model, access.bucket, -1);
 }
@@ -53,15 +53,8 @@ void count_access(Session_model& model, const Access& access) {
 // changes.
 Access operate(Session_model& model, near_ptr<Node> probe, bool deleting) {
     test_count = 0;
-    Access access;
-    if (model.scheme != Scheme::chain) {
-        access = deleting ? open_find_and_delete(probe, model.table, model.hash, model.scheme)
-                          : open_find_or_enter(probe, model.table, model.hash, model.scheme);
-    } else {
-        access = deleting
-                     ? find_and_delete(probe, model.table, model.hash)
-                     : try_find_or_enter(probe, model.table, model.hash, Partial_node::release);
-    }
+    const Access access = model.kind->command(probe, model.table, model.hash, model.scheme,
+                                              deleting, Partial_node::release);
     count_access(model, access);
     return access;
 }
@@ -80,14 +73,11 @@ Step apply_command(Session_model& model, const std::string& command) {
     const std::string item = deleting ? step.command.substr(1) : step.command;
     const near_ptr<Node> probe = probe_for(item);
     test_count = 0;
-    step.search = record_search(probe, model.table, model.hash, model.scheme, deleting,
-                                Partial_node::release);
+    step.search = model.kind->search(probe, model.table, model.hash, model.scheme, deleting,
+                                     Partial_node::release);
     count_access(model, step.search.access);
     step.reply = trimmed(reply_text(step.search.access, item));
-    const std::string explained =
-        model.scheme == Scheme::chain
-            ? explain_search(probe, model.table, step.search, model.hash)
-            : explain_open_search(probe, model.table, step.search, model.hash);
+    const std::string explained = model.kind->explain(probe, model.table, step.search, model.hash);
     step.explanation = trimmed(explained.substr(explanation_start.size()));
     return step;
 }
@@ -155,7 +145,7 @@ void take_heap(Session_model& model) {
         }
     });
     model.largest_free = largest_free_block();
-    if (model.scheme != Scheme::chain) take_slots(model);
+    if (!model.kind->nodes) take_slots(model);
 }
 
 }  // namespace
@@ -164,6 +154,7 @@ void start_model(Session_model& model, std::uint16_t buckets, Hash hash, Scheme 
     model.buckets = buckets;
     model.hash = hash;
     model.scheme = scheme;
+    model.kind = &table_kind(scheme);
     model.history.clear();
     model.shown = 0;
     show_step(model, 0);
@@ -225,7 +216,7 @@ std::uint32_t empty_chains(const Session_model& model) { return model.chains_of_
 
 double mean_miss_tests(const Session_model& model) {
     if (model.buckets == 0) return 0.0;
-    if (model.scheme != Scheme::chain) return static_cast<double>(model.miss_sum) / model.buckets;
+    if (!model.kind->nodes) return static_cast<double>(model.miss_sum) / model.buckets;
     // A miss compares every key of its chain.
     std::uint64_t tests = 0;
     for (std::size_t length = 0; length < model.chains_of_length.size(); ++length) {

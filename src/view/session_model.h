@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "replies/table_kind.h"
 #include "table/search_record.h"
 
 // One command as it ran, and what the screen tells of it.
@@ -27,6 +28,7 @@ struct Session_model {
     std::uint16_t buckets = 0;
     Hash hash = Hash::sum;
     Scheme scheme = Scheme::chain;  // fixed for the table's life
+    const Table_kind* kind = &table_kind(Scheme::chain);  // the scheme's operations and words
     near_ptr<Table> table;
     std::vector<std::string> history;  // the commands run, oldest first
     std::size_t shown = 0;             // the table stands after the first `shown` of them

@@ -9,29 +9,9 @@
 #include "replies/search_words.h"
 #include "table/figures.h"
 #include "table/open_figures.h"
-#include "view/open_screen.h"
+#include "view/screen_kind.h"
 
 namespace {
-
-Screen_line whole_line(const std::string& text, int width, Style style = Style::plain) {
-    Screen_line line;
-    line.text = first_columns(text, static_cast<std::size_t>(std::max(width, 0)));
-    if (style != Style::plain && !line.text.empty()) {
-        line.spans.push_back({0, static_cast<int>(text_columns(line.text)), style});
-    }
-    return line;
-}
-
-void add(Screen_line& line, const std::string& text, Style style, int width) {
-    const int room = width - static_cast<int>(text_columns(line.text));
-    if (room <= 0) return;
-    const std::string cut = first_columns(text, static_cast<std::size_t>(room));
-    if (style != Style::plain && !cut.empty()) {
-        line.spans.push_back({static_cast<int>(text_columns(line.text)),
-                              static_cast<int>(text_columns(cut)), style});
-    }
-    line.text += cut;
-}
 
 // The columns a key takes on its row, marks and a blank included: as many as the longest key
 // stored needs, shortened as it is shown.
@@ -58,8 +38,6 @@ std::vector<std::size_t> probes_of(const Step& step, std::uint16_t slot) {
     return numbers;
 }
 
-}  // namespace
-
 std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t slot, int width,
                                     bool utf8) {
     const int digits = static_cast<int>(std::to_string(model.buckets - 1).size());
@@ -73,7 +51,7 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
     char number[16];
     std::snprintf(number, sizeof number, " %*u |", digits, static_cast<unsigned>(slot));
     Screen_line line;
-    add(line, number, Style::plain, width);
+    add_to(line, number, Style::plain, width);
     if (home) line.spans.push_back({1, digits, Style::searched});
 
     const std::size_t key_column = key_columns(model);
@@ -97,26 +75,26 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
             probes_before(model.table, slot, model.hash, model.scheme, home_slot);
         const std::string where =
             "home " + std::to_string(home_slot) + (away > 0 ? " +" + std::to_string(away) : "");
-        add(line, " ", Style::plain, width);
-        add(line, shown, style, width);
-        add(line, std::string(key_column - std::min(text_columns(shown), key_column - 1), ' '),
-            Style::plain, width);
-        add(line, where, Style::plain, width);
+        add_to(line, " ", Style::plain, width);
+        add_to(line, shown, style, width);
+        add_to(line, std::string(key_column - std::min(text_columns(shown), key_column - 1), ' '),
+               Style::plain, width);
+        add_to(line, where, Style::plain, width);
     } else if (held == deleted_held) {
         const bool gone = mark == Mark::deleted;
-        add(line, " ", Style::plain, width);
-        add(line, gone ? "(deleted now)" : "(deleted)",
-            gone              ? Style::gone
-            : !probes.empty() ? Style::compared
-                              : Style::plain,
-            width);
+        add_to(line, " ", Style::plain, width);
+        add_to(line, gone ? "(deleted now)" : "(deleted)",
+               gone              ? Style::gone
+               : !probes.empty() ? Style::compared
+                                 : Style::plain,
+               width);
     }
     // The notes start in one column: after the key's column and a home field as wide as the
     // table's largest, "home 9 +9" in 10 slots.
     const std::size_t note_column = static_cast<std::size_t>(digits) + 3 + 1 + key_column + 5 +
                                     2 * static_cast<std::size_t>(digits) + 2;
     if (!probes.empty() && text_columns(line.text) < note_column) {
-        add(line, std::string(note_column - text_columns(line.text), ' '), Style::plain, width);
+        add_to(line, std::string(note_column - text_columns(line.text), ' '), Style::plain, width);
     }
     if (!probes.empty()) {
         std::string note = probes.size() == 1 ? "<- probe " : "<- probes ";
@@ -130,9 +108,9 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
         const bool bad = ends_here && (outcome == Access::no_room || outcome == Access::full);
         const int room = width - static_cast<int>(text_columns(line.text)) - 1;
         if (room > 0) {
-            add(line, " ", Style::plain, width);
-            add(line, fitted_text(note, static_cast<std::size_t>(room), utf8),
-                bad ? Style::gone : Style::searched, width);
+            add_to(line, " ", Style::plain, width);
+            add_to(line, fitted_text(note, static_cast<std::size_t>(room), utf8),
+                   bad ? Style::gone : Style::searched, width);
         }
     }
     return {line};
@@ -162,9 +140,9 @@ Screen_line open_figures_line(const Session_model& model, int width) {
         " hits " + hit + " (" + hit_best + ")  misses " + miss + " (" + miss_best + ")",
     };
     for (const std::string& choice : choices) {
-        if (static_cast<int>(choice.size()) <= width) return whole_line(choice, width);
+        if (static_cast<int>(choice.size()) <= width) return whole(choice, width);
     }
-    return whole_line(choices[std::size(choices) - 1], width);
+    return whole(choices[std::size(choices) - 1], width);
 }
 
 Screen_line open_strip_line(const Session_model& model, int width) {
@@ -182,7 +160,7 @@ Screen_line open_strip_line(const Session_model& model, int width) {
         label = " slots by " + std::to_string(per_cell) + " |";
     }
     Screen_line line;
-    add(line, label, Style::plain, width);
+    add_to(line, label, Style::plain, width);
     std::string strip;
     int searched_cell = -1;
     for (std::uint32_t first = 0; first < model.buckets; first += per_cell) {
@@ -201,34 +179,35 @@ Screen_line open_strip_line(const Session_model& model, int width) {
     }
     const int start = static_cast<int>(line.text.size());
     if (searched_cell < 0 || start + searched_cell >= width) {
-        add(line, strip, Style::heap_used, width);
+        add_to(line, strip, Style::heap_used, width);
     } else {
         const auto at = static_cast<std::size_t>(searched_cell);
-        add(line, strip.substr(0, at), Style::heap_used, width);
-        add(line, strip.substr(at, 1), Style::found, width);
-        add(line, strip.substr(at + 1), Style::heap_used, width);
+        add_to(line, strip.substr(0, at), Style::heap_used, width);
+        add_to(line, strip.substr(at, 1), Style::found, width);
+        add_to(line, strip.substr(at + 1), Style::heap_used, width);
     }
-    add(line, "|", Style::plain, width);
+    add_to(line, "|", Style::plain, width);
     return line;
 }
 
-std::vector<Screen_line> probes_page(const Session_model& model, int width, bool utf8) {
+std::vector<Screen_line> probes_page(const Session_model& model, const View_state& state,
+                                     int width) {
+    const bool utf8 = state.utf8;
     std::vector<Screen_line> lines;
     if (!searched(model)) {
-        lines.push_back(
-            whole_line(" No search yet: type an item, then F3 shows its probes.", width));
+        lines.push_back(whole(" No search yet: type an item, then F3 shows its probes.", width));
         return lines;
     }
     const Step& last = model.last;
-    lines.push_back(whole_line(
-        " " + std::string(scheme_title(model.scheme)) + ": " +
-            plural(static_cast<std::uint32_t>(last.search.probes.size()), "probe", "probes") +
-            " from home slot " + std::to_string(last.search.access.bucket) + ", in order",
-        width, Style::searched));
+    lines.push_back(
+        whole(" " + std::string(scheme_title(model.scheme)) + ": " +
+                  plural(static_cast<std::uint32_t>(last.search.probes.size()), "probe", "probes") +
+                  " from home slot " + std::to_string(last.search.access.bucket) + ", in order",
+              width, Style::searched));
     // The explanation whole, broken at blanks.
     const auto room = static_cast<std::size_t>(std::max(10, width - 3));
     for (const std::string& row : wrapped(shown_text(last.explanation, utf8), room)) {
-        lines.push_back(whole_line("   " + row, width));
+        lines.push_back(whole("   " + row, width));
     }
     lines.push_back({});
     const int digits = static_cast<int>(std::to_string(last.search.probes.size()).size());
@@ -244,17 +223,17 @@ std::vector<Screen_line> probes_page(const Session_model& model, int width, bool
         std::snprintf(head, sizeof head, " %*zu  slot %*u  ", digits, i + 1, slot_digits,
                       static_cast<unsigned>(probe.slot));
         Screen_line line;
-        add(line, head, Style::plain, width);
+        add_to(line, head, Style::plain, width);
         if (probe.held == Probe::stored) {
-            add(line, "[" + shown_text(probe.key, utf8) + "]",
-                end && probe_met(last.search, i) == "the key" ? Style::found : Style::compared,
-                width);
-            add(line, "  " + probe_met(last.search, i), Style::plain, width);
+            add_to(line, "[" + shown_text(probe.key, utf8) + "]",
+                   end && probe_met(last.search, i) == "the key" ? Style::found : Style::compared,
+                   width);
+            add_to(line, "  " + probe_met(last.search, i), Style::plain, width);
         } else {
-            add(line, probe.held == Probe::empty ? "(empty)" : "(deleted)",
-                i == stored_probe ? Style::added : Style::plain, width);
-            add(line, "  " + probe_met(last.search, i), Style::plain, width);
-            if (i == stored_probe && !end) add(line, "; key stored here", Style::added, width);
+            add_to(line, probe.held == Probe::empty ? "(empty)" : "(deleted)",
+                   i == stored_probe ? Style::added : Style::plain, width);
+            add_to(line, "  " + probe_met(last.search, i), Style::plain, width);
+            if (i == stored_probe && !end) add_to(line, "; key stored here", Style::added, width);
         }
         lines.push_back(line);
     }
@@ -268,12 +247,12 @@ std::vector<Screen_line> probes_page(const Session_model& model, int width, bool
     for (const std::string& row :
          wrapped(ends,
                  static_cast<std::size_t>(std::max(10, width - static_cast<int>(indent.size()))))) {
-        lines.push_back(whole_line(indent + row, width, Style::searched));
+        lines.push_back(whole(indent + row, width, Style::searched));
     }
     return lines;
 }
 
-std::vector<std::string> open_help_texts() {
+std::vector<std::string> slot_paragraphs() {
     return {
         " Open addressing: a row a slot, its key, the key's home",
         " slot and how many probes past it the key stands (+2: the",
@@ -293,5 +272,38 @@ std::vector<std::string> open_help_texts() {
         " linear, uniform probing's for double (and, as an",
         " approximation, for quadratic). A miss is measured from",
         " every home slot once.",
+        "",
     };
 }
+
+std::vector<std::string> slot_heap_legend() {
+    return {
+        " says: = a cell holding the table and its slot array;",
+        " # all key copies; + more than half of them and free",
+        " holes; : less than half; . all free.",
+    };
+}
+
+std::vector<std::string> slot_delete_lines() {
+    return {
+        " A delete frees the key's copy at once and leaves a",
+        " tombstone in its slot; first fit then reuses the lowest",
+        " free block that is large enough, so holes show where",
+        " keys were deleted.",
+    };
+}
+
+}  // namespace
+
+const Screen_kind slot_screen{
+    slot_lines,
+    open_figures_line,
+    open_strip_line,
+    probes_page,
+    "probes",
+    {"               next queued one, or show the last probes",
+     "  Up/Down      scroll the slots a row; PgUp/PgDn a screen",
+     "  F3           the last search's probes, a line each, with",
+     "  Ctrl-S       save the history, the slots and the scheme", slot_paragraphs, slot_heap_legend,
+     slot_delete_lines},
+};

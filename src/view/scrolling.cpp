@@ -1,0 +1,92 @@
+// Scrolling the rows: each row of the table over as many screen rows as it needs, its number on
+// the first, and scrolling through those screen rows, so that one long chain can be read whole.
+//
+// A position is a row of the table and a screen row of it; moving it lays out only the rows it
+// passes, so a table of 30,607 buckets costs no more to scroll than one of ten.
+#include <algorithm>
+
+#include "view/screen_kind.h"
+
+int chain_rows(int height) { return std::max(1, height - 14 + parts_dropped(height)); }
+
+int parts_dropped(int height) { return (height < 18 ? 1 : 0) + (height < 17 ? 1 : 0); }
+
+namespace {
+
+std::uint32_t rows_of(const Session_model& model, std::uint32_t bucket, int width, bool utf8) {
+    return static_cast<std::uint32_t>(
+        screen_kind(model).lines(model, static_cast<std::uint16_t>(bucket), width, utf8).size());
+}
+
+// The position `rows` rows after (or before) bucket `bucket`'s row `part`, stopping at the first
+// row and at the last.
+void move_position(const Session_model& model, std::uint32_t& bucket, std::uint32_t& part,
+                   long rows, int width, bool utf8) {
+    for (; rows > 0; --rows) {
+        if (part + 1 < rows_of(model, bucket, width, utf8)) {
+            ++part;
+        } else if (bucket + 1 < model.buckets) {
+            ++bucket;
+            part = 0;
+        } else {
+            return;
+        }
+    }
+    for (; rows < 0; ++rows) {
+        if (part > 0) {
+            --part;
+        } else if (bucket > 0) {
+            --bucket;
+            part = rows_of(model, bucket, width, utf8) - 1;
+        } else {
+            return;
+        }
+    }
+}
+
+// The furthest the chains scroll: the last row at the bottom of the screen.
+void last_top(const Session_model& model, int width, int height, bool utf8, std::uint32_t& bucket,
+              std::uint32_t& part) {
+    bucket = model.buckets - 1u;
+    part = rows_of(model, bucket, width, utf8) - 1;
+    move_position(model, bucket, part, -(chain_rows(height) - 1), width, utf8);
+}
+
+bool before(std::uint32_t bucket_a, std::uint32_t part_a, std::uint32_t bucket_b,
+            std::uint32_t part_b) {
+    return bucket_a != bucket_b ? bucket_a < bucket_b : part_a < part_b;
+}
+
+}  // namespace
+
+void scroll_chains(View_state& state, const Session_model& model, int rows, int width, int height) {
+    move_position(model, state.first_row, state.first_part, rows, width, state.utf8);
+    std::uint32_t bucket;
+    std::uint32_t part;
+    last_top(model, width, height, state.utf8, bucket, part);
+    if (before(bucket, part, state.first_row, state.first_part)) {
+        state.first_row = bucket;
+        state.first_part = part;
+    }
+}
+
+void bring_into_view(View_state& state, const Session_model& model, std::uint16_t bucket, int width,
+                     int height) {
+    // On screen when its first row is among the rows shown.
+    std::uint32_t at = state.first_row;
+    std::uint32_t part = state.first_part;
+    if (state.first_row >= model.buckets) at = part = 0;
+    for (int row = 0; row < chain_rows(height); ++row) {
+        if (at == bucket && part == 0) return;
+        const std::uint32_t was = at;
+        const std::uint32_t was_part = part;
+        move_position(model, at, part, 1, width, state.utf8);
+        if (at == was && part == was_part) break;
+    }
+    // Otherwise its first row goes a third of the way down, as far as the ends allow.
+    state.first_row = bucket;
+    state.first_part = 0;
+    move_position(model, state.first_row, state.first_part, -(chain_rows(height) / 3), width,
+                  state.utf8);
+    scroll_chains(state, model, 0, width, height);
+}
