@@ -11,6 +11,7 @@
 #include "lab/chart_parts.h"
 #include "lab/report.h"
 #include "lab/svg_text.h"
+#include "table/figures.h"
 #include "table/open_figures.h"
 
 using namespace chart;
@@ -32,7 +33,7 @@ Model model_of(Scheme scheme) {
 double model_value(Model model, bool hits, double load) {
     switch (model) {
         case Model::chain:
-            return hits ? 1 + load / 2 : load;
+            return hits ? hit_ideal_at_load(load) : miss_ideal_at_load(load);
         case Model::linear:
             return hits ? linear_hit_ideal(load) : linear_miss_ideal(load);
         case Model::uniform:

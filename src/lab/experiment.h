@@ -28,9 +28,11 @@ struct Row {
     // keys into few homes makes every scheme's searches long.
     std::uint32_t homes;
     double homes_ideal;
-    // Mean tests of a search for a stored key, without moving it: its place in its chain, from 1.
-    // The ideal is 1 + (stored - 1) / (2 buckets), under uniform hashing with head insertion.
-    // All three are meaningful only when stored > 0.
+    // Mean tests of a search for a stored key, without moving it: its place in its chain from 1
+    // (chaining), or the keys its probe sequence compares up to its own slot (open addressing).
+    // The ideal is the kind's model at the same load: 1 + (stored - 1) / (2 buckets), uniform
+    // hashing with head insertion, for chaining; linear or uniform probing's otherwise. All three
+    // are meaningful only when stored > 0.
     double hit_tests;
     double hit_ideal;
     double quality;  // hit_tests / hit_ideal

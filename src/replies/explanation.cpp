@@ -10,6 +10,7 @@
 
 #include "console/number_text.h"
 #include "table/figures.h"
+#include "table/open_figures.h"
 
 namespace {
 
@@ -135,27 +136,13 @@ std::string explain_open_search(near_ptr<Node> probe, near_ptr<Table> table,
 }
 
 std::string explain_open_listing(near_ptr<Table> table) {
-    const Table t = load_table(table);
-    std::uint32_t keys = 0;
-    std::uint32_t empty = 0;
-    std::uint32_t deleted = 0;
-    // The longest run of slots in use, counted twice round so that a run over the end is whole.
-    std::uint32_t run = 0;
-    std::uint32_t longest = 0;
-    for (std::uint32_t i = 0; i < 2u * t.size; ++i) {
-        const std::uint16_t held = load_slot(t, static_cast<std::uint16_t>(i % t.size));
-        if (i < t.size) {
-            keys += held != empty_slot && held != deleted_slot;
-            empty += held == empty_slot;
-            deleted += held == deleted_slot;
-        }
-        run = held == empty_slot ? 0 : run + 1;
-        longest = std::max(longest, std::min(run, std::uint32_t{t.size}));
-    }
+    const Open_figures figures = slot_figures(table);
+    const std::uint32_t keys = figures.keys;
+    const std::uint32_t slots = figures.slots;
     return std::string(explanation_start) + std::to_string(keys) +
-           (keys == 1 ? " key in " : " keys in ") + std::to_string(t.size) +
-           (t.size == 1 ? " slot" : " slots") + ": load " +
-           with_decimals(static_cast<double>(keys) / t.size, 2) + ", " + std::to_string(empty) +
-           " empty, " + std::to_string(deleted) + " deleted, longest cluster " +
-           std::to_string(longest) + "\n";
+           (keys == 1 ? " key in " : " keys in ") + std::to_string(slots) +
+           (slots == 1 ? " slot" : " slots") + ": load " +
+           with_decimals(static_cast<double>(keys) / slots, 2) + ", " +
+           std::to_string(figures.empty) + " empty, " + std::to_string(figures.deleted) +
+           " deleted, longest cluster " + std::to_string(figures.longest_cluster) + "\n";
 }

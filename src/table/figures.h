@@ -71,6 +71,11 @@ inline double hit_ideal(double buckets, double keys) {
     return 1.0 + (keys - 1.0) / (2.0 * buckets);
 }
 
+// The same two ideals as functions of the load alone, for a curve against the load: hit_ideal's
+// 1 + (n - 1)/(2m) as n and m grow at load n/m, and miss_ideal, which is the load.
+inline double hit_ideal_at_load(double load) { return 1.0 + load / 2.0; }
+inline double miss_ideal_at_load(double load) { return load; }
+
 // The mean tests of a search for an absent key under uniform hashing: the mean chain length,
 // n/m, as a miss compares the key with every node of its bucket's chain.
 inline double miss_ideal(double buckets, double keys) { return keys / buckets; }

@@ -19,7 +19,7 @@ std::uint32_t hit_tests(Table t, std::uint16_t slot, std::uint32_t h, Scheme sch
 
 }  // namespace
 
-Open_figures open_figures(near_ptr<Table> table, Hash hash, Scheme scheme) {
+Open_figures slot_figures(near_ptr<Table> table) {
     const Table t = load_table(table);
     Open_figures figures{t.size, 0, 0, 0, 0, 0};
     std::uint32_t run = 0;
@@ -36,18 +36,24 @@ Open_figures open_figures(near_ptr<Table> table, Hash hash, Scheme scheme) {
         }
         ++run;
         figures.longest_cluster = run > figures.longest_cluster ? run : figures.longest_cluster;
-        if (held == deleted_slot) {
-            ++figures.deleted;
-            continue;
-        }
-        ++figures.keys;
-        figures.place_sum +=
-            hit_tests(t, slot, hash_value(text_at(near_ptr<char>(held)), hash), scheme);
+        ++(held == deleted_slot ? figures.deleted : figures.keys);
     }
     if (in_first_run) {
         figures.longest_cluster = t.size;  // no empty slot
     } else if (run + first_run > figures.longest_cluster) {
         figures.longest_cluster = run + first_run;
+    }
+    return figures;
+}
+
+Open_figures open_figures(near_ptr<Table> table, Hash hash, Scheme scheme) {
+    Open_figures figures = slot_figures(table);
+    const Table t = load_table(table);
+    for (std::uint16_t slot = 0; slot < t.size; ++slot) {
+        const std::uint16_t held = load_slot(t, slot);
+        if (!holds_key(held)) continue;
+        figures.place_sum +=
+            hit_tests(t, slot, hash_value(text_at(near_ptr<char>(held)), hash), scheme);
     }
     return figures;
 }

@@ -22,7 +22,10 @@ struct Open_figures {
     std::uint64_t place_sum;
 };
 
-// One walk of the slots, and of each key's sequence up to its slot.
+// One walk of the slots: every figure but place_sum, which is 0.
+Open_figures slot_figures(near_ptr<Table> table);
+
+// The same, and place_sum from each key's sequence up to its slot.
 Open_figures open_figures(near_ptr<Table> table, Hash hash, Scheme scheme);
 
 // The tests a search for an absent key whose hash value is `h` makes in the table as it stands:

@@ -103,7 +103,6 @@ void take_slots(Session_model& model) {
     model.longest_cluster = figures.longest_cluster;
     const Table t = load_table(model.table);
     model.slot_held.assign(model.buckets, 0);
-    model.chains_of_length.assign(2, 0);
     model.miss_sum = 0;
     model.widest_key = 0;
     for (std::uint16_t slot = 0; slot < model.buckets; ++slot) {
@@ -116,8 +115,6 @@ void take_slots(Session_model& model) {
         model.slot_held[slot] = held == empty_slot     ? empty_held
                                 : held == deleted_slot ? deleted_held
                                                        : key_held;
-        model.chain_length[slot] = model.slot_held[slot] == key_held ? 1 : 0;
-        ++model.chains_of_length[model.chain_length[slot]];
         model.miss_sum += open_miss_tests(model.table, slot, model.scheme);
     }
 }

@@ -34,8 +34,9 @@ struct Session_model {
     std::size_t shown = 0;             // the table stands after the first `shown` of them
     std::vector<std::string> queued;   // commands of a lesson file not yet run, next first
     Step last{};                       // the command that made the table what it is (shown > 0)
-    // Figures kept up to date as commands run: the length of every chain, how many chains have
-    // each length, the keys, and the sum over keys of their place (the tests to find each once).
+    // Figures kept up to date as commands run: under chaining, the length of every chain and how
+    // many chains have each length (left as a fresh table has them under open addressing); under
+    // both, the keys and the sum over keys of the tests to find each once.
     std::vector<std::uint32_t> chain_length;
     std::vector<std::uint32_t> chains_of_length;
     std::uint32_t keys = 0;
@@ -49,8 +50,7 @@ struct Session_model {
     std::uint16_t largest_free = 0;
     // Open addressing, taken with the heap: what each slot holds (empty_slot, deleted_slot, or
     // key_held), the tombstones, the longest cluster, and the sum over the home slots h = 0 to
-    // m - 1 of the tests a search for an absent key of hash value h makes (chain_length and
-    // chains_of_length then count a slot holding a key as a chain of one).
+    // m - 1 of the tests a search for an absent key of hash value h makes.
     std::vector<std::uint8_t> slot_held;
     std::uint32_t deleted = 0;
     std::uint32_t longest_cluster = 0;

@@ -57,41 +57,41 @@ const char* held_name(Probe::Held held) {
     return held == Probe::empty ? "empty" : held == Probe::deleted ? "deleted" : "stored";
 }
 
-bool open_kind(const Session_model& model) { return model.scheme != Scheme::chain; }
-
 bool searched(const Session_model& model) { return model.shown > 0 && !model.last.listing; }
 
-// Where a search begins, as the page names it.
-const char* place_word(const Session_model& model) {
-    return open_kind(model) ? "home slot" : "bucket";
+// What the page is told that a kind of table writes its own way: each row, the figures, the
+// steps of a replay, and the words of its headings. One record per kind, below.
+struct Page_kind {
+    void (*row)(Json_writer& json, const Session_model& model, std::uint16_t at);
+    void (*figures)(Json_writer& json, const Session_model& model);
+    void (*replay_steps)(Json_writer& json, const Step& last);
+    const char* rows_title;
+    const char* rows_label;      // the rows' list, as a screen reader names it
+    const char* place_question;  // the quiz's: "in which bucket?"
+    const char* heap_used;       // the heap's blocks of keys, in its sentence
+};
+
+const Page_kind& page_kind(const Session_model& model);
+
+// What the page says at each comparison of a replay (each probe, under open addressing).
+void chain_replay_steps(Json_writer& json, const Step& last) {
+    const std::string item = last.command[0] == '*' ? last.command.substr(1) : last.command;
+    for (std::size_t i = 0; i < last.search.compared.size(); ++i) {
+        json.text("Test " + std::to_string(i + 1) + ": " + item + " against " +
+                  last.search.compared[i] + ".");
+    }
 }
 
-// What the page says at each step of a replay of the last search: where it starts, each
-// comparison (or, under open addressing, each probe), and its end.
-void write_replay(Json_writer& json, const Session_model& model) {
-    const Step& last = model.last;
-    const Search_record& search = last.search;
-    json.name("replay").open_array();
-    json.text("The search starts at " + std::string(place_word(model)) + " " +
-              std::to_string(search.access.bucket) + ".");
-    if (open_kind(model)) {
-        for (std::size_t i = 0; i < search.probes.size(); ++i) {
-            const Probe& probe = search.probes[i];
-            const std::string slot =
-                "Probe " + std::to_string(i + 1) + ": slot " + std::to_string(probe.slot);
-            json.text(probe.held == Probe::stored    ? slot + " holds " + probe.key
-                      : probe.held == Probe::deleted ? slot + ", a tombstone, passed without a test"
-                                                     : slot + " is empty: the search ends");
-        }
-    } else {
-        const std::string item = last.command[0] == '*' ? last.command.substr(1) : last.command;
-        for (std::size_t i = 0; i < search.compared.size(); ++i) {
-            json.text("Test " + std::to_string(i + 1) + ": " + item + " against " +
-                      search.compared[i] + ".");
-        }
+void slot_replay_steps(Json_writer& json, const Step& last) {
+    const std::vector<Probe>& probes = last.search.probes;
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        const Probe& probe = probes[i];
+        const std::string slot =
+            "Probe " + std::to_string(i + 1) + ": slot " + std::to_string(probe.slot);
+        json.text(probe.held == Probe::stored    ? slot + " holds " + probe.key
+                  : probe.held == Probe::deleted ? slot + ", a tombstone, passed without a test"
+                                                 : slot + " is empty: the search ends");
     }
-    json.text("The search is over: " + last.reply);
-    json.close_array();
 }
 
 void write_last(Json_writer& json, const Session_model& model) {
@@ -134,49 +134,45 @@ void write_last(Json_writer& json, const Session_model& model) {
                                                           : search.access.bucket;
     json.name("result_row").number(result);
     json.name("notice").text(outcome_notice(search, last.command));
-    write_replay(json, model);
+    json.name("replay").open_array();
+    json.text("The search starts at " + std::string(model.kind->start) + " " +
+              std::to_string(search.access.bucket) + ".");
+    page_kind(model).replay_steps(json, last);
+    json.text("The search is over: " + last.reply);
+    json.close_array();
     json.close_object();
 }
 
-void write_figures(Json_writer& json, const Session_model& model) {
+// A row of the table of figures: its name, as measured, and an ideal's (null: a dash; an empty
+// string: none to set beside it).
+struct Figure_rows {
+    Json_writer& json;
+    void row(const char* name, const std::string& measured, const char* ideal) {
+        json.open_array().words(name).words(measured).words(ideal).close_array();
+    }
+    void row(const char* name, double measured, double ideal, int decimals) {
+        json.open_array().words(name).decimal(measured, 3).decimal(ideal, decimals);
+        json.close_array();
+    }
+};
+
+// A hit needs a key: with none, neither the figure nor its ideal has a value.
+double hit_or_none(const Session_model& model, double value) {
+    return model.keys > 0 ? value : NAN;
+}
+
+void chain_figures(Json_writer& json, const Session_model& model) {
     const double m = model.buckets;
     const double n = model.keys;
-    const double load = n / m;
-    // A hit needs a key: with none, neither the figure nor its ideal has a value.
-    const bool keys = model.keys > 0;
-    const double hit = keys ? mean_hit_tests(model.place_sum, model.keys) : NAN;
-    json.name("figures").open_object();
-    // The table of figures, a row each: its name, as measured, and an ideal's (null: a dash; an
-    // empty string: none to set beside it).
+    Figure_rows figures{json};
     json.name("rows").open_array();
-    const auto row = [&](const char* name, auto&& measured, auto&& ideal) {
-        json.open_array().words(name);
-        measured();
-        ideal();
-        json.close_array();
-    };
-    const auto figure = [&](double value, int decimals) {
-        return [&json, value, decimals] { json.decimal(value, decimals); };
-    };
-    const auto count = [&](std::uint32_t value) {
-        return [&json, value] { json.words(std::to_string(value)); };
-    };
-    const auto none = [&json] { json.words(""); };
-    if (open_kind(model)) {
-        row("mean tests, a hit", figure(hit, 3),
-            figure(keys ? open_hit_ideal(model.scheme, load) : NAN, 3));
-        row("mean tests, a miss", figure(mean_miss_tests(model), 3),
-            figure(open_miss_ideal(model.scheme, load), 3));
-        row("empty slots", count(model.buckets - model.keys - model.deleted), none);
-        row("deleted (tombstones)", count(model.deleted), none);
-        row("longest cluster", count(model.longest_cluster), none);
-        json.close_array().close_object();
-        return;
-    }
-    row("mean tests, a hit", figure(hit, 3), figure(keys ? hit_ideal(m, n) : NAN, 3));
-    row("mean tests, a miss", figure(mean_miss_tests(model), 3), figure(miss_ideal(m, n), 3));
-    row("empty buckets", count(empty_chains(model)), figure(empty_ideal(m, n), 1));
-    row("longest chain", count(longest_chain(model)), none);
+    figures.row("mean tests, a hit",
+                hit_or_none(model, mean_hit_tests(model.place_sum, model.keys)),
+                hit_or_none(model, hit_ideal(m, n)), 3);
+    figures.row("mean tests, a miss", mean_miss_tests(model), miss_ideal(m, n), 3);
+    json.open_array().words("empty buckets").words(std::to_string(empty_chains(model)));
+    json.decimal(empty_ideal(m, n), 1).close_array();
+    figures.row("longest chain", std::to_string(longest_chain(model)), "");
     json.close_array();
     // Each length up to the longest chain and as far as the ideal counts reach: [count, ideal].
     json.name("histogram").open_array();
@@ -186,10 +182,25 @@ void write_figures(Json_writer& json, const Session_model& model) {
         const std::uint32_t chains =
             k < model.chains_of_length.size() ? model.chains_of_length[k] : 0;
         const double ideal = chain_length_ideal(m, n, k);
-        if (k > longest && k > load && ideal < 0.05) break;
+        if (k > longest && k > n / m && ideal < 0.05) break;
         json.open_array().number(chains).words(with_decimals(ideal, 2)).close_array();
     }
-    json.close_array().close_object();
+    json.close_array();
+}
+
+void slot_figures_json(Json_writer& json, const Session_model& model) {
+    const double load = static_cast<double>(model.keys) / model.buckets;
+    Figure_rows figures{json};
+    json.name("rows").open_array();
+    figures.row("mean tests, a hit",
+                hit_or_none(model, mean_hit_tests(model.place_sum, model.keys)),
+                hit_or_none(model, open_hit_ideal(model.scheme, load)), 3);
+    figures.row("mean tests, a miss", mean_miss_tests(model), open_miss_ideal(model.scheme, load),
+                3);
+    figures.row("empty slots", std::to_string(model.buckets - model.keys - model.deleted), "");
+    figures.row("deleted (tombstones)", std::to_string(model.deleted), "");
+    figures.row("longest cluster", std::to_string(model.longest_cluster), "");
+    json.close_array();
 }
 
 void write_heap(Json_writer& json, const Session_model& model) {
@@ -206,8 +217,8 @@ void write_heap(Json_writer& json, const Session_model& model) {
     json.name("largest").number(model.largest_free).name("heap_start").number(heap_start);
     json.name("size").number(space_size);
     json.name("said").words("Heap: " + std::to_string(table) + " B table, " + std::to_string(used) +
-                            (open_kind(model) ? " B key copies, " : " B nodes and key copies, ") +
-                            std::to_string(free) + " B free; the largest free block " +
+                            page_kind(model).heap_used + std::to_string(free) +
+                            " B free; the largest free block " +
                             std::to_string(model.largest_free) + " B. The first " +
                             std::to_string(heap_start) + " B hold the fixed data and the stack.");
     json.close_object();
@@ -215,8 +226,7 @@ void write_heap(Json_writer& json, const Session_model& model) {
 
 // The page's title line: the table, its keys and load, and where the history stands.
 std::string title_of(const Session_model& model) {
-    const bool open = open_kind(model);
-    std::string title = plural(model.buckets, open ? "slot" : "bucket", open ? "slots" : "buckets");
+    std::string title = plural(model.buckets, model.kind->row.data(), model.kind->rows.data());
     std::string scheme(scheme_title(model.scheme));
     scheme[0] = static_cast<char>(scheme[0] - 'A' + 'a');
     title += ", " + scheme + ", " + (model.hash == Hash::fnv1a ? "FNV-1a" : "byte sum") + "; " +
@@ -274,10 +284,30 @@ void write_slot_row(Json_writer& json, const Session_model& model, std::uint16_t
     json.close_object();
 }
 
+constexpr Page_kind chain_page{write_chain_row,
+                               chain_figures,
+                               chain_replay_steps,
+                               "Chains",
+                               "Chains, the head first; scroll for more",
+                               "bucket?",
+                               " B nodes and key copies, "};
+
+constexpr Page_kind slot_page{write_slot_row,
+                              slot_figures_json,
+                              slot_replay_steps,
+                              "Slots",
+                              "Slots, in order; scroll for more",
+                              "slot does its search start?",
+                              " B key copies, "};
+
+const Page_kind& page_kind(const Session_model& model) {
+    return model.kind->nodes ? chain_page : slot_page;
+}
+
 }  // namespace
 
 std::string state_json(const Session_model& model) {
-    const bool open = open_kind(model);
+    const Page_kind& kind = page_kind(model);
     Json_writer json;
     json.open_object().name("started").boolean(true);
     json.name("buckets").number(model.buckets);
@@ -285,13 +315,11 @@ std::string state_json(const Session_model& model) {
     json.name("scheme").words(scheme_name(model.scheme));
     json.name("title").words(title_of(model));
     // The words and parts that differ with the kind of table.
-    json.name("place").words(place_word(model));
-    json.name("place_question").words(open ? "slot does its search start?" : "bucket?");
-    json.name("rows_title").words(open ? "Slots" : "Chains");
-    json.name("rows_label")
-        .words(open ? "Slots, in order; scroll for more"
-                    : "Chains, the head first; scroll for more");
-    json.name("nodes").boolean(!open);  // a key has a node beside its copy
+    json.name("place").words(model.kind->start);
+    json.name("place_question").words(kind.place_question);
+    json.name("rows_title").words(kind.rows_title);
+    json.name("rows_label").words(kind.rows_label);
+    json.name("nodes").boolean(model.kind->nodes);  // a key has a node beside its copy
     json.name("history_name").words(history_file_name);
     json.name("step").number(static_cast<long long>(model.shown));
     json.name("steps").number(static_cast<long long>(model.history.size()));
@@ -304,7 +332,9 @@ std::string state_json(const Session_model& model) {
     }
     json.name("keys").number(model.keys);
     json.name("load").decimal(static_cast<double>(model.keys) / model.buckets, 2);
-    write_figures(json, model);
+    json.name("figures").open_object();
+    kind.figures(json, model);
+    json.close_object();
     write_heap(json, model);
     write_last(json, model);
     json.close_object();
@@ -316,11 +346,7 @@ std::string rows_json(const Session_model& model, int first, int count) {
     json.open_array();
     const int end = std::min<int>(model.buckets, first + std::max(count, 0));
     for (int b = std::max(first, 0); b < end; ++b) {
-        if (open_kind(model)) {
-            write_slot_row(json, model, static_cast<std::uint16_t>(b));
-        } else {
-            write_chain_row(json, model, static_cast<std::uint16_t>(b));
-        }
+        page_kind(model).row(json, model, static_cast<std::uint16_t>(b));
     }
     json.close_array();
     return json.str();
