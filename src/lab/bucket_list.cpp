@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "lab/experiment.h"
+#include "table/table.h"
 
 namespace {
 

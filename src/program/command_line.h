@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "lab/lab.h"
+#include "lab/lab_options.h"
 #include "table/open_table.h"
-#include "view/view.h"
+#include "view/view_options.h"
 
 struct Command {
     enum class Job {

@@ -1,0 +1,17 @@
+// What `hashchain view` is asked to do: the options the command line reads for it. Apart from
+// view.h, so that a program that only reads a command line links nothing of the view.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "table/open_table.h"
+#include "table/table.h"
+
+struct View_options {
+    std::uint16_t buckets = 0;  // 0: ask on the input line
+    Hash hash = Hash::sum;
+    Scheme scheme = Scheme::chain;  // a lesson's size line names its own when --buckets is absent
+    std::string lesson;             // a file of commands to queue, or empty
+    bool quiz = false;
+};
