@@ -1,0 +1,336 @@
+// The page's controller: it wires the page's events and keys to the engine (engine.js) and draws
+// each answer through the view (view.js), passing the page's state (makePage) to both. The
+// three files are joined into the page's one script at build time, ahead of the engine's own
+// script, so that this can hand the engine its start-up hook.
+/* global Module, makeEngine, makePage, notice, shown, foldExplanation, showResult, layoutRows,
+   bringIntoView, drawRows, drawSpace, describeBlock, plural, $ */
+Module.onRuntimeInitialized = function () {
+  "use strict";
+  const reduced = window.matchMedia("(prefers-reduced-motion: reduce)");
+  const page = makePage(makeEngine(Module));
+  // On a phone's width the controls start folded, so that the reply and the table come first.
+  if (window.matchMedia("(max-width: 600px)").matches) $("controls").open = false;
+
+  // --- Starting a table -------------------------------------------------------------------
+  $("start-form").addEventListener("submit", (event) => {
+    event.preventDefault();
+    const answer = page.engine.start($("size").value, $("hash").value, $("scheme").value);
+    if (!answer.ok) {
+      $("start-said").textContent = answer.said + ".";
+      $("start-said").className = "said bad";
+      return;
+    }
+    $("start-said").textContent = "";
+    $("start-said").className = "said";
+    showSession(page);
+    shown(page, page.engine.state());
+    $("command").focus();
+  });
+  // The session's part of the page, shown again: its rows were not laid out while hidden.
+  function showSession(page) {
+    $("start").hidden = true;
+    $("session").hidden = false;
+    page.viewHeight = page.list.clientHeight;
+    page.scrolled = page.list.scrollTop;
+  }
+  $("new-table").addEventListener("click", () => {
+    stopReplay(page);
+    $("session").hidden = true;
+    $("start").hidden = false;
+    $("size").focus();
+  });
+
+  // --- Commands ---------------------------------------------------------------------------
+  $("command-form").addEventListener("submit", (event) => {
+    event.preventDefault();
+    const command = $("command").value;
+    if (command === "") {
+      // The next queued step is asked for too when the quiz is on.
+      if (page.state.queued > 0 && page.state.step === page.state.steps) {
+        if ($("quiz").checked && page.state.next[0] !== "?") ask(page, page.state.next, true);
+        else act(page, page.engine.forward);
+      }
+      return;
+    }
+    if ($("quiz").checked && command[0] !== "?") {
+      ask(page, command);
+      return;
+    }
+    run(page, command);
+  });
+
+  function run(page, command) {
+    $("command").value = "";
+    stopReplay(page);
+    shown(page, page.engine.run(command));
+    showResult(page);
+    // As the dialogue and the view: a command holds 79 bytes, and the rest is said, not dropped
+    // silently.
+    const bytes = new TextEncoder().encode(command).length;
+    if (bytes > 79) notice("Cut after byte 79: a command holds 79 bytes at most (this one had " + bytes + ").", false);
+  }
+
+  // `step`: the engine's call that moves through the history.
+  function act(page, step) {
+    stopReplay(page);
+    shown(page, step());
+    showResult(page);
+    keepFocus(page);
+  }
+  // A control that disables itself once used (Back at the first step, Pause once paused) would
+  // drop the focus to the page's body: it goes to the command line instead.
+  function keepFocus(page) {
+    const at = document.activeElement;
+    if (!$("session").hidden && (at === null || at === document.body || at.disabled)) $("command").focus();
+  }
+
+  $("back").addEventListener("click", () => act(page, page.engine.back));
+  $("forward").addEventListener("click", () => act(page, page.engine.forward));
+  $("first").addEventListener("click", () => act(page, () => page.engine.jump(0)));
+  $("latest").addEventListener("click", () => act(page, () => page.engine.jump(page.state.steps)));
+  $("step").addEventListener("input", () => act(page, () => page.engine.jump(Number($("step").value))));
+  document.addEventListener("keydown", (event) => {
+    if ($("session").hidden || event.altKey || event.ctrlKey || event.metaKey) return;
+    const target = event.target;
+    const typing = target.tagName === "INPUT" && target.type !== "range" && target.type !== "checkbox";
+    if (typing && !(target.id === "command" && target.value === "")) return;
+    if (target.id === "step" || target.id === "space" || target.tagName === "SELECT") return;
+    // The rows hold the focus: the arrows scroll them, as they scroll what holds the focus anywhere.
+    if (target.id === "rows" || target.closest("#rows")) return;
+    const keys = { ArrowLeft: page.engine.back, ArrowRight: page.engine.forward };
+    if (keys[event.key]) {
+      event.preventDefault();
+      act(page, keys[event.key]);
+    } else if (event.key === "Home" && target.id === "command") {
+      event.preventDefault();
+      act(page, () => page.engine.jump(0));
+    } else if (event.key === "End" && target.id === "command") {
+      event.preventDefault();
+      act(page, () => page.engine.jump(page.state.steps));
+    }
+  });
+
+  // --- The quiz ---------------------------------------------------------------------------
+  // `queued`: the command is the lesson's next, run by stepping forward.
+  function ask(page, command, queued) {
+    page.quiz.pending = command;
+    page.quiz.queued = Boolean(queued);
+    $("quiz-question").textContent = "How many tests will " + command + " take? And, if you like, in which " +
+      page.state.place_question;
+    $("predict-tests").value = "";
+    $("predict-bucket").value = "";
+    $("quiz-box").hidden = false;
+    $("predict-tests").focus();
+  }
+  $("quiz-box").addEventListener("submit", (event) => {
+    event.preventDefault();
+    const tests = Number($("predict-tests").value);
+    const bucketText = $("predict-bucket").value;
+    const command = page.quiz.pending;
+    $("quiz-box").hidden = true;
+    if (page.quiz.queued) act(page, page.engine.forward);
+    else run(page, command);
+    const last = page.state.last;
+    if (!last || last.listing) return;
+    page.quiz.asked += 1;
+    let right = tests === last.tests;
+    let said = right ? "Right: " + plural(last.tests, "test") + "." :
+      "It took " + plural(last.tests, "test") + ", not " + tests + ".";
+    if (bucketText !== "") {
+      const bucketRight = Number(bucketText) === last.bucket;
+      said += bucketRight ? " Right " + where() + ": " + last.bucket + "." :
+        " The " + where() + " was " + last.bucket + ", not " + bucketText + ".";
+      right = right && bucketRight;
+    }
+    if (right) page.quiz.right += 1;
+    notice(said, right);
+    $("score").textContent = "Score: " + page.quiz.right + " of " + page.quiz.asked;
+    $("command").focus();
+  });
+  $("quiz-skip").addEventListener("click", () => {
+    $("quiz-box").hidden = true;
+    if (page.quiz.queued) act(page, page.engine.forward);
+    else run(page, page.quiz.pending);
+    $("command").focus();
+  });
+  const where = () => page.state.place;
+
+  // --- Lessons and saving -----------------------------------------------------------------
+  // A lesson opened from the start screen or beside the table: the file's bytes go to the
+  // engine as they are, read there by the dialogue's line rules.
+  function openLesson(page, input) {
+    const file = input.files[0];
+    if (!file) return;
+    file.arrayBuffer().then((buffer) => {
+      const bytes = new Uint8Array(buffer);
+      const lesson = () => page.engine.lesson(bytes);
+      let answer = lesson();
+      input.value = "";
+      // A lesson of commands alone, opened from the start screen: on the table the start form
+      // names, as starting it by hand and then opening the lesson would.
+      if (!answer.ok && $("session").hidden && answer.said.startsWith("start a table first")) {
+        const started = page.engine.start($("size").value, $("hash").value, $("scheme").value);
+        if (started.ok) answer = lesson();
+        else answer = { ok: false, said: "the file names no size, and the size field " + started.said.toLowerCase() };
+      }
+      const said = (text, good) => {
+        if ($("session").hidden) {
+          $("start-said").textContent = text;
+          $("start-said").className = "said " + (good ? "good" : "bad");
+        } else {
+          notice(text, good);
+        }
+      };
+      if (!answer.ok) {
+        said("Could not open " + file.name + ": " + answer.said + ".", false);
+        return;
+      }
+      stopReplay(page);
+      showSession(page);
+      shown(page, page.engine.state());
+      notice("Opened " + file.name + ": " + plural(answer.commands, "command") +
+        " queued" + (answer.sized ? ", on the table it names" : ", on a table of the size asked for") +
+        (answer.ended_at ? "; the empty line at line " + answer.ended_at + " ends it, as it ends the dialogue, " +
+          "and what follows is not read" : "") +
+        ". Forward (or Enter on an empty line) runs the next.", answer.ended_at === 0);
+    });
+  }
+  $("lesson").addEventListener("change", () => openLesson(page, $("lesson")));
+  $("start-lesson").addEventListener("change", () => openLesson(page, $("start-lesson")));
+  $("save").addEventListener("click", () => {
+    const bytes = page.engine.history();
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytes], { type: "text/plain" }));
+    link.download = page.state.history_name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    const dialogue = page.engine.dialogueReplay();
+    notice("Saved " + plural(page.state.steps, "command") + " as " + page.state.history_name + ": the view replays it " +
+      "(hashchain view FILE)" + (dialogue ? ", and so does the dialogue (" + dialogue + ")." : "."), true);
+  });
+
+  $("explanation-toggle").addEventListener("click", () => {
+    const folded = $("explanation").classList.toggle("folded");
+    $("explanation-toggle").setAttribute("aria-expanded", String(!folded));
+    $("explanation-toggle").textContent = folded ? "The whole explanation" : "Fold the explanation";
+  });
+
+  // The keys a row shows follow the rows' width, and the rows drawn their height.
+  new ResizeObserver((entries) => {
+    const fit = Math.max(6, Math.floor(entries[0].contentRect.width / 56));
+    const height = page.list.clientHeight;
+    if (fit !== page.keysShown || height !== page.viewHeight) {
+      page.keysShown = fit;
+      page.viewHeight = height;
+      if (page.state.started) drawRows(page);
+    }
+  }).observe(page.list);
+  page.list.addEventListener("scroll", () => {
+    if (page.list.scrollTop === page.scrolled) return;  // where bringIntoView put it, drawn already
+    page.scrolled = page.list.scrollTop;
+    drawRows(page);
+  });
+  // --- Replaying the last search, a comparison at a time ----------------------------------
+  function comparisons(page) {
+    const last = page.state.last;
+    if (!last || last.listing) return 0;
+    return last.replay.length - 2;  // the steps between its start and its end
+  }
+  function stopReplay(page) {
+    if (page.replay.timer) clearInterval(page.replay.timer);
+    page.replay.timer = null;
+    // Pause disables itself: its focus goes to Replay, never to the page's body.
+    const paused = document.activeElement === $("pause");
+    $("pause").disabled = true;
+    if (paused) $("replay").focus();
+  }
+  function stepReplay(page) {
+    const all = comparisons(page);
+    page.replay.upto = page.replay.upto === null ? 0 : page.replay.upto + 1;
+    if (page.replay.upto > all) page.replay.upto = null;  // the search is over: its marks as they stand
+    drawRows(page);
+    const last = page.state.last;
+    const at = page.replay.upto;
+    $("block-said").textContent = "";
+    $("notice").className = "said";
+    $("notice").textContent = last.replay[at === null ? last.replay.length - 1 : at];
+    if (at === null) stopReplay(page);
+  }
+  $("replay").addEventListener("click", () => {
+    stopReplay(page);
+    page.replay.upto = null;
+    stepReplay(page);
+    if (reduced.matches) return;  // no motion: the learner steps with "One comparison"
+    page.replay.timer = setInterval(() => stepReplay(page), Number($("speed").value));
+    $("pause").disabled = false;
+  });
+  // A new speed takes effect at once on a replay under way.
+  $("speed").addEventListener("change", () => {
+    if (!page.replay.timer) return;
+    clearInterval(page.replay.timer);
+    page.replay.timer = setInterval(() => stepReplay(page), Number($("speed").value));
+  });
+  $("pause").addEventListener("click", () => stopReplay(page));
+  $("one-step").addEventListener("click", () => { stopReplay(page); stepReplay(page); });
+  // To the end: the search as it ended, its reply said; the focus stays where it was.
+  $("to-end").addEventListener("click", () => {
+    stopReplay(page);
+    if (page.replay.upto === null) page.replay.upto = 0;
+    page.replay.upto = comparisons(page);
+    stepReplay(page);
+  });
+  // Typing a command stops a replay: the table the learner types into is the one shown.
+  $("command").addEventListener("input", () => {
+    if (page.replay.timer || page.replay.upto !== null) {
+      stopReplay(page);
+      page.replay.upto = null;
+      drawRows(page);
+    }
+  });
+
+  // --- The data space ---------------------------------------------------------------------
+  window.matchMedia("(prefers-color-scheme: dark)").addEventListener("change", () => {
+    page.palette = null;
+    if (page.state.started) drawSpace(page);
+  });
+  new ResizeObserver((entries) => {
+    page.spaceWidth = Math.max(200, Math.floor(entries[0].contentRect.width));
+    if (page.state.started && page.spaceWidth !== page.drawnWidth) drawSpace(page);
+  }).observe(page.canvas);
+  page.canvas.addEventListener("keydown", (event) => {
+    if (!page.blocks.length) return;
+    const moves = { ArrowRight: 1, ArrowLeft: -1, Home: -Infinity, End: Infinity };
+    if (!(event.key in moves)) return;
+    event.preventDefault();
+    page.blockAt = Math.max(0, Math.min(page.blocks.length - 1, (page.blockAt < 0 ? -1 : page.blockAt) + moves[event.key]));
+    if (moves[event.key] === -Infinity) page.blockAt = 0;
+    if (moves[event.key] === Infinity) page.blockAt = page.blocks.length - 1;
+    describeBlock(page, page.blockAt);
+    drawSpace(page);
+  });
+  page.canvas.addEventListener("mousemove", (event) => {
+    const rect = page.canvas.getBoundingClientRect();
+    const address = ((event.clientX - rect.left) / rect.width) * page.state.heap.size;
+    let low = 0;
+    let high = page.blocks.length - 1;
+    while (low < high) {
+      const mid = (low + high + 1) >> 1;
+      if (page.blocks[mid][0] <= address) low = mid; else high = mid - 1;
+    }
+    if (page.blocks.length && page.blocks[low][0] <= address) {
+      page.blockAt = low;
+      describeBlock(page, low);
+      drawSpace(page);
+    } else {
+      $("block-said").textContent = "Fixed data and the stack: the first " + page.state.heap.heap_start + " bytes";
+    }
+  });
+  window.addEventListener("resize", () => { if (page.state.started) { drawSpace(page); drawRows(page); } });
+  reduced.addEventListener("change", () => stopReplay(page));
+
+  $("size-help").textContent = page.engine.sizeHelp();
+  $("loading").hidden = true;
+  $("size").focus();
+  window.hashchainReady = true;
+};
