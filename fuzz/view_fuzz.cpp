@@ -62,10 +62,11 @@ void check(View& view, std::size_t action) {
     const auto contents = [&](const Session_model& of, std::uint16_t bucket) {
         if (!open) return chain_keys(of.table, bucket);
         const std::uint16_t held = load_slot(load_table(of.table), bucket);
-        return std::vector<std::string>{held == empty_slot     ? std::string()
-                                        : held == deleted_slot ? std::string("\x01" "deleted")
-                                                               : std::string("=") +
-                                                                     text_at(near_ptr<char>(held))};
+        return std::vector<std::string>{held == empty_slot ? std::string()
+                                        : held == deleted_slot
+                                            ? std::string("\x01"
+                                                          "deleted")
+                                            : std::string("=") + text_at(near_ptr<char>(held))};
     };
     std::vector<std::vector<std::string>> shown;
     for (std::uint16_t bucket = 0; bucket < model.buckets; ++bucket) {
@@ -92,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2 || size > 256) return -1;
     View view;
     start_model(view.model, static_cast<std::uint16_t>(1 + data[0] % 64),
-                (data[1] & 1) != 0 ? Hash::fnv1a : Hash::sum, static_cast<Scheme>(data[1] >> 3 & 3));
+                (data[1] & 1) != 0 ? Hash::fnv1a : Hash::sum,
+                static_cast<Scheme>(data[1] >> 3 & 3));
     view.state.quiz = (data[1] & 2) != 0;
     view.state.utf8 = (data[1] & 4) != 0;
     for (std::size_t i = 2; i < size && !view.done; ++i) {

@@ -41,13 +41,14 @@ TEST_P(Open_ideals, GiveTheWorkedValues) {
     EXPECT_NEAR(open_hit_ideal(Scheme::double_hash, c.load), c.uniform_hit, 1e-9);
     EXPECT_NEAR(open_miss_ideal(Scheme::double_hash, c.load), c.uniform_miss, 1e-12);
     // Quadratic probing is set beside uniform probing's model.
-    EXPECT_EQ(open_hit_ideal(Scheme::quadratic, c.load), open_hit_ideal(Scheme::double_hash, c.load));
+    EXPECT_EQ(open_hit_ideal(Scheme::quadratic, c.load),
+              open_hit_ideal(Scheme::double_hash, c.load));
     EXPECT_EQ(open_miss_ideal(Scheme::quadratic, c.load),
               open_miss_ideal(Scheme::double_hash, c.load));
 }
 
-// Linear: hit 1/2 (1 + 1/(1 - a)), miss 1/2 (1 + 1/(1 - a)^2) - 1; uniform: hit (1/a) ln(1/(1 - a)),
-// miss a/(1 - a). At a = 1/2: 3/2 and 3/2; 2 ln 2 and 1. At 9/10: 11/2 and 99/2; (10/9) ln 10
+// Linear: hit 1/2 (1 + 1/(1 - a)), miss 1/2 (1 + 1/(1 - a)^2) - 1; uniform: hit (1/a) ln(1/(1 -
+// a)), miss a/(1 - a). At a = 1/2: 3/2 and 3/2; 2 ln 2 and 1. At 9/10: 11/2 and 99/2; (10/9) ln 10
 // and 9. At 3/4: 5/2 and 15/2; (4/3) ln 4 and 3.
 INSTANTIATE_TEST_SUITE_P(Loads, Open_ideals,
                          ::testing::Values(Ideal_case{0, 1, 0, 1, 0},
@@ -67,9 +68,9 @@ TEST(Lab_open_row, SmallCaseWorkedByHand) {
     // by linear probing: dog at 4, pear at its home 4 taken, so 5; apple 0, cat 2; the second dog
     // is found where it stands. Slots 4 and 5 make the longest cluster.
     const Words misses{"god", "x", "dog"};
-    const Row row = measure(make_experiment({"dog", "pear", "apple", "cat", "dog"}, nullptr,
-                                            &misses, 0),
-                            10, Hash::sum, Scheme::linear);
+    const Row row =
+        measure(make_experiment({"dog", "pear", "apple", "cat", "dog"}, nullptr, &misses, 0), 10,
+                Hash::sum, Scheme::linear);
     EXPECT_EQ(row.scheme, Scheme::linear);
     EXPECT_EQ(row.stored, 4u);
     EXPECT_FALSE(row.out_of_memory);
@@ -142,8 +143,8 @@ Replayed replay(const Words& words, std::uint16_t slots, Hash hash, Scheme schem
     const Table t = load_table(table);
     for (std::uint32_t start = 0; start < slots; ++start) {
         std::uint32_t run = 0;
-        while (run < slots && load_slot(t, static_cast<std::uint16_t>((start + run) % slots)) !=
-                                  empty_slot) {
+        while (run < slots &&
+               load_slot(t, static_cast<std::uint16_t>((start + run) % slots)) != empty_slot) {
             ++run;
         }
         r.longest_cluster = std::max(r.longest_cluster, run);
@@ -187,18 +188,18 @@ TEST_P(Lab_open_replay, EveryFigureAgreesWithRealSearches) {
 // Sizes where each fill fills the table (10), stops at a sequence with no free slot while
 // slots are free (double hashing in 12, quadratic in 24), is loaded lightly (1009), or runs out
 // of memory (4000: the test list's 470 words fit, so 30000 slots leave room for few).
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Lab_open_replay,
-    ::testing::Values(Replay_case{Scheme::linear, 10, false}, Replay_case{Scheme::linear, 700, false},
-                      Replay_case{Scheme::linear, 1009, true},
-                      Replay_case{Scheme::linear, 30000, true},
-                      Replay_case{Scheme::quadratic, 24, false},
-                      Replay_case{Scheme::quadratic, 512, true},
-                      Replay_case{Scheme::quadratic, 700, false},
-                      Replay_case{Scheme::double_hash, 12, true},
-                      Replay_case{Scheme::double_hash, 500, false},
-                      Replay_case{Scheme::double_hash, 1009, true},
-                      Replay_case{Scheme::double_hash, 30000, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, Lab_open_replay,
+                         ::testing::Values(Replay_case{Scheme::linear, 10, false},
+                                           Replay_case{Scheme::linear, 700, false},
+                                           Replay_case{Scheme::linear, 1009, true},
+                                           Replay_case{Scheme::linear, 30000, true},
+                                           Replay_case{Scheme::quadratic, 24, false},
+                                           Replay_case{Scheme::quadratic, 512, true},
+                                           Replay_case{Scheme::quadratic, 700, false},
+                                           Replay_case{Scheme::double_hash, 12, true},
+                                           Replay_case{Scheme::double_hash, 500, false},
+                                           Replay_case{Scheme::double_hash, 1009, true},
+                                           Replay_case{Scheme::double_hash, 30000, false}));
 
 TEST(Lab_open_row, EachCauseOfAStopIsTold) {
     // Double hashing in 4 slots: 4 is not prime, so a step of 2 reaches only half of them.

@@ -60,8 +60,8 @@ TEST(Number_text, PrintfGivesTheShortestFormToChars) {
         std::memcpy(&value, &bits, sizeof value);
         if (std::isnan(value)) continue;
         ASSERT_EQ(number_forms::shortest_by_printf(value), by_to_chars(value)) << bits;
-        const double ratio = static_cast<double>(random() % 100000) /
-                             static_cast<double>(1 + random() % 30607);
+        const double ratio =
+            static_cast<double>(random() % 100000) / static_cast<double>(1 + random() % 30607);
         ASSERT_EQ(number_forms::shortest_by_printf(ratio), by_to_chars(ratio)) << ratio;
     }
     EXPECT_EQ(number_forms::shortest_by_printf(std::nan("")), "nan");

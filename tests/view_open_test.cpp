@@ -67,7 +67,8 @@ TEST_P(View_open, FiguresAndProbesFollowTheModel) {
             for (const Probe& probe : view.last.search.probes) path.push_back(probe.slot);
             EXPECT_EQ(path, slots) << at;
             EXPECT_EQ(view.last.search.compared, compared) << at;
-            EXPECT_EQ(static_cast<std::uint32_t>(view.last.search.tests), compared.size()) << at << ": no extra test";
+            EXPECT_EQ(static_cast<std::uint32_t>(view.last.search.tests), compared.size())
+                << at << ": no extra test";
             while (!reply.empty() && reply.front() == '\n') reply.erase(0, 1);
             while (!reply.empty() && reply.back() == '\n') reply.pop_back();
             EXPECT_EQ(view.last.reply, reply) << at;

@@ -50,9 +50,7 @@ inline double linear_miss_ideal(double load) {
 
 // Uniform probing, where every sequence is a random order of all slots (what double hashing comes
 // close to): a hit (1/a) ln(1/(1 - a)), 1 at a = 0; a miss a/(1 - a).
-inline double uniform_hit_ideal(double load) {
-    return load == 0 ? 1 : -std::log1p(-load) / load;
-}
+inline double uniform_hit_ideal(double load) { return load == 0 ? 1 : -std::log1p(-load) / load; }
 inline double uniform_miss_ideal(double load) { return load / (1 - load); }
 
 // The model a scheme's figures are set beside: linear probing's for linear, uniform probing's

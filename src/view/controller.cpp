@@ -22,11 +22,12 @@ void show_searched(View& view) {
     if (view.model.shown > 0 && !last.listing) {
         bring_into_view(view.state, view.model, last.search.access.bucket, view.width, view.height);
         if (!last.search.probes.empty()) {
-            bring_into_view(view.state, view.model, last.search.probes.back().slot, view.width, view.height);
+            bring_into_view(view.state, view.model, last.search.probes.back().slot, view.width,
+                            view.height);
         }
         if (last.search.key_probe < last.search.probes.size()) {
-            bring_into_view(view.state, view.model, last.search.probes[last.search.key_probe].slot, view.width,
-                            view.height);
+            bring_into_view(view.state, view.model, last.search.probes[last.search.key_probe].slot,
+                            view.width, view.height);
         }
     }
 }
@@ -43,7 +44,8 @@ std::string cut_said(const std::string& command) {
     }
     // The messages say 79: a line holds line_size - 1 bytes and its NUL.
     static_assert(line_size - 1 == 79);
-    if (command.size() > line_size - 1) return "Cut after byte 79: a command holds 79 bytes at most.";
+    if (command.size() > line_size - 1)
+        return "Cut after byte 79: a command holds 79 bytes at most.";
     return {};
 }
 

@@ -18,8 +18,8 @@
 
 #include "console/number_text.h"
 #include "replies/outcome_words.h"
-#include "replies/search_words.h"
 #include "replies/scheme_words.h"
+#include "replies/search_words.h"
 #include "table/figures.h"
 #include "table/heap.h"
 #include "view/screen_kind.h"
@@ -48,11 +48,10 @@ Screen_line title_line(const Session_model& model, int width) {
         model.queued.empty() ? "" : ", " + std::to_string(model.queued.size()) + " queued";
     // The scheme stays as long as the size does: the rows mean something else under each.
     const std::string_view scheme = model.kind->short_name;
-    const std::string buckets = "  " + rows_word(model, model.buckets) +
-                                (scheme.empty() ? "" : ", " + std::string(scheme));
+    const std::string buckets =
+        "  " + rows_word(model, model.buckets) + (scheme.empty() ? "" : ", " + std::string(scheme));
     const std::string keys = "  " + plural(model.keys, "key", "keys");
-    const std::string load =
-        "  load " + load_text(static_cast<double>(model.keys) / model.buckets);
+    const std::string load = "  load " + load_text(static_cast<double>(model.keys) / model.buckets);
     const std::string hash = "  " + hash_title(model.hash);
     struct Choice {
         std::string left, right;
@@ -172,13 +171,13 @@ std::string footer_of(const Session_model& model, const View_state& state, int w
         default:
             // Stepped back, a command drops the steps after the one shown: said before it is typed.
             if (model.shown < model.history.size()) {
-                const std::string dropped = "a command here drops " + steps_text(model.shown + 1,
-                                                                                  model.history.size());
-                return first_fitting({" Enter next step   " + dropped + "   Left/Right step  Esc quit",
-                                      " Enter next   " + dropped + "  Left/Right step",
-                                      " " + dropped + "  Left/Right step",
-                                      " " + dropped},
-                                     width);
+                const std::string dropped =
+                    "a command here drops " + steps_text(model.shown + 1, model.history.size());
+                return first_fitting(
+                    {" Enter next step   " + dropped + "   Left/Right step  Esc quit",
+                     " Enter next   " + dropped + "  Left/Right step",
+                     " " + dropped + "  Left/Right step", " " + dropped},
+                    width);
             }
             return first_fitting(
                 {" Enter run  Left/Right step  Up/Dn PgUp/Dn scroll  " + f3 + "  F1 help  Esc quit",
@@ -250,8 +249,9 @@ int cursor_column(const View_state& state, int width, int height) {
         state.mode == View_state::chain) {
         return -1;
     }
-    const std::size_t column = text_columns(shown_prompt(state, width)) +
-                               text_columns(shown_text(state.input.substr(0, state.cursor), state.utf8));
+    const std::size_t column =
+        text_columns(shown_prompt(state, width)) +
+        text_columns(shown_text(state.input.substr(0, state.cursor), state.utf8));
     return static_cast<int>(std::min(column, static_cast<std::size_t>(width - 1)));
 }
 
@@ -319,16 +319,14 @@ Screen page_screen(const Session_model& model, const View_state& state, int widt
     return screen;
 }
 
-
-
 // The rows of chains from the scrolling position, as many as the screen has, between rules that
 // say how many buckets are wholly or partly out of sight above and below, and by which keys.
 void add_chains(Screen& screen, const Session_model& model, const View_state& state, int width,
                 int height) {
     const std::uint32_t first = std::min<std::uint32_t>(state.first_row, model.buckets);
     const std::uint32_t above = first + (state.first_part > 0 && first < model.buckets ? 1 : 0);
-    screen.push_back(rule_saying(
-        above == 0 ? "" : " " + rows_word(model, above) + " above: Up, PgUp ", width));
+    screen.push_back(
+        rule_saying(above == 0 ? "" : " " + rows_word(model, above) + " above: Up, PgUp ", width));
     const auto end = screen.size() + static_cast<std::size_t>(chain_rows(height));
     std::uint32_t bucket = state.first_row;
     std::uint32_t part = state.first_part;
@@ -402,20 +400,21 @@ void add_last_command(Screen& screen, const Session_model& model, const View_sta
     std::vector<std::string> notice_rows = rows_of(notice, room, 3, utf8);
     std::vector<Screen_line> block;
     if (model.shown == 0 || last.listing) {
-        block.push_back(fitted_line(model.shown == 0
-                                        ? " Type an item to find or add it, *item to delete it."
-                                        : " " + shown_text(last.command, utf8) +
-                                              ": the table is always on screen.",
-                                    width, utf8));
+        block.push_back(fitted_line(
+            model.shown == 0
+                ? " Type an item to find or add it, *item to delete it."
+                : " " + shown_text(last.command, utf8) + ": the table is always on screen.",
+            width, utf8));
     } else {
         const std::string number = std::to_string(model.shown);
         const std::string indent(number.size() + 2, ' ');
         const auto reply_room =
             static_cast<std::size_t>(std::max(10, width - static_cast<int>(indent.size())));
-        const std::vector<std::string> reply = rows_of(shown_text(last.reply, utf8), reply_room, 2, utf8);
+        const std::vector<std::string> reply =
+            rows_of(shown_text(last.reply, utf8), reply_room, 2, utf8);
         for (std::size_t i = 0; i < reply.size(); ++i) {
-            block.push_back(whole((i == 0 ? " " + number + " " : indent) + reply[i], width,
-                                  Style::reply));
+            block.push_back(
+                whole((i == 0 ? " " + number + " " : indent) + reply[i], width, Style::reply));
         }
         // The notice, the newest news, has the rows it needs after the reply's; the explanation
         // the rows left, if any (F3 has it whole).

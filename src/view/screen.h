@@ -80,4 +80,3 @@ int cursor_column(const View_state& state, int width, int height);
 // free. Each kind of block present has at least one cell: keys that share the table's only cells
 // mark the cell after them.
 std::string heap_bar(const Session_model& model, int cells);
-

@@ -27,7 +27,7 @@ struct Step {
 struct Session_model {
     std::uint16_t buckets = 0;
     Hash hash = Hash::sum;
-    Scheme scheme = Scheme::chain;  // fixed for the table's life
+    Scheme scheme = Scheme::chain;                        // fixed for the table's life
     const Table_kind* kind = &table_kind(Scheme::chain);  // the scheme's operations and words
     near_ptr<Table> table;
     std::vector<std::string> history;  // the commands run, oldest first
