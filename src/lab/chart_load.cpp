@@ -125,30 +125,29 @@ std::string clip_rect(const std::string& id, const Panel& panel) {
            px(panel.y.from - panel.y.to) + "\"/></clipPath>\n";
 }
 
-}  // namespace
-
-std::string load_chart(const Sweep& sweep) {
-    const std::vector<Scheme> schemes = schemes_of(sweep);
-    // Open addressing's loads run from 0 to 1, on a linear axis. Chaining's alone may run to
-    // thousands: on a logarithmic axis of whole decades, a class reads the loads from 0.1 to 5 as
-    // well as the last ones (a table with no key has no load to draw).
+// The load axis: open addressing's loads run from 0 to 1, on a linear axis. Chaining's alone may
+// run to thousands: on a logarithmic axis of whole decades, a class reads the loads from 0.1 to
+// 5 as well as the last ones (a table with no key has no load to draw).
+Axis load_axis(const Sweep& sweep) {
     Axis x{0, 1, left, width - right, false};
-    if (!any_open(sweep)) {
-        std::vector<double> loads;
-        for (const Row& row : sweep.rows) {
-            if (row.load > 0) loads.push_back(row.load);
-        }
-        if (!loads.empty()) x = decades(loads, left, width - right);
+    if (any_open(sweep)) return x;
+    std::vector<double> loads;
+    for (const Row& row : sweep.rows) {
+        if (row.load > 0) loads.push_back(row.load);
     }
-    const Figure figures[] = {{true, &Row::hit_tests, &Row::stored},
-                              {false, &Row::miss_tests, &Row::misses}};
-    Panel panels[2];
-    std::size_t beyond = 0;  // chained tables loaded past the axis
+    return loads.empty() ? x : decades(loads, left, width - right);
+}
+
+const Figure load_figures[] = {{true, &Row::hit_tests, &Row::stored},
+                               {false, &Row::miss_tests, &Row::misses}};
+
+// The hits' panel above the misses', each with a logarithmic axis of the tests it draws.
+void load_panels(const Sweep& sweep, const Axis& x, Panel (&panels)[2]) {
     for (int p = 0; p < 2; ++p) {
         std::vector<double> values;
         for (const Row& row : sweep.rows) {
-            if (!drawn(row, figures[p], x)) continue;
-            values.push_back(row.*figures[p].value);
+            if (!drawn(row, load_figures[p], x)) continue;
+            values.push_back(row.*load_figures[p].value);
         }
         const double from = p == 0 ? hits_bottom : bottom;
         const double to = p == 0 ? top : misses_top;
@@ -156,8 +155,11 @@ std::string load_chart(const Sweep& sweep) {
             x, decades(values, from, to),
             p == 0 ? "mean tests per hit (logarithmic)" : "mean tests per miss (logarithmic)"};
     }
-    for (const Row& row : sweep.rows) beyond += row.load > x.high ? 1 : 0;
+}
 
+std::string load_subtitle(const Sweep& sweep, const Axis& x) {
+    std::size_t beyond = 0;  // chained tables loaded past the axis
+    for (const Row& row : sweep.rows) beyond += row.load > x.high ? 1 : 0;
     const std::uint32_t words = sweep.rows.empty() ? 0 : sweep.rows[0].words;
     std::string subtitle = std::to_string(words) + " words read, " +
                            std::to_string(sweep.distinct_words) + " distinct" + order_named(sweep) +
@@ -167,24 +169,18 @@ std::string load_chart(const Sweep& sweep) {
         subtitle += "; " + std::to_string(beyond) + (beyond == 1 ? " table" : " tables") +
                     " loaded past 1 not drawn";
     }
-    std::string svg = header("Tests against the load: " + sweep.words_name + ", " +
-                                 hashes_named(sweep) + schemes_named(sweep),
-                             subtitle);
-    svg += "<defs>\n" + clip_rect("hits", panels[0]) + clip_rect("misses", panels[1]) + "</defs>\n";
-    svg += grid(panels[0], false);
-    svg += grid(panels[1], true);
-    svg += text((left + width - right) / 2, bottom + 40, "middle",
-                x.logarithmic ? "load \u03b1 = keys stored / buckets (logarithmic)"
-                              : "load \u03b1 = keys stored / buckets or slots");
+    return subtitle;
+}
 
-    std::vector<Legend_entry> entries;
-    // The models first, under the marks.
+// The models' curves, under the marks, each model once, in the colour of the first scheme that
+// follows it; and their lines of the legend.
+void add_models(std::string& svg, std::vector<Legend_entry>& entries, const Sweep& sweep,
+                const std::vector<Scheme>& schemes, const Panel (&panels)[2]) {
     std::vector<Model> models;
     for (std::size_t k = 0; k < schemes.size(); ++k) {
         const Model model = model_of(schemes[k]);
         if (std::find(models.begin(), models.end(), model) != models.end()) continue;
         models.push_back(model);
-        // In the colour of the first scheme that follows the model.
         const char* colour = colour_of(k * sweep.hashes.size(), true);
         svg += curve(model, true, panels[0], colour, "hits");
         svg += curve(model, false, panels[1], colour, "misses");
@@ -197,6 +193,12 @@ std::string load_chart(const Sweep& sweep) {
             swatch.clear();
         }
     }
+}
+
+// Each table's marks, a shape per scheme and a colour per scheme and hash, hollow where too few
+// keys or searches stand behind them; and their lines of the legend.
+void add_marks(std::string& svg, std::vector<Legend_entry>& entries, const Sweep& sweep,
+               const std::vector<Scheme>& schemes, const Panel (&panels)[2]) {
     bool any_hollow = false;
     for (std::size_t k = 0; k < schemes.size(); ++k) {
         for (std::size_t j = 0; j < sweep.hashes.size(); ++j) {
@@ -204,13 +206,13 @@ std::string load_chart(const Sweep& sweep) {
             for (int p = 0; p < 2; ++p) {
                 for (const Row& row : sweep.rows) {
                     if (row.scheme != schemes[k] || row.hash != sweep.hashes[j] ||
-                        !drawn(row, figures[p], x)) {
+                        !drawn(row, load_figures[p], panels[p].x)) {
                         continue;
                     }
-                    const bool solid = row.*figures[p].counted >= few;
+                    const bool solid = row.*load_figures[p].counted >= few;
                     any_hollow = any_hollow || !solid;
                     svg += mark(schemes[k], px(panels[p].x.at(row.load)),
-                                px(panels[p].y.at(row.*figures[p].value)), colour, solid);
+                                px(panels[p].y.at(row.*load_figures[p].value)), colour, solid);
                 }
             }
             std::string name = std::string(scheme_name(schemes[k]));
@@ -223,6 +225,27 @@ std::string load_chart(const Sweep& sweep) {
                            "<circle cx=\"@M\" cy=\"@Y\" r=\"3.5\" fill=\"white\" "
                            "stroke=\"#555555\" stroke-width=\"1.5\"/>\n"});
     }
+}
+
+}  // namespace
+
+std::string load_chart(const Sweep& sweep) {
+    const std::vector<Scheme> schemes = schemes_of(sweep);
+    const Axis x = load_axis(sweep);
+    Panel panels[2];
+    load_panels(sweep, x, panels);
+    std::string svg = header("Tests against the load: " + sweep.words_name + ", " +
+                                 hashes_named(sweep) + schemes_named(sweep),
+                             load_subtitle(sweep, x));
+    svg += "<defs>\n" + clip_rect("hits", panels[0]) + clip_rect("misses", panels[1]) + "</defs>\n";
+    svg += grid(panels[0], false);
+    svg += grid(panels[1], true);
+    svg += text((left + width - right) / 2, bottom + 40, "middle",
+                x.logarithmic ? "load \u03b1 = keys stored / buckets (logarithmic)"
+                              : "load \u03b1 = keys stored / buckets or slots");
+    std::vector<Legend_entry> entries;
+    add_models(svg, entries, sweep, schemes, panels);
+    add_marks(svg, entries, sweep, schemes, panels);
     svg += text(left + 8, top + 16, "start", "hits", " font-weight=\"bold\"");
     svg += text(left + 8, misses_top + 16, "start", "misses", " font-weight=\"bold\"");
     // A hash that crowds the keys into few home slots is said, since no scheme can undo it.

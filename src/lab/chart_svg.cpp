@@ -51,6 +51,9 @@ const char* ideal_colour(const Sweep& sweep, std::size_t group) {
     return sweep.schemes.size() > 1 ? colour_of(group, true) : "#444444";
 }
 
+// The series to draw, a scheme and hash each with its measured line and its ideal, for the figure
+// `plot` names. One loop over the schemes and hashes, with a case per plot inside it: 74 lines,
+// kept whole so that every plot's series are built the same way in one place.
 std::vector<Series> series_of(const Sweep& sweep, Plot plot) {
     std::vector<Series> series;
     const bool by_hash = sweep.hashes.size() > 1;
@@ -329,6 +332,8 @@ std::string composite_marks(const std::vector<Row>& rows, const Panel& upper,
 
 }  // namespace
 
+// 71 lines: the chart's parts in the order they are drawn (header, shading, grids, series,
+// legend), read best as one sequence; each part is a call of its own.
 std::string chart_svg(const Sweep& sweep, Plot plot) {
     if (plot == Plot::load) return load_chart(sweep);
     if (!sweep.rows.empty() &&

@@ -344,6 +344,8 @@ void print_group(const std::vector<const Row*>& rows, Scheme scheme, bool has_qu
 
 }  // namespace
 
+// 66 lines: the report's paragraphs in the order they are printed, each a few lines, read best
+// as one sequence.
 void print_table(const Sweep& sweep, bool wide) {
     const std::uint32_t words = sweep.rows.empty() ? 0 : sweep.rows[0].words;
     // The lines of the list and its distinct words, which differ when words repeat.

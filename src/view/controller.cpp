@@ -413,6 +413,7 @@ void resize(View& view, int width, int height) {
     }
 }
 
+// 62 lines: one case per key of the command line, so that the keys' map is read in one place.
 void press(View& view, const Key_press& press) {
     View_state& state = view.state;
     if (state.mode == View_state::help || state.mode == View_state::chain) {
