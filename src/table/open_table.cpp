@@ -20,8 +20,7 @@ void for_each_probe(Table t, std::uint32_t h, Scheme scheme, Visit visit) {
 
 // Where a search of the sequence stopped: the slot holding the key, or none; the first tombstone
 // it passed and the empty slot that ended it (none: `size`); the tests, one a key compared; and
-// the index in the sequence of the probe that found the key, of the first tombstone and of the
-// last probe made.
+// for a record only, the index in the sequence of the first tombstone and of the last probe made.
 struct Open_search {
     std::uint16_t home;
     std::uint32_t found;
@@ -42,9 +41,11 @@ Open_search search_slots(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
     const std::uint32_t h = hash_value(key, hash);
     Open_search at{bucket_of_value(h, t.size), t.size, t.size, t.size, 0};
     std::uint32_t tests = 0;
+    // The probes made are counted only for a record: the dialogue's search counts nothing more
+    // than its tests.
     std::uint32_t probes = 0;
     for_each_probe(t, h, scheme, [&](std::uint16_t slot, std::uint16_t held) {
-        ++probes;
+        if constexpr (recording) ++probes;
         if (held == empty_slot) {
             if constexpr (recording) path->push_back({slot, Probe::empty, {}});
             at.empty = slot;
@@ -54,7 +55,7 @@ Open_search search_slots(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
             if constexpr (recording) path->push_back({slot, Probe::deleted, {}});
             if (at.tombstone == t.size) {
                 at.tombstone = slot;
-                at.tombstone_probe = probes - 1;
+                if constexpr (recording) at.tombstone_probe = probes - 1;
             }
             return true;
         }
@@ -65,7 +66,7 @@ Open_search search_slots(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
         at.found = slot;
         return false;
     });
-    at.last_probe = probes - 1;
+    if constexpr (recording) at.last_probe = probes - 1;
     at.tests = static_cast<std::int16_t>(tests);
     test_count = static_cast<std::int16_t>(test_count + at.tests);
     return at;
