@@ -12,7 +12,8 @@ import { createRequire } from "node:module";
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const require = createRequire(path.join(root, "tests/web/package.json"));
 const { chromium } = require("playwright-core");
-const file = path.join(root, "build/web/hashchain.html");
+// PAGE names another build of the page to measure beside this one.
+const file = process.env.PAGE || path.join(root, "build/web/hashchain.html");
 const bytes = readFileSync(file);
 console.log("page:          " + bytes.length + " bytes, " + gzipSync(bytes, { level: 9 }).length + " gzipped");
 
