@@ -391,7 +391,7 @@ std::vector<std::string> rows_of(const std::string& shown, std::size_t room, std
 // Rows left over stay blank, so that the figures below keep their place.
 void add_last_command(Screen& screen, const Session_model& model, const View_state& state,
                       int width) {
-    constexpr std::size_t rows = 4;
+    constexpr auto rows = static_cast<std::size_t>(last_command_rows);
     const bool utf8 = state.utf8;
     const Step& last = model.last;
     const auto room = static_cast<std::size_t>(std::max(10, width - 3));
@@ -438,7 +438,9 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
                                        int width, int height) {
     Screen screen;
     if (width < smallest_width || height < smallest_height) {
-        screen.push_back(whole("hashchain view needs at least 60 x 16;", width));
+        screen.push_back(whole("hashchain view needs at least " + std::to_string(smallest_width) +
+                                   " x " + std::to_string(smallest_height) + ";",
+                               width));
         screen.push_back(whole(
             "this terminal is " + std::to_string(width) + " x " + std::to_string(height) + ".",
             width));

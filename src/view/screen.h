@@ -47,6 +47,12 @@ inline constexpr std::size_t longest_key_shown = 20;
 // up, the parts below them dropped first on a short screen (parts_dropped: the heap's legend
 // below 18 lines, the chain-length strip too below 17).
 int chain_rows(int height);
+
+// The screen's rows around the chains, from the top: the title, the rules above and below the
+// chains, the last command's rows, the figures, the strip, the heap's bar and legend, the rule,
+// the input line and the footer. chain_rows has the rest.
+inline constexpr int last_command_rows = 4;
+inline constexpr int rows_around_chains = 1 + 2 + last_command_rows + 1 + 1 + 2 + 1 + 1 + 1;
 int parts_dropped(int height);
 
 // The screen rows of the chain of `bucket` at `width`: the bucket's number on the first, the keys

@@ -7,7 +7,9 @@
 
 #include "view/screen_kind.h"
 
-int chain_rows(int height) { return std::max(1, height - 14 + parts_dropped(height)); }
+int chain_rows(int height) {
+    return std::max(1, height - rows_around_chains + parts_dropped(height));
+}
 
 int parts_dropped(int height) { return (height < 18 ? 1 : 0) + (height < 17 ? 1 : 0); }
 
