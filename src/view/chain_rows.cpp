@@ -320,6 +320,7 @@ const Screen_kind chain_screen{
     lengths_line,
     chain_page,
     "chain",
+    "the bucket count and ",
     {"               next queued one, or open the searched chain",
      "  Up/Down      scroll the chains a row; PgUp/PgDn a screen",
      "  F3           open the searched chain, a key a line, with",

@@ -12,6 +12,7 @@
 #include "console/shown_text.h"
 #include "replies/size_answer.h"
 #include "view/history_file.h"
+#include "view/screen_kind.h"
 
 namespace {
 
@@ -163,8 +164,7 @@ void save(View& view, const std::string& name) {
                        "; no file was changed";
         return;
     }
-    state.notice = (model.scheme == Scheme::chain ? "Saved the bucket count and "
-                                                  : "Saved the slot count, the scheme and ") +
+    state.notice = std::string("Saved ") + screen_kind(model).saved +
                    std::to_string(model.history.size()) +
                    (model.history.size() == 1 ? " command to " : " commands to ") +
                    shown_text(name, state.utf8) + "; replay: hashchain view " + name;

@@ -34,6 +34,7 @@ struct Screen_kind {
     std::vector<Screen_line> (*page)(const Session_model& model, const View_state& state,
                                      int width);
     const char* f3_name;  // what F3 opens, as the footer names it
+    const char* saved;    // what a saved history holds besides its commands
     Help_words help;
 };
 

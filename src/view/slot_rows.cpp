@@ -301,6 +301,7 @@ const Screen_kind slot_screen{
     open_strip_line,
     probes_page,
     "probes",
+    "the slot count, the scheme and ",
     {"               next queued one, or show the last probes",
      "  Up/Down      scroll the slots a row; PgUp/PgDn a screen",
      "  F3           the last search's probes, a line each, with",

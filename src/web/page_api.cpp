@@ -19,7 +19,6 @@
 
 #include "console/number_text.h"
 #include "console/output.h"
-#include "replies/listing.h"
 #include "replies/scheme_words.h"
 #include "replies/size_answer.h"
 #include "table/figures.h"
@@ -131,7 +130,7 @@ PAGE_EXPORT const std::uint32_t* hc_blocks() {
     if (!started) return blocks.data();
     std::vector<bool> node_at(space_size, false);
     const Table t = load_table(model.table);
-    if (model.scheme == Scheme::chain) {
+    if (model.kind->nodes) {
         for (std::uint16_t bucket = 0; bucket < t.size; ++bucket) {
             for_each_in_chain(t, bucket,
                               [&](near_ptr<Node> node) { node_at[node.at - 2u] = true; });
@@ -180,11 +179,7 @@ PAGE_EXPORT const char* hc_listing() {
     std::FILE* file = std::tmpfile();
     if (file == nullptr) return said("");
     open_console(fileno(file));
-    if (model.scheme == Scheme::chain) {
-        list_table(model.table);
-    } else {
-        list_open_table(model.table);
-    }
+    model.kind->list(model.table);
     flush_console();
     std::string text;
     std::rewind(file);
