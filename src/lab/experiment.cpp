@@ -10,52 +10,13 @@
 #include <algorithm>
 #include <string_view>
 
+#include "lab/fill.h"
 #include "lab/misses.h"
 #include "lab/word_probe.h"
 #include "table/figures.h"
 #include "table/heap.h"
 
 namespace {
-
-// A fresh data space and a table of `buckets` holding the words entered in order, up to the
-// first that does not fit, or until `key_limit` distinct keys are stored. Returns the table;
-// `entered` is how many words were entered, `stopped` whether a word did not fit.
-near_ptr<Table> fill(const Experiment& experiment, std::uint16_t buckets, Hash hash,
-                     std::uint32_t& entered, bool& stopped) {
-    reset_written_data_space();
-    const near_ptr<Table> table = make_table(buckets);
-    stopped = false;
-    entered = 0;
-    std::uint32_t keys = 0;
-    const Word_list& words = experiment.words;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (experiment.key_limit != 0 && keys == experiment.key_limit) break;
-        const Access access = try_enter(probe_for(words, words.order[i]), table, hash);
-        if (access.outcome == Access::no_room) {
-            stopped = true;
-            break;
-        }
-        ++entered;
-        keys += access.outcome == Access::added ? 1 : 0;
-    }
-    return table;
-}
-
-// Runs the queries on `table`; the mean tests the dialogue would report, and how many counted.
-double run_queries(near_ptr<Table> table, const Word_list& queries, Hash hash, bool move_to_front,
-                   std::uint32_t& counted) {
-    std::uint64_t tests = 0;
-    counted = 0;
-    for (std::size_t i = 0; i < queries.size(); ++i) {
-        const near_ptr<Node> probe = probe_for(queries, queries.order[i]);
-        const Access access =
-            move_to_front ? try_find_or_enter(probe, table, hash) : try_enter(probe, table, hash);
-        if (access.outcome == Access::no_room) break;
-        tests += static_cast<std::uint64_t>(access.tests);
-        ++counted;
-    }
-    return counted == 0 ? 0.0 : static_cast<double>(tests) / counted;
-}
 
 // The misses of a table whose fill entered the first `entered` words: a search for an absent
 // candidate compares it with every node of its bucket's chain, so it costs that chain's length.
@@ -190,8 +151,9 @@ Row measure(const Experiment& experiment, std::uint16_t buckets, Hash hash, Sche
     row.hash = hash;
     row.step_coprime = true;
     row.words = static_cast<std::uint32_t>(experiment.words.size());
+    const Table_kind& kind = table_kind(Scheme::chain);
     std::uint32_t entered;
-    const near_ptr<Table> table = fill(experiment, buckets, hash, entered, row.out_of_memory);
+    const near_ptr<Table> table = fill(experiment, kind, buckets, hash, entered, row);
 
     const Table t = load_table(table);
     row.table_bytes = block_bytes(near_cast<void>(table)) + block_bytes(near_cast<void>(t.buckets));
@@ -225,10 +187,11 @@ Row measure(const Experiment& experiment, std::uint16_t buckets, Hash hash, Sche
 
     if (experiment.has_queries) {
         row.has_queries = true;
-        row.mtf_tests = run_queries(table, experiment.queries, hash, true, row.queries);
-        bool stopped;
+        row.mtf_tests = run_queries(table, kind, experiment.queries, hash, true, row.queries);
+        // Without move-to-front, on a table filled afresh the same way.
+        Row again{};
         std::uint32_t counted;
-        row.static_tests = run_queries(fill(experiment, buckets, hash, entered, stopped),
+        row.static_tests = run_queries(fill(experiment, kind, buckets, hash, entered, again), kind,
                                        experiment.queries, hash, false, counted);
     }
     return row;

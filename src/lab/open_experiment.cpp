@@ -1,58 +1,17 @@
-// One experiment under open addressing: the fill enters each word as the dialogue does, and
-// stops at the first key the table cannot take, for either cause: its copy does not fit, or its
-// probe sequence meets no free slot. Nothing is ever deleted, so no slot is a tombstone.
+// One experiment under open addressing: the lab's one fill (lab/fill.h) enters each word as the
+// dialogue does, and stops at the first key the table cannot take, for either cause: its copy
+// does not fit, or its probe sequence meets no free slot. Nothing is ever deleted, so no slot is
+// a tombstone.
 #include <limits>
 #include <vector>
 
 #include "lab/bucket_list.h"
 #include "lab/experiment.h"
+#include "lab/fill.h"
 #include "lab/misses.h"
 #include "lab/word_probe.h"
 #include "table/figures.h"
 #include "table/open_figures.h"
-
-namespace {
-
-near_ptr<Table> fill(const Experiment& experiment, std::uint16_t slots, Hash hash, Scheme scheme,
-                     std::uint32_t& entered, Row& row) {
-    reset_written_data_space();
-    const near_ptr<Table> table = make_table(slots);
-    entered = 0;
-    std::uint32_t keys = 0;
-    const Word_list& words = experiment.words;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (experiment.key_limit != 0 && keys == experiment.key_limit) break;
-        const Access access =
-            open_find_or_enter(probe_for(words, words.order[i]), table, hash, scheme);
-        if (access.outcome == Access::no_room || access.outcome == Access::full) {
-            row.out_of_memory = access.outcome == Access::no_room;
-            row.full = access.outcome == Access::full;
-            break;
-        }
-        ++entered;
-        keys += access.outcome == Access::added ? 1 : 0;
-    }
-    return table;
-}
-
-// The queries entered as the dialogue enters them, up to the first the table cannot take.
-void run_queries(near_ptr<Table> table, const Experiment& experiment, Hash hash, Scheme scheme,
-                 Row& row) {
-    row.has_queries = true;
-    row.mtf_tests = std::numeric_limits<double>::quiet_NaN();
-    std::uint64_t tests = 0;
-    const Word_list& queries = experiment.queries;
-    for (std::size_t i = 0; i < queries.size(); ++i) {
-        const Access access =
-            open_find_or_enter(probe_for(queries, queries.order[i]), table, hash, scheme);
-        if (access.outcome == Access::no_room || access.outcome == Access::full) break;
-        tests += static_cast<std::uint64_t>(access.tests);
-        ++row.queries;
-    }
-    row.static_tests = row.queries == 0 ? 0.0 : static_cast<double>(tests) / row.queries;
-}
-
-}  // namespace
 
 Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, Scheme scheme) {
     Row row{};
@@ -61,8 +20,9 @@ Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, S
     row.scheme = scheme;
     row.step_coprime = scheme != Scheme::double_hash || every_step_reaches_every_slot(slots);
     row.words = static_cast<std::uint32_t>(experiment.words.size());
+    const Table_kind& kind = table_kind(scheme);
     std::uint32_t entered;
-    const near_ptr<Table> table = fill(experiment, slots, hash, scheme, entered, row);
+    const near_ptr<Table> table = fill(experiment, kind, slots, hash, entered, row);
 
     const Table t = load_table(table);
     row.table_bytes = block_bytes(near_cast<void>(table)) + block_bytes(near_cast<void>(t.buckets));
@@ -104,6 +64,12 @@ Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, S
     });
     if (row.misses > 0) row.miss_ideal = open_miss_ideal(scheme, row.load);
     // Misses change nothing, so the same table then serves the queries.
-    if (experiment.has_queries) run_queries(table, experiment, hash, scheme, row);
+    // Open addressing never moves a key: the queries run once, and there is no move-to-front
+    // figure.
+    if (experiment.has_queries) {
+        row.has_queries = true;
+        row.mtf_tests = std::numeric_limits<double>::quiet_NaN();
+        row.static_tests = run_queries(table, kind, experiment.queries, hash, false, row.queries);
+    }
     return row;
 }

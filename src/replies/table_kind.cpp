@@ -13,6 +13,10 @@ Access chain_command(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Sch
                     : try_find_or_enter(probe, table, hash, partial);
 }
 
+Access chain_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme) {
+    return try_enter(probe, table, hash);
+}
+
 Search_record chain_search(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme,
                            bool deleting, Partial_node partial) {
     return record_chain_search(probe, table, hash, deleting, partial);
@@ -23,6 +27,10 @@ Access open_command(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Sche
                     bool deleting, Partial_node) {
     return deleting ? open_find_and_delete(probe, table, hash, scheme)
                     : open_find_or_enter(probe, table, hash, scheme);
+}
+
+Access open_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme) {
+    return open_find_or_enter(probe, table, hash, scheme);
 }
 
 Search_record open_search(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme,
@@ -40,21 +48,14 @@ std::string open_explain(near_ptr<Node> probe, near_ptr<Table> table, const Sear
     return explain_open_search(probe, table, record, hash);
 }
 
-constexpr Table_kind chaining{Scheme::chain,
-                              true,
-                              chain_command,
-                              chain_search,
-                              chain_explain,
-                              explain_listing,
-                              list_table,
-                              "bucket",
-                              "buckets",
-                              "bucket",
-                              ""};
+constexpr Table_kind chaining{Scheme::chain, true,          chain_command,   chain_enter,
+                              chain_search,  chain_explain, explain_listing, list_table,
+                              "bucket",      "buckets",     "bucket",        ""};
 
 constexpr Table_kind open_kind(Scheme scheme, std::string_view short_name) {
-    return {scheme,          false,  open_command, open_search, open_explain, explain_open_listing,
-            list_open_table, "slot", "slots",      "home slot", short_name};
+    return {scheme,      false,        open_command,         open_enter,
+            open_search, open_explain, explain_open_listing, list_open_table,
+            "slot",      "slots",      "home slot",          short_name};
 }
 
 constexpr Table_kind linear = open_kind(Scheme::linear, "linear");

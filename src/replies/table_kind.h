@@ -20,7 +20,10 @@ struct Table_kind {
     // what is left of a node whose key copy did not fit (chaining).
     Access (*command)(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme,
                       bool deleting, Partial_node partial);
-    // The same with the record of the search.
+    // The item entered alone, as the lab fills a table: a key found stays where it stands (no
+    // move to the front under chaining), an absent one is added.
+    Access (*enter)(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme);
+    // The item command with the record of the search.
     Search_record (*search)(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme,
                             bool deleting, Partial_node partial);
     // The explanation line of a search, from its record, and of a listing.
