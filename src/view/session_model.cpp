@@ -41,12 +41,45 @@ void count_chain(Session_model& model, std::uint16_t bucket, int change) {
     model.keys = static_cast<std::uint32_t>(static_cast<int>(model.keys) + change);
 }
 
-// The running figures of chaining that a command changes (open addressing's are taken with the
-// heap, once the step shown is reached).
-void count_access(Session_model& model, const Access& access) {
-    if (!model.kind->nodes) return;
+// Chaining's running figures, which each command changes.
+void count_chain_access(Session_model& model, const Access& access) {
     if (access.outcome == Access::added) count_chain(model, access.bucket, +1);
     if (access.outcome == Access::deleted) count_chain(model, access.bucket, -1);
+}
+
+void take_slots(Session_model& model);
+
+// A miss compares every key of its chain.
+double chain_miss_mean(const Session_model& model) {
+    std::uint64_t tests = 0;
+    for (std::size_t length = 0; length < model.chains_of_length.size(); ++length) {
+        tests += length * model.chains_of_length[length];
+    }
+    return static_cast<double>(tests) / model.buckets;
+}
+
+double slot_miss_mean(const Session_model& model) {
+    return static_cast<double>(model.miss_sum) / model.buckets;
+}
+
+// How the model keeps each kind's figures: chaining's after each command, from what it reports;
+// open addressing's once the step shown is reached, from the slots (take_slots).
+struct Model_figures {
+    void (*after_command)(Session_model& model, const Access& access);
+    void (*after_step)(Session_model& model);
+    double (*mean_miss)(const Session_model& model);
+};
+
+constexpr Model_figures chain_figures{count_chain_access, [](Session_model&) {}, chain_miss_mean};
+constexpr Model_figures slot_figures_kept{[](Session_model&, const Access&) {}, take_slots,
+                                          slot_miss_mean};
+
+const Model_figures& figures_of(const Session_model& model) {
+    return model.kind->nodes ? chain_figures : slot_figures_kept;
+}
+
+void count_access(Session_model& model, const Access& access) {
+    figures_of(model).after_command(model, access);
 }
 
 // The table's own operation for a command, of the table's kind, and the running figures it
@@ -142,7 +175,7 @@ void take_heap(Session_model& model) {
         }
     });
     model.largest_free = largest_free_block();
-    if (!model.kind->nodes) take_slots(model);
+    figures_of(model).after_step(model);
 }
 
 }  // namespace
@@ -213,13 +246,7 @@ std::uint32_t empty_chains(const Session_model& model) { return model.chains_of_
 
 double mean_miss_tests(const Session_model& model) {
     if (model.buckets == 0) return 0.0;
-    if (!model.kind->nodes) return static_cast<double>(model.miss_sum) / model.buckets;
-    // A miss compares every key of its chain.
-    std::uint64_t tests = 0;
-    for (std::size_t length = 0; length < model.chains_of_length.size(); ++length) {
-        tests += length * model.chains_of_length[length];
-    }
-    return static_cast<double>(tests) / model.buckets;
+    return figures_of(model).mean_miss(model);
 }
 
 std::uint32_t longest_chain(const Session_model& model) {
