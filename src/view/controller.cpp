@@ -168,7 +168,7 @@ void save(View& view, const std::string& name) {
                    std::to_string(model.history.size()) +
                    (model.history.size() == 1 ? " command to " : " commands to ") +
                    shown_text(name, state.utf8) + "; replay: hashchain view " + name;
-    const std::string dialogue = dialogue_replay(name, model.hash, model.scheme);
+    const std::string dialogue = dialogue_replay(name, model.hash, model.scheme, model.history);
     if (!dialogue.empty()) state.notice += ", or " + dialogue;
 }
 
@@ -243,7 +243,7 @@ void submit(View& view) {
             // The next queued command is predicted too, when the quiz is on.
             if (state.quiz && model.shown == model.history.size() &&
                 ask(view, model.queued.front())) {
-                model.queued.erase(model.queued.begin());
+                take_queued(model);
                 return;
             }
             step_forward(model);
@@ -381,7 +381,7 @@ void step_or_move(View& view, Key key) {
 
 // Up, Down, PgUp, PgDn: the chains by a row or a screen.
 void scroll(View& view, Key key) {
-    const int page = chain_rows(view.height);
+    const int page = chains_shown(view.model, view.width, view.height, view.state.utf8);
     const int rows = key == Key::up        ? -1
                      : key == Key::down    ? 1
                      : key == Key::page_up ? -page

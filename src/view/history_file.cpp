@@ -20,8 +20,12 @@ std::string size_line(std::uint16_t buckets, Hash hash, Scheme scheme) {
            (open ? ", scheme " + std::string(scheme_name(scheme)) : "");
 }
 
-std::string dialogue_replay(const std::string& name, Hash hash, Scheme scheme) {
+std::string dialogue_replay(const std::string& name, Hash hash, Scheme scheme,
+                            const std::vector<std::string>& commands) {
     if (hash == Hash::fnv1a) return {};
+    for (const std::string& command : commands) {
+        if (command[0] == caption_mark) return {};
+    }
     return "hashchain " +
            (scheme == Scheme::chain ? std::string()
                                     : "--scheme " + std::string(scheme_name(scheme)) + " ") +
@@ -83,6 +87,8 @@ void read_lesson_lines(Input& input, Lesson& lesson) {
     char line[line_size];
     std::size_t length;
     bool first = true;
+    std::string caption;        // in effect for the commands that follow
+    bool caption_open = false;  // the line before was a caption line
     std::size_t number = 0;
     // As the dialogue reads a script: the lesson ends at its first empty line.
     while (read_line(input, line, length)) {
@@ -97,13 +103,29 @@ void read_lesson_lines(Input& input, Lesson& lesson) {
             }
             break;
         }
-        const std::string command(line, length);
+        std::string command(line, length);
+        if (command[0] == caption_mark) {
+            // "# text": the text, joined to the caption above it when it has one.
+            std::string_view text = std::string_view(command).substr(1);
+            if (!text.empty() && text[0] == ' ') text.remove_prefix(1);
+            if (!caption_open) caption.clear();
+            if (!caption.empty() && !text.empty()) caption += ' ';
+            caption += text;
+            caption_open = true;
+            continue;
+        }
+        caption_open = false;
         if (first && parse_size_line(command, lesson.buckets, lesson.hash, lesson.scheme)) {
             first = false;
             continue;
         }
         first = false;
+        if (std::string_view(command).substr(0, escaped_caption_mark.size()) ==
+            escaped_caption_mark) {
+            command.erase(0, 1);
+        }
         lesson.commands.push_back(command);
+        lesson.captions.push_back(caption);
     }
 }
 
@@ -144,7 +166,10 @@ std::string lesson_opened(const std::string& name, const Lesson& lesson) {
 std::string save_history(const std::string& name, std::uint16_t buckets, Hash hash, Scheme scheme,
                          const std::vector<std::string>& commands) {
     std::string text = size_line(buckets, hash, scheme) + "\n";
-    for (const std::string& command : commands) text += command + "\n";
+    for (const std::string& command : commands) {
+        // A key that begins with "#" would read back as a caption.
+        text += (command[0] == caption_mark ? "\\" : "") + command + "\n";
+    }
     Output_place place;
     if (!find_output_place(name, place)) return std::strerror(errno);
     // The view's own terminal is where it draws: a history written there would be lost in the

@@ -15,8 +15,16 @@
 // The file a history is saved to when no name is given: the view's default, and the page's.
 inline constexpr std::string_view history_file_name = "hashchain-session.txt";
 
+// A lesson's lines: a line that begins with "#" is a caption, said while the commands after it
+// are stepped through (consecutive caption lines are one caption); a line that begins with "\\#"
+// is the command after its backslash, a key that begins with "#"; every other line is a command.
+inline constexpr char caption_mark = '#';
+inline constexpr std::string_view escaped_caption_mark = "\\#";
+
 struct Lesson {
     std::vector<std::string> commands;
+    // The caption in effect for each command (the last one before it), empty where none is.
+    std::vector<std::string> captions;
     // The line number of the empty line that ended the lesson when lines follow it, which are
     // not read (as the dialogue ends at it); 0 when the lesson ran to the end of its file.
     std::size_t ended_at = 0;
@@ -42,8 +50,10 @@ std::string size_line(std::uint16_t buckets, Hash hash, Scheme scheme = Scheme::
 
 // The dialogue's command that replays a history saved as `name`, "hashchain --scheme linear <
 // NAME"; empty for an FNV-1a table, since the dialogue hashes by byte sum alone and would replay
-// its commands with other buckets and other tests.
-std::string dialogue_replay(const std::string& name, Hash hash, Scheme scheme);
+// its commands with other buckets and other tests; empty too when a command begins with "#",
+// which the file holds as "\\#" and the dialogue would read with its backslash.
+std::string dialogue_replay(const std::string& name, Hash hash, Scheme scheme,
+                            const std::vector<std::string>& commands);
 
 // Whether `line` is a size line as size_line writes it, and what it says.
 bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash, Scheme& scheme);

@@ -327,7 +327,8 @@ void add_chains(Screen& screen, const Session_model& model, const View_state& st
     const std::uint32_t above = first + (state.first_part > 0 && first < model.buckets ? 1 : 0);
     screen.push_back(
         rule_saying(above == 0 ? "" : " " + rows_word(model, above) + " above: Up, PgUp ", width));
-    const auto end = screen.size() + static_cast<std::size_t>(chain_rows(height));
+    const auto end =
+        screen.size() + static_cast<std::size_t>(chains_shown(model, width, height, state.utf8));
     std::uint32_t bucket = state.first_row;
     std::uint32_t part = state.first_part;
     std::uint32_t whole_to = bucket;  // the buckets before this one are shown to their end
@@ -461,6 +462,9 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
         while (static_cast<int>(screen.size()) < height - 3) screen.push_back({});
     } else {
         screen.push_back(title_line(model, width));
+        for (const std::string& row : caption_lines(model, width, height, state.utf8)) {
+            screen.push_back(whole(" " + row, width, Style::good));
+        }
         add_chains(screen, model, state, width, height);
         add_last_command(screen, model, state, width);
         screen.push_back(screen_kind(model).figures_line(model, width));
@@ -486,4 +490,17 @@ std::vector<Screen_line> chain_lines(const Session_model& model, std::uint16_t b
 
 const Screen_kind& screen_kind(const Session_model& model) {
     return model.kind->nodes ? chain_screen : slot_screen;
+}
+
+std::vector<std::string> caption_lines(const Session_model& model, int width, int height,
+                                       bool utf8) {
+    const std::string& caption = caption_shown(model);
+    if (caption.empty()) return {};
+    const auto most = static_cast<std::size_t>(std::clamp(chain_rows(height) - 2, 0, 3));
+    const auto room = static_cast<std::size_t>(std::max(10, width - 2));
+    return rows_of(shown_text(caption, utf8), room, most, utf8);
+}
+
+int chains_shown(const Session_model& model, int width, int height, bool utf8) {
+    return chain_rows(height) - static_cast<int>(caption_lines(model, width, height, utf8).size());
 }

@@ -48,6 +48,15 @@ inline constexpr std::size_t longest_key_shown = 20;
 // below 18 lines, the chain-length strip too below 17).
 int chain_rows(int height);
 
+// A lesson's caption as the screen shows it under the title, its own rows: wrapped to the width,
+// three rows at most (the last cut with an ellipsis when it needs more), and never so many that
+// fewer than two rows of chains are left.
+std::vector<std::string> caption_lines(const Session_model& model, int width, int height,
+                                       bool utf8);
+
+// The rows of chains shown: chain_rows(height), less the caption's.
+int chains_shown(const Session_model& model, int width, int height, bool utf8);
+
 // The screen's rows around the chains, from the top: the title, the rules above and below the
 // chains, the last command's rows, the figures, the strip, the heap's bar and legend, the rule,
 // the input line and the footer. chain_rows has the rest.

@@ -51,7 +51,8 @@ void last_top(const Session_model& model, int width, int height, bool utf8, std:
               std::uint32_t& part) {
     bucket = model.buckets - 1u;
     part = rows_of(model, bucket, width, utf8) - 1;
-    move_position(model, bucket, part, -(chain_rows(height) - 1), width, utf8);
+    move_position(model, bucket, part, -(chains_shown(model, width, height, utf8) - 1), width,
+                  utf8);
 }
 
 bool before(std::uint32_t bucket_a, std::uint32_t part_a, std::uint32_t bucket_b,
@@ -78,7 +79,8 @@ void bring_into_view(View_state& state, const Session_model& model, std::uint16_
     std::uint32_t at = state.first_row;
     std::uint32_t part = state.first_part;
     if (state.first_row >= model.buckets) at = part = 0;
-    for (int row = 0; row < chain_rows(height); ++row) {
+    const int shown = chains_shown(model, width, height, state.utf8);
+    for (int row = 0; row < shown; ++row) {
         if (at == bucket && part == 0) return;
         const std::uint32_t was = at;
         const std::uint32_t was_part = part;
@@ -88,7 +90,6 @@ void bring_into_view(View_state& state, const Session_model& model, std::uint16_
     // Otherwise its first row goes a third of the way down, as far as the ends allow.
     state.first_row = bucket;
     state.first_part = 0;
-    move_position(model, state.first_row, state.first_part, -(chain_rows(height) / 3), width,
-                  state.utf8);
+    move_position(model, state.first_row, state.first_part, -(shown / 3), width, state.utf8);
     scroll_chains(state, model, 0, width, height);
 }

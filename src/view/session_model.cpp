@@ -186,6 +186,7 @@ void start_model(Session_model& model, std::uint16_t buckets, Hash hash, Scheme 
     model.scheme = scheme;
     model.kind = &table_kind(scheme);
     model.history.clear();
+    model.captions.clear();
     model.shown = 0;
     show_step(model, 0);
 }
@@ -217,6 +218,9 @@ void run_command(Session_model& model, const std::string& command) {
     if (kept.empty()) return;
     model.history.resize(model.shown);
     model.history.push_back(kept);
+    model.captions.resize(model.shown);
+    model.captions.push_back(std::move(model.next_caption));
+    model.next_caption.clear();
     model.last = apply_command(model, model.history.back());
     model.shown = model.history.size();
     take_heap(model);
@@ -236,10 +240,28 @@ bool step_forward(Session_model& model) {
         return true;
     }
     if (model.queued.empty()) return false;
-    const std::string next = model.queued.front();
-    model.queued.erase(model.queued.begin());
-    run_command(model, next);
+    run_command(model, take_queued(model));
     return true;
+}
+
+std::string take_queued(Session_model& model) {
+    std::string next = model.queued.front();
+    model.queued.erase(model.queued.begin());
+    model.next_caption.clear();
+    if (!model.queued_captions.empty()) {
+        model.next_caption = std::move(model.queued_captions.front());
+        model.queued_captions.erase(model.queued_captions.begin());
+    }
+    return next;
+}
+
+const std::string& caption_shown(const Session_model& model) {
+    static const std::string none;
+    if (model.shown == model.history.size() && !model.queued.empty()) {
+        return model.queued_captions.empty() ? none : model.queued_captions.front();
+    }
+    return model.shown > 0 && model.shown <= model.captions.size() ? model.captions[model.shown - 1]
+                                                                   : none;
 }
 
 std::uint32_t empty_chains(const Session_model& model) { return model.chains_of_length[0]; }

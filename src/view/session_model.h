@@ -33,7 +33,12 @@ struct Session_model {
     std::vector<std::string> history;  // the commands run, oldest first
     std::size_t shown = 0;             // the table stands after the first `shown` of them
     std::vector<std::string> queued;   // commands of a lesson file not yet run, next first
-    Step last{};                       // the command that made the table what it is (shown > 0)
+    // A lesson's captions: of each queued command (missing ones are empty), of each command of
+    // the history, and of the queued command taken off the queue and not yet run.
+    std::vector<std::string> queued_captions;
+    std::vector<std::string> captions;
+    std::string next_caption;
+    Step last{};  // the command that made the table what it is (shown > 0)
     // Figures kept up to date as commands run: under chaining, the length of every chain and how
     // many chains have each length (left as a fresh table has them under open addressing); under
     // both, the keys and the sum over keys of the tests to find each once.
@@ -82,6 +87,14 @@ std::uint16_t home_of(const Session_model& model, const std::string& command);
 // drops what was undone once something new is typed. What is run, shown and saved is
 // kept_command(command); when that is empty (the command begins with a NUL), nothing is run.
 void run_command(Session_model& model, const std::string& command);
+
+// Takes the next queued command off the queue, its caption kept for when it runs.
+std::string take_queued(Session_model& model);
+
+// The caption to show: at the end of the history with commands queued, the next one's (it says
+// what is about to be stepped through); else the caption the step shown ran under. Empty when
+// there is none.
+const std::string& caption_shown(const Session_model& model);
 
 // One step back or forward through the history; forward past its end runs the next queued
 // command. False when there is nothing to step to.

@@ -302,6 +302,7 @@ int run_view(const View_options& options) {
     const std::string opened =
         options.lesson.empty() ? std::string() : lesson_opened(shown_text(options.lesson), lesson);
     view.model.queued = std::move(lesson.commands);
+    view.model.queued_captions = std::move(lesson.captions);
     // A saved history names its table; the command line's --buckets, when given, comes first.
     std::uint16_t buckets = options.buckets;
     Hash hash = options.hash;

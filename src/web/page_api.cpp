@@ -163,6 +163,7 @@ PAGE_EXPORT const char* hc_lesson(const char* bytes, int length) {
     }
     if (!started) return refused("start a table first: the file names no size");
     model.queued = std::move(lesson.commands);
+    model.queued_captions = std::move(lesson.captions);
     Json_writer json;
     json.open_object().name("ok").boolean(true);
     json.name("commands").number(static_cast<long long>(model.queued.size()));
@@ -196,7 +197,9 @@ PAGE_EXPORT const char* hc_listing() {
 PAGE_EXPORT const char* hc_history() {
     if (!started) return said("");
     std::string text = size_line(model.buckets, model.hash, model.scheme) + "\n";
-    for (const std::string& command : model.history) text += command + "\n";
+    for (const std::string& command : model.history) {
+        text += (command[0] == caption_mark ? "\\" : "") + command + "\n";
+    }
     return said(text);
 }
 
@@ -204,7 +207,8 @@ PAGE_EXPORT int hc_history_length() { return static_cast<int>(answer.size()); }
 
 // The dialogue's command that replays the saved history as FILE, or nothing where it cannot.
 PAGE_EXPORT const char* hc_dialogue_replay() {
-    return said(started ? dialogue_replay("FILE", model.hash, model.scheme) : std::string());
+    return said(started ? dialogue_replay("FILE", model.hash, model.scheme, model.history)
+                        : std::string());
 }
 
 }  // extern "C"
