@@ -73,6 +73,9 @@ function shown(page, next) {
   const searched = last && !last.listing;
   if (searched) bringIntoView(page, last.result_row);
   $("title").textContent = s.title;
+  // A lesson's caption: what the steps shown are about.
+  $("caption").textContent = s.caption;
+  $("caption").hidden = s.caption === "";
   $("rows-title").textContent = s.rows_title;
   $("marks-note").hidden = !s.nodes;
   $("slot-note").hidden = s.nodes;

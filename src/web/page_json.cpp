@@ -314,6 +314,7 @@ std::string state_json(const Session_model& model) {
     json.name("hash").words(model.hash == Hash::fnv1a ? "fnv1a" : "sum");
     json.name("scheme").words(scheme_name(model.scheme));
     json.name("title").words(title_of(model));
+    json.name("caption").text(caption_shown(model));
     // The words and parts that differ with the kind of table.
     json.name("place").words(model.kind->start);
     json.name("place_question").words(kind.place_question);
