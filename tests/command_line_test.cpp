@@ -95,6 +95,36 @@ TEST(Command_line, AcceptsWhatGnuProgramsAccept) {
     EXPECT_EQ(twice.out.substr(twice.out.find('\n') + 1, 2), "5,");
 }
 
+// The lessons that ship: listed with the first words of their first captions, within 80
+// columns; opened by name; a name that is none, or a name beside a file, refused in one line.
+TEST(Command_line, ShippedLessonsAreListedAndNamed) {
+    const Run_result listed = run_with_args({"view", "--lessons"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.err, "");
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < listed.out.size();) {
+        const std::size_t end = listed.out.find('\n', at);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_LE(end - at, 79u) << listed.out.substr(at, end - at);
+        at = end + 1;
+        ++lines;
+    }
+    EXPECT_GE(lines, 8u);
+    EXPECT_NE(listed.out.find("tombstones         Under open addressing a delete cannot"),
+              std::string::npos)
+        << listed.out;
+    const Run_result unknown = run_with_args({"view", "--lesson", "nothing-of-the-kind"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err,
+              "hashchain: no lesson is named 'nothing-of-the-kind'; hashchain view --lessons lists "
+              "them\n");
+    const Run_result both = run_with_args({"view", "--lesson", "tombstones", "file.txt"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.err,
+              "hashchain: --lesson and FILE each name a lesson: give one; see 'hashchain "
+              "--help'\n");
+}
+
 TEST(Command_line, HelpAndVersionToAFullDiskSaySo) {
     for (const char* flag : {"--help", "--version"}) {
         const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);

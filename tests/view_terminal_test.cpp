@@ -674,3 +674,34 @@ TEST(View_refused, BadOptionsAndAnUnreadableLesson) {
 }
 
 }  // namespace
+
+// A lesson that ships, opened by name: its caption in rows of its own under the title before its
+// first step and while its commands are stepped through, the next caption once they are done, the
+// caption of the step shown when stepped back; at the smallest screen too.
+TEST_F(View_terminal, AShippedLessonSpeaksWhileItIsSteppedThrough) {
+    for (const auto& [width, height] : {std::pair{80, 24}, std::pair{60, 16}}) {
+        const Pane pane(program + " view --lesson one-bucket", width, height);
+        std::string seen;
+        ASSERT_TRUE(pane.wait_for("Opened one-bucket: 7 commands queued", &seen)) << seen;
+        EXPECT_NE(seen.find(" One bucket is a list: every key goes into the same chain,"),
+                  std::string::npos)
+            << seen;
+        for (int step = 0; step < 3; ++step) pane.keys("Enter");
+        ASSERT_TRUE(pane.wait_for("step 3 of 3", &seen)) << seen;
+        // At the end of the history the next step's caption: dog is to be found.
+        EXPECT_NE(seen.find(" A new key goes to the head, so emu, the last added, is"),
+                  std::string::npos)
+            << seen;
+        EXPECT_NE(seen.find(" 0 | +emu [cat] [dog]"), std::string::npos) << seen;
+        pane.keys("Left");
+        ASSERT_TRUE(pane.wait_for("step 2 of 3 (back)", &seen)) << seen;
+        EXPECT_NE(seen.find(" One bucket is a list"), std::string::npos) << seen;
+        pane.keys("End");
+        pane.type("pear");
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.wait_for("step 4 of 4", &seen)) << seen;
+        EXPECT_EQ(seen.find("One bucket is a list"), std::string::npos) << seen;
+        pane.keys("Escape");
+        ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
+    }
+}

@@ -118,6 +118,8 @@ enum Code : int {
     plot_code,
     quiz_code,
     scheme_code,
+    lesson_code,
+    lessons_code,
 };
 
 constexpr option main_options[] = {
@@ -150,6 +152,8 @@ constexpr option view_options[] = {
     {"hash", required_argument, nullptr, hash_code},
     {"quiz", no_argument, nullptr, quiz_code},
     {"scheme", required_argument, nullptr, scheme_code},
+    {"lesson", required_argument, nullptr, lesson_code},
+    {"lessons", no_argument, nullptr, lessons_code},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -343,6 +347,13 @@ Command parse_view(std::span<const std::string_view> args) {
                 case quiz_code:
                     view.quiz = true;
                     return std::string();
+                case lesson_code:
+                    if (value.empty()) return std::string("--lesson takes a lesson's name");
+                    view.lesson_name = value;
+                    return std::string();
+                case lessons_code:
+                    view.list_lessons = true;
+                    return std::string();
                 case hash_code:
                     if (!parse_hash(value, view.hash)) {
                         return "--hash takes sum or fnv1a, not '" + std::string(value) + "'";
@@ -374,6 +385,9 @@ Command parse_view(std::span<const std::string_view> args) {
         // Standard input is the terminal the view reads its keys from.
         if (operands[0] == "-") return refused("FILE cannot be standard input");
         view.lesson = operands[0];
+    }
+    if (!view.lesson.empty() && !view.lesson_name.empty()) {
+        return refused("--lesson and FILE each name a lesson: give one");
     }
     return command;
 }

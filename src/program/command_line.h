@@ -46,7 +46,7 @@ inline constexpr std::string_view usage_head =
     "                     [--misses FILE] [--csv | --wide] [--svg FILE]\n"
     "                     [--plot WHAT] WORDS\n"
     "       hashchain view [--buckets N] [--hash sum|fnv1a] [--scheme NAME]\n"
-    "                      [--quiz] [FILE]\n"
+    "                      [--quiz] [--lesson NAME | FILE] | --lessons\n"
     "       hashchain --help | --version\n"
     "\n"
     "With no arguments, hashchain asks for a number of buckets, then reads one\n"
@@ -96,7 +96,7 @@ inline constexpr std::string_view lab_usage_lines =
 
 inline constexpr std::string_view view_usage_head =
     "Usage: hashchain view [--buckets N] [--hash sum|fnv1a] [--scheme NAME]\n"
-    "                      [--quiz] [FILE]\n"
+    "                      [--quiz] [--lesson NAME | FILE] | --lessons\n"
     "\n";
 
 inline constexpr std::string_view view_usage_lines =
@@ -108,7 +108,9 @@ inline constexpr std::string_view view_usage_lines =
     "    --buckets N     the table's size, 1 to @MOST@; without it the view asks\n"
     "    --hash NAME     sum (the default) or fnv1a\n"
     "    --scheme NAME   chain (the default), linear, quadratic or double\n"
-    "    --quiz          ask for the tests of each search before it runs (F2)\n";
+    "    --quiz          ask for the tests of each search before it runs (F2)\n"
+    "    --lesson NAME   queue the lesson NAME that ships with the program\n"
+    "    --lessons       list the lessons that ship, each with its first caption\n";
 
 inline constexpr std::string_view usage_tail =
     "  -h, --help        show this help and exit\n"

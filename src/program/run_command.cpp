@@ -8,6 +8,7 @@
 #include "console/output.h"
 #include "dialogue/session.h"
 #include "lab/lab.h"
+#include "view/lesson_files.h"
 #include "view/view.h"
 
 namespace {
@@ -21,6 +22,16 @@ int print(std::string_view text) {
         return 1;
     }
     return 0;
+}
+
+// `view --lessons`: the lessons that ship, a line each.
+int print_lessons() {
+    const std::string folder = lessons_folder();
+    if (folder.empty()) {
+        complain("no lessons are installed (set HASHCHAIN_LESSONS to their folder)");
+        return 2;
+    }
+    return print(lessons_listing(folder));
 }
 
 }  // namespace
@@ -42,6 +53,7 @@ int run_command(const Command& command) {
         case Job::lab:
             return run_lab(command.lab);
         case Job::view:
+            if (command.view.list_lessons) return print_lessons();
             return run_view(command.view);
         case Job::dialogue:
         case Job::explained_dialogue:

@@ -28,6 +28,7 @@
 #include "console/shown_text.h"
 #include "view/controller.h"
 #include "view/history_file.h"
+#include "view/lesson_files.h"
 #include "view/screen.h"
 #include "view/view.h"
 
@@ -298,9 +299,20 @@ int run_view(const View_options& options) {
     View view;
     // As the lab does: a file that cannot be read is said before anything else.
     Lesson lesson;
-    if (!options.lesson.empty() && !read_lesson(options.lesson, lesson)) return 2;
-    const std::string opened =
-        options.lesson.empty() ? std::string() : lesson_opened(shown_text(options.lesson), lesson);
+    std::string file = options.lesson;
+    if (!options.lesson_name.empty()) {
+        file = lesson_file(lessons_folder(), options.lesson_name);
+        if (file.empty()) {
+            complain("no lesson is named '" + shown_text(options.lesson_name) +
+                     "'; hashchain view --lessons lists them");
+            return 2;
+        }
+    }
+    if (!file.empty() && !read_lesson(file, lesson)) return 2;
+    const std::string opened = file.empty() ? std::string()
+                               : options.lesson_name.empty()
+                                   ? lesson_opened(shown_text(file), lesson)
+                                   : lesson_opened(shown_text(options.lesson_name), lesson);
     view.model.queued = std::move(lesson.commands);
     view.model.queued_captions = std::move(lesson.captions);
     // A saved history names its table; the command line's --buckets, when given, comes first.

@@ -13,5 +13,7 @@ struct View_options {
     Hash hash = Hash::sum;
     Scheme scheme = Scheme::chain;  // a lesson's size line names its own when --buckets is absent
     std::string lesson;             // a file of commands to queue, or empty
+    std::string lesson_name;        // a lesson that ships, by name (--lesson), or empty
+    bool list_lessons = false;      // --lessons: list the lessons that ship, and end
     bool quiz = false;
 };
