@@ -2,7 +2,7 @@
 // each answer through the view (view.js), passing the page's state (makePage) to both. The
 // three files are joined into the page's one script at build time, ahead of the engine's own
 // script, so that this can hand the engine its start-up hook.
-/* global Module, makeEngine, makePage, notice, shown, foldExplanation, showResult, layoutRows,
+/* global Module, shippedLessons, makeEngine, makePage, notice, shown, foldExplanation, showResult, layoutRows,
    bringIntoView, drawRows, drawSpace, describeBlock, plural, $ */
 Module.onRuntimeInitialized = function () {
   "use strict";
@@ -162,39 +162,54 @@ Module.onRuntimeInitialized = function () {
     const file = input.files[0];
     if (!file) return;
     file.arrayBuffer().then((buffer) => {
-      const bytes = new Uint8Array(buffer);
-      const lesson = () => page.engine.lesson(bytes);
-      let answer = lesson();
       input.value = "";
-      // A lesson of commands alone, opened from the start screen: on the table the start form
-      // names, as starting it by hand and then opening the lesson would.
-      if (!answer.ok && $("session").hidden && answer.said.startsWith("start a table first")) {
-        const started = page.engine.start($("size").value, $("hash").value, $("scheme").value);
-        if (started.ok) answer = lesson();
-        else answer = { ok: false, said: "the file names no size, and the size field " + started.said.toLowerCase() };
-      }
-      const said = (text, good) => {
-        if ($("session").hidden) {
-          $("start-said").textContent = text;
-          $("start-said").className = "said " + (good ? "good" : "bad");
-        } else {
-          notice(text, good);
-        }
-      };
-      if (!answer.ok) {
-        said("Could not open " + file.name + ": " + answer.said + ".", false);
-        return;
-      }
-      stopReplay(page);
-      showSession(page);
-      shown(page, page.engine.state());
-      notice("Opened " + file.name + ": " + plural(answer.commands, "command") +
-        " queued" + (answer.sized ? ", on the table it names" : ", on a table of the size asked for") +
-        (answer.ended_at ? "; the empty line at line " + answer.ended_at + " ends it, as it ends the dialogue, " +
-          "and what follows is not read" : "") +
-        ". Forward (or Enter on an empty line) runs the next.", answer.ended_at === 0);
+      openLessonBytes(page, file.name, new Uint8Array(buffer));
     });
   }
+  function openLessonBytes(page, name, bytes) {
+    const lesson = () => page.engine.lesson(bytes);
+    let answer = lesson();
+    // A lesson of commands alone, opened from the start screen: on the table the start form
+    // names, as starting it by hand and then opening the lesson would.
+    if (!answer.ok && $("session").hidden && answer.said.startsWith("start a table first")) {
+      const started = page.engine.start($("size").value, $("hash").value, $("scheme").value);
+      if (started.ok) answer = lesson();
+      else answer = { ok: false, said: "the file names no size, and the size field " + started.said.toLowerCase() };
+    }
+    const said = (text, good) => {
+      if ($("session").hidden) {
+        $("start-said").textContent = text;
+        $("start-said").className = "said " + (good ? "good" : "bad");
+      } else {
+        notice(text, good);
+      }
+    };
+    if (!answer.ok) {
+      said("Could not open " + name + ": " + answer.said + ".", false);
+      return;
+    }
+    stopReplay(page);
+    showSession(page);
+    shown(page, page.engine.state());
+    notice("Opened " + name + ": " + plural(answer.commands, "command") +
+      " queued" + (answer.sized ? ", on the table it names" : ", on a table of the size asked for") +
+      (answer.ended_at ? "; the empty line at line " + answer.ended_at + " ends it, as it ends the dialogue, " +
+        "and what follows is not read" : "") +
+      ". Forward (or Enter on an empty line) runs the next.", answer.ended_at === 0);
+  }
+  // The lessons that ship, built into the page: listed on the start screen by name and first
+  // caption, as `hashchain view --lessons` lists them.
+  for (const lesson of shippedLessons) {
+    const option = document.createElement("option");
+    option.value = lesson.name;
+    option.textContent = lesson.name + ": " + page.engine.firstCaption(lesson.text);
+    $("shipped").appendChild(option);
+  }
+  $("shipped-form").addEventListener("submit", (event) => {
+    event.preventDefault();
+    const lesson = shippedLessons.find((one) => one.name === $("shipped").value);
+    if (lesson) openLessonBytes(page, lesson.name, new TextEncoder().encode(lesson.text));
+  });
   $("lesson").addEventListener("change", () => openLesson(page, $("lesson")));
   $("start-lesson").addEventListener("change", () => openLesson(page, $("start-lesson")));
   $("save").addEventListener("click", () => {

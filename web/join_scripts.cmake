@@ -1,5 +1,15 @@
-# Joins the page's scripts (PARTS, in order) into OUT, inside one function that runs at once.
-set(joined "(function () {\n")
+# Joins the page's scripts (PARTS, in order) into OUT, inside one function that runs at once,
+# after the lessons that ship (LESSONS, their files) as `shippedLessons`: a name and a text each.
+set(joined "(function () {\n\"use strict\";\nconst shippedLessons = [\n")
+foreach(lesson IN LISTS LESSONS)
+  get_filename_component(name ${lesson} NAME_WE)
+  file(READ ${lesson} text)
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  string(REPLACE "\n" "\\n" text "${text}")
+  string(APPEND joined "  { name: \"${name}\", text: \"${text}\" },\n")
+endforeach()
+string(APPEND joined "];\n")
 foreach(part IN LISTS PARTS)
   file(READ ${part} text)
   string(APPEND joined "${text}\n")

@@ -172,6 +172,13 @@ PAGE_EXPORT const char* hc_lesson(const char* bytes, int length) {
     return said(json.str());
 }
 
+// The first caption of a lesson's text, or nothing when it has none.
+PAGE_EXPORT const char* hc_first_caption(const char* text) {
+    Lesson lesson;
+    read_lesson_bytes(text, lesson);
+    return said(lesson.captions.empty() ? std::string() : lesson.captions.front());
+}
+
 // "?": the dialogue's own listing of the table as it stands, byte for byte, which the page shows
 // in a box to read and copy. The listing is printed through the console, as the dialogue prints
 // it, into a temporary file (in the page's memory), and read back.

@@ -25,6 +25,8 @@ const std::uint32_t* hc_blocks();
 int hc_block_count();
 // A lesson or saved history from its bytes: {"ok":true,"commands":N,"sized":B,"ended_at":L}.
 const char* hc_lesson(const char* bytes, int length);
+// The first caption of a lesson's text, or nothing.
+const char* hc_first_caption(const char* text);
 // Bytes: the dialogue's listing, the saved history (hc_history_length its length), and the
 // dialogue's command that replays it.
 const char* hc_listing();

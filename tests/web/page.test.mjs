@@ -622,3 +622,24 @@ test("probe notes fit their rows at 360 px", async () => {
   clean(seen);
   await page.close();
 });
+
+// The lessons that ship are on the start screen, each with its first caption; one opened speaks
+// above the table while its commands are stepped through.
+test("a lesson that ships is listed, opened and speaks as it is stepped", async () => {
+  const { page, seen } = await open();
+  const listed = await page.locator("#shipped option").allTextContents();
+  assert.ok(listed.length >= 8, listed.join("\n"));
+  assert.ok(listed.includes("tombstones: Under open addressing a delete cannot empty a slot: a search for a key " +
+    "that was stored past it would stop there too early. The slot becomes a tombstone."), listed.join("\n"));
+  await page.selectOption("#shipped", "tombstones");
+  await page.click("#shipped-open");
+  assert.match(await page.textContent("#notice"), /^Opened tombstones: 6 commands queued, on the table it names/);
+  assert.match(await page.textContent("#title"), /^10 slots, linear probing/);
+  assert.match(await page.textContent("#caption"), /^Under open addressing a delete cannot empty a slot/);
+  for (let step = 0; step < 3; ++step) await page.click("#forward");
+  assert.match(await page.textContent("#caption"), /^dog and god share home slot 4/);
+  await page.click("#back");
+  assert.match(await page.textContent("#caption"), /^Under open addressing/);
+  clean(seen);
+  await page.close();
+});
