@@ -818,7 +818,7 @@ TEST(Completion, OffersTheJobsOptionsValuesAndFiles) {
         {"hashchain lab --",
          "--buckets --hash --scheme --keys --shuffle --queries --misses --csv --wide --svg --plot "
          "--help"},
-        {"hashchain view --", "--buckets --hash --scheme --quiz --help"},
+        {"hashchain view --", "--buckets --hash --scheme --quiz --lesson --lessons --help"},
         {"hashchain lab --scheme \"\"",
          "chain linear quadratic double chain,linear,quadratic,double"},
         {"hashchain view --scheme d", "double"},
