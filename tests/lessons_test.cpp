@@ -3,6 +3,7 @@
 // and every lesson speaks from its first step.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct Lesson_case {
     Scheme scheme;
     std::vector<std::string> refused;  // the commands refused (no room, or full), in order
 };
+
+void PrintTo(const Lesson_case& c, std::ostream* os) { *os << c.name; }
 
 class Shipped_lesson : public ::testing::TestWithParam<Lesson_case> {};
 

@@ -4,6 +4,7 @@
 // sessions; and the marks every screen draws from it.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ struct Chain_case {
     std::int16_t tests;  // in all
     Strings after;       // the chain after, head first
 };
+
+// A failing case is named by its command and what was entered before it.
+void PrintTo(const Chain_case& c, std::ostream* os) {
+    *os << c.command << " after " << c.before.size() << " keys in " << c.buckets << " buckets";
+}
 
 class Chain_record : public ::testing::TestWithParam<Chain_case> {};
 
