@@ -627,6 +627,8 @@ test("probe notes fit their rows at 360 px", async () => {
 // above the table while its commands are stepped through.
 test("a lesson that ships is listed, opened and speaks as it is stepped", async () => {
   const { page, seen } = await open();
+  // The list's long captions stay within the page: nothing to scroll sideways.
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
   const listed = await page.locator("#shipped option").allTextContents();
   assert.ok(listed.length >= 8, listed.join("\n"));
   assert.ok(listed.includes("tombstones: Under open addressing a delete cannot empty a slot: a search for a key " +
