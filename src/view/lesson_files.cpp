@@ -62,7 +62,8 @@ std::string lessons_listing(const std::string& folder) {
     for (const std::string& name : names) {
         Lesson lesson;
         std::string caption;
-        if (read_lesson(lesson_file(folder, name), lesson) && !lesson.captions.empty()) {
+        const std::string file = (std::filesystem::path(folder) / (name + ".txt")).string();
+        if (read_lesson(file, lesson) && !lesson.captions.empty()) {
             caption = lesson.captions.front();
         }
         // The caption's first words, as many as an 80-column line holds.

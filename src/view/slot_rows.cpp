@@ -226,8 +226,7 @@ std::vector<Screen_line> probes_page(const Session_model& model, const View_stat
         add_to(line, head, Style::plain, width);
         if (probe.held == Probe::stored) {
             add_to(line, "[" + shown_text(probe.key, utf8) + "]",
-                   end && probe_met(last.search, i) == "the key" ? Style::found : Style::compared,
-                   width);
+                   i == last.search.key_probe ? Style::found : Style::compared, width);
             add_to(line, "  " + probe_met(last.search, i), Style::plain, width);
         } else {
             add_to(line, probe.held == Probe::empty ? "(empty)" : "(deleted)",
