@@ -83,6 +83,29 @@ struct Chaining {
     static std::string listing_explained(near_ptr<Table> table) { return explain_listing(table); }
 };
 
+// Chaining under rules of its own (--no-mtf, --insert tail): a key found may stay where it
+// stands (kept), and a new one go to the end of its chain. Its own loop, so that the table's own
+// rules are compiled with no test of them.
+struct Ruled_chaining {
+    static constexpr bool open = false;
+    static constexpr bool keeps = true;  // a key found may be kept, not moved
+    Chain_rules rules;
+    Access enter(near_ptr<Table> table) const {
+        return try_find_or_enter_ruled(probe_at, table, Hash::sum, Partial_node::keep, rules);
+    }
+    static Access remove(near_ptr<Table> table) { return find_and_delete(probe_at, table); }
+    Access recorded(near_ptr<Table> table, Explained& explained, bool deleting) const {
+        explained.record =
+            record_chain_search(probe_at, table, Hash::sum, deleting, Partial_node::keep, rules);
+        return explained.record.access;
+    }
+    static std::string explained(near_ptr<Table> table, const Explained& explained) {
+        return explain_search(probe_at, table, explained.record);
+    }
+    static void list(near_ptr<Table> table) { list_table(table); }
+    static std::string listing_explained(near_ptr<Table> table) { return explain_listing(table); }
+};
+
 struct Open_addressing {
     static constexpr bool open = true;  // a found key stays (kept), and a table can be full
     Scheme scheme;
@@ -115,7 +138,9 @@ template <typename Kind>
     const Access access = explained ? kind.recorded(table, *explained, false) : kind.enter(table);
     char* out = reserve(reply_room);
     // What only open addressing can report is tested for only in its loop.
-    if (access.outcome == (Kind::open ? Access::kept : Access::found)) {
+    bool found = access.outcome == (Kind::open ? Access::kept : Access::found);
+    if constexpr (requires { Kind::keeps; }) found = found || access.outcome == Access::kept;
+    if (found) {
         out = copy_text(out, found_start);
         out = copy_item(out, line, length);
         out = copy_text(out, found_after_line);
@@ -196,18 +221,25 @@ void command_loop(Input& input, near_ptr<Table> table, const Kind& kind) {
     }
 }
 
-// The run itself; a failed read or write is reported by run_session.
-int run(Input& input, bool explain, Scheme scheme) {
+// The size question, and the table it makes; false when the input failed.
+bool make_sized_table(Input& input, near_ptr<Table>& table) {
     reset_data_space();
     test_count = 0;
     put(size_question);
     char* answer = text_at(line_at);
     if (!read_line(input, answer)) {
-        if (input.error != 0) return 1;
+        if (input.error != 0) return false;
         // No answer at all reads as an empty one: no digits, so size 0.
         answer[0] = '\0';
     }
-    const near_ptr<Table> table = make_table(parse_size(answer));
+    table = make_table(parse_size(answer));
+    return true;
+}
+
+// The run itself; a failed read or write is reported by run_session.
+int run(Input& input, bool explain, Scheme scheme) {
+    near_ptr<Table> table;
+    if (!make_sized_table(input, table)) return 1;
     if (scheme != Scheme::chain) {
         // Open addressing's slots are the same record and array as chaining's heads.
         const Open_addressing open{scheme};
@@ -226,6 +258,20 @@ int run(Input& input, bool explain, Scheme scheme) {
     return 0;
 }
 
+// Chaining under rules of its own, in a loop of its own, so that the table's own rules are
+// compiled as they were before there were others.
+[[gnu::cold, gnu::noinline]] int run_ruled(Input& input, bool explain, const Chain_rules& rules) {
+    near_ptr<Table> table;
+    if (!make_sized_table(input, table)) return 1;
+    const Ruled_chaining ruled{rules};
+    if (explain) {
+        command_loop<true>(input, table, ruled);
+    } else {
+        command_loop<false>(input, table, ruled);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int run_session(Input& input, bool explain, Scheme scheme) {
@@ -235,6 +281,27 @@ int run_session(Input& input, bool explain, Scheme scheme) {
     int status;
     try {
         status = run(input, explain, scheme);
+    } catch (const Program_end& end) {
+        status = end.status;
+    }
+    flush_console();
+    if (console.failed) {
+        report_output_failure();
+        return 1;
+    }
+    if (input.error != 0) {
+        complain(input_failed, input.error);
+        return 1;
+    }
+    return status;
+}
+
+[[gnu::cold]] int run_ruled_session(Input& input, bool explain, const Chain_rules& rules) {
+    if (rules == Chain_rules{}) return run_session(input, explain);
+    input.prompting = true;
+    int status;
+    try {
+        status = run_ruled(input, explain, rules);
     } catch (const Program_end& end) {
         status = end.status;
     }

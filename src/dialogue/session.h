@@ -12,3 +12,7 @@
 // (explanation.h); without it the output is the plain dialogue's.
 // With `scheme` other than chaining, the table is open addressing by that probe sequence.
 int run_session(Input& input, bool explain = false, Scheme scheme = Scheme::chain);
+
+// The same under chaining with `rules` of its own: whether a key found moves to the head, and
+// where a new key goes. The table's own rules run as run_session runs them.
+int run_ruled_session(Input& input, bool explain, const Chain_rules& rules);

@@ -120,6 +120,8 @@ enum Code : int {
     scheme_code,
     lesson_code,
     lessons_code,
+    no_mtf_code,
+    insert_code,
 };
 
 constexpr option main_options[] = {
@@ -127,6 +129,8 @@ constexpr option main_options[] = {
     {"version", no_argument, nullptr, version_code},
     {"explain", no_argument, nullptr, explain_code},
     {"scheme", required_argument, nullptr, scheme_code},
+    {"no-mtf", no_argument, nullptr, no_mtf_code},
+    {"insert", required_argument, nullptr, insert_code},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -333,6 +337,25 @@ Command parse_lab(std::span<const std::string_view> args) {
     return command;
 }
 
+// --no-mtf and --insert WHERE: empty when `code` is neither or
+// its value is good, else what is wrong. `taken` says whether it was one of them.
+std::string take_rule(Chain_rules& rules, int code, std::string_view value, bool& taken) {
+    taken = code == no_mtf_code || code == insert_code;
+    if (code == no_mtf_code) rules.move_to_front = false;
+    if (code != insert_code) return std::string();
+    if (value == "head" || value == "tail") {
+        rules.at_tail = value == "tail";
+        return std::string();
+    }
+    return "--insert takes head or tail, not '" + std::string(value) + "'";
+}
+
+// The rules are chaining's: open addressing never moves a key, nor chooses where one goes.
+std::string rules_fit(const Chain_rules& rules, Scheme scheme) {
+    if (scheme == Scheme::chain || rules == Chain_rules{}) return std::string();
+    return "--no-mtf and --insert are for chaining: open addressing never moves a key";
+}
+
 Command parse_view(std::span<const std::string_view> args) {
     Command command = job(Command::Job::view);
     View_options& view = command.view;
@@ -417,12 +440,18 @@ Command parse_command_line(int argc, const char* const* argv) {
                 }
                 return std::string();
             }
+            bool taken;
+            const std::string bad = take_rule(command.rules, code, value, taken);
+            if (taken) return bad;
             // --help and --version act at once: whatever follows them is not read.
             acted = code == help_code ? Command::Job::help : Command::Job::version;
             return std::string("stop");
         });
     if (acted != Command::Job::dialogue) return job(acted);
     if (!problem.empty()) return refused(problem);
+    if (const std::string unfit = rules_fit(command.rules, command.scheme); !unfit.empty()) {
+        return refused(unfit);
+    }
     if (!operands.empty()) {
         // A first word that is no option names a job.
         if (operands[0] == args[0]) return refused("unknown command '" + operands[0] + "'");

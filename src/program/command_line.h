@@ -23,6 +23,7 @@ struct Command {
     Lab_options lab;                // for Job::lab
     View_options view;              // for Job::view
     Scheme scheme = Scheme::chain;  // the dialogue's kind of table
+    Chain_rules rules;              // and, under chaining, how it keeps its chains
     std::string problem;            // for Job::bad_usage: what is wrong, in a few words
 };
 
@@ -40,7 +41,7 @@ std::string view_usage_text();
 std::string version_text();
 
 inline constexpr std::string_view usage_head =
-    "Usage: hashchain [--explain] [--scheme NAME]\n"
+    "Usage: hashchain [--explain] [--scheme NAME] [--no-mtf] [--insert tail]\n"
     "       hashchain lab [--buckets LIST] [--hash LIST] [--scheme LIST]\n"
     "                     [--keys N] [--shuffle SEED] [--queries FILE]\n"
     "                     [--misses FILE] [--csv | --wide] [--svg FILE]\n"
@@ -57,7 +58,10 @@ inline constexpr std::string_view usage_head =
     "  --explain         the same dialogue, with lines \"  # ...\" after each search\n"
     "                    and each listing saying what it did\n"
     "  --scheme NAME     chain (separate chaining, the default), or open\n"
-    "                    addressing: linear, quadratic or double (hashing)\n";
+    "                    addressing: linear, quadratic or double (hashing)\n"
+    "  --no-mtf          chaining: a key found stays where it is (no move-to-front)\n"
+    "  --insert WHERE    chaining: a new key goes to the head (the default) or the\n"
+    "                    tail of its chain\n";
 
 inline constexpr std::string_view lab_usage_head =
     "Usage: hashchain lab [--buckets LIST] [--hash LIST] [--scheme LIST]\n"

@@ -34,6 +34,14 @@ int print_lessons() {
     return print(lessons_listing(folder));
 }
 
+// The dialogue under chaining rules of its own (--no-mtf, --insert tail), apart from the run of
+// the table's own rules, so that theirs is compiled as it was before there were others.
+[[gnu::noinline, gnu::cold]] int run_ruled_dialogue(const Command& command) {
+    static Input input;
+    open_input(input, 0);
+    return run_ruled_session(input, command.job == Command::Job::explained_dialogue, command.rules);
+}
+
 }  // namespace
 
 int run_command(const Command& command) {
@@ -57,6 +65,7 @@ int run_command(const Command& command) {
             return run_view(command.view);
         case Job::dialogue:
         case Job::explained_dialogue:
+            if (!(command.rules == Chain_rules{})) return run_ruled_dialogue(command);
             break;
     }
     static Input input;

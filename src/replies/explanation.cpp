@@ -32,12 +32,22 @@ std::string outcome(const Search_record& record) {
     const bool deleting = done == Access::deleted || done == Access::absent;
     const std::string place = std::to_string(record.place);
     if (done == Access::no_room) return std::string(did_not_fit);
-    if (record.place == 0) return std::string(deleting ? nothing_to_delete : added);
-    const std::string where =
-        record.place == 1
-            ? std::string(found_at_head)
-            : "found in place " + place + (deleting ? " and " : ", ") + std::string(moved_to_head);
+    if (record.place == 0) {
+        if (deleting) return std::string(nothing_to_delete);
+        const bool at_tail = !record.chain.empty() && record.after == record.chain.size() + 1;
+        return std::string(at_tail ? added_at_tail : added);
+    }
+    // Found and moved to the head, or (without move-to-front) left where it stood; a delete
+    // moved the key when it counts the test at the head.
+    const bool moved = done == Access::found || (deleting && record.tests > record.access.tests);
+    std::string where = record.place == 1 ? std::string(found_at_head) : "found in place " + place;
+    if (record.place > 1 && moved) {
+        where += (deleting ? " and " : ", ") + std::string(moved_to_head);
+    } else if (record.place > 1 && !deleting) {
+        where += ", " + std::string(stays);
+    }
     if (!deleting) return where;
+    if (!moved) return where + ", " + std::string(deleted_there);
     // The delete finds the key at the head, where the search moved it: one test more.
     return where + ", " + std::string(deleted_there) + " (1 more test, " +
            std::to_string(record.tests) + " in all)";

@@ -37,7 +37,7 @@ template <Hash hash>
     // node before the current one is always the other of the two and is never copied.
     const Key_matcher matcher(key);
     const char first = matcher.first();
-    const auto holds_key = [&](std::size_t node) {
+    const auto holds_key = [&](std::size_t node) __attribute__((always_inline)) {
         // The first byte read at its offset, so that its address is not made until it matches.
         const std::size_t text = read_word(node);
         return static_cast<char>(data_space[text]) == first &&

@@ -13,18 +13,26 @@ std::vector<std::string> chain_keys(near_ptr<Table> table, std::uint16_t bucket)
 }
 
 Search_record record_chain_search(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
-                                  bool deleting, Partial_node partial) {
+                                  bool deleting, Partial_node partial, const Chain_rules& rules) {
     Search_record record;
     record.chain = chain_keys(table, hash_key(probe, table, hash));
-    record.access = deleting ? find_and_delete(probe, table, hash)
-                             : try_find_or_enter(probe, table, hash, partial);
+    const bool own_rules = rules == Chain_rules{};
+    record.access = deleting    ? find_and_delete(probe, table, hash)
+                    : own_rules ? try_find_or_enter(probe, table, hash, partial)
+                                : try_find_or_enter_ruled(probe, table, hash, partial, rules);
     record.place = record.access.place();
     // The search compares the key with each node in turn, up to its own.
     const auto tests = static_cast<std::size_t>(record.access.tests);
     record.compared.assign(
         record.chain.begin(),
         record.chain.begin() + static_cast<std::ptrdiff_t>(std::min(tests, record.chain.size())));
-    record.tests = static_cast<std::int16_t>(record.access.tests +
-                                             (record.access.outcome == Access::deleted ? 1 : 0));
+    const Access::Outcome outcome = record.access.outcome;
+    const bool again = outcome == Access::deleted && rules.move_to_front;
+    record.tests = static_cast<std::int16_t>(record.access.tests + (again ? 1 : 0));
+    record.after = outcome == Access::found  ? 1
+                   : outcome == Access::kept ? record.place
+                   : outcome == Access::added
+                       ? static_cast<std::uint16_t>(rules.at_tail ? record.chain.size() + 1 : 1)
+                       : 0;
     return record;
 }

@@ -5,8 +5,10 @@
 
 Mark chain_mark(const Search_record& record, std::uint32_t place, std::string_view key) {
     const Access::Outcome outcome = record.access.outcome;
-    if (place == 1 && outcome == Access::found) return Mark::found;
-    if (place == 1 && outcome == Access::added) return Mark::added;
+    if (place == record.after && (outcome == Access::found || outcome == Access::kept)) {
+        return Mark::found;
+    }
+    if (place == record.after && outcome == Access::added) return Mark::added;
     // The keys of a chain are distinct: a key compared is known by its text wherever it moved.
     const bool compared =
         std::find(record.compared.begin(), record.compared.end(), key) != record.compared.end();

@@ -26,6 +26,10 @@ struct Search_record {
     // it, from 1 at the head (0 when it was absent). A key found or added is at the head after.
     std::vector<std::string> chain;
     std::uint16_t place = 0;
+    // Chaining: where the key stands after the command, from 1 at the head: the head for a key
+    // moved or added there, its place for one kept, the end for one added at the tail; 0 when it
+    // is not in the table.
+    std::uint16_t after = 0;
 
     // Open addressing: each slot probed as it stood before, up to the one that ended the search,
     // and the probe whose slot held the key (kept, deleted) or took it (added): the first
@@ -39,9 +43,13 @@ struct Search_record {
 };
 
 // Chaining's item command (deleting false: found and moved to the head, or added, as
-// try_find_or_enter with `partial`) or delete (as find_and_delete), with its record.
+// try_find_or_enter with `partial`; under `rules`, as try_find_or_enter_ruled) or delete (as
+// find_and_delete: a key found is unlinked where it stands), with its record. A delete of a key
+// found counts one test more when keys move to the head, as the table's delete finds the key
+// where the search moved it.
 Search_record record_chain_search(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
-                                  bool deleting, Partial_node partial = Partial_node::keep);
+                                  bool deleting, Partial_node partial = Partial_node::keep,
+                                  const Chain_rules& rules = {});
 
 // Open addressing's item command (as open_find_or_enter) or delete (as open_find_and_delete),
 // with its record, made in the same walk of the probe sequence.
@@ -51,8 +59,11 @@ Search_record record_open_search(near_ptr<Node> probe, near_ptr<Table> table, Ha
 // The command on a table of `scheme`, with its record.
 inline Search_record record_search(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
                                    Scheme scheme, bool deleting,
-                                   Partial_node partial = Partial_node::keep) {
-    if (scheme == Scheme::chain) return record_chain_search(probe, table, hash, deleting, partial);
+                                   Partial_node partial = Partial_node::keep,
+                                   const Chain_rules& rules = {}) {
+    if (scheme == Scheme::chain) {
+        return record_chain_search(probe, table, hash, deleting, partial, rules);
+    }
     return record_open_search(probe, table, hash, scheme, deleting);
 }
 
@@ -66,8 +77,8 @@ enum class Mark : std::uint8_t {
 };
 
 // Chaining: the mark of the key now at `place` (from 1) of the chain the record's search
-// searched: a key found or added is the head, and the keys the search compared before it keep
-// their mark where they now stand.
+// searched: a key found or added where it now stands (`after`), and the keys the search compared
+// before it keep their mark where they now stand.
 Mark chain_mark(const Search_record& record, std::uint32_t place, std::string_view key);
 
 // Open addressing: the mark of slot `slot` after the record's search: the slot that held or took

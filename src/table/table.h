@@ -222,6 +222,14 @@ struct Access {
     }
 };
 
+// How chaining keeps its chains: a key found moved to the head (the table's own rule) or left
+// where it stands, and a new key added at the head (its own) or at the end of its chain.
+struct Chain_rules {
+    bool move_to_front = true;
+    bool at_tail = false;
+    bool operator==(const Chain_rules&) const = default;
+};
+
 // The dialogue's command for an item: found and moved to the head, or added at the head; or
 // no_room when the key is absent and does not fit, with every chain as it stood and a node whose
 // key copy did not fit left as `partial` says.
@@ -240,6 +248,15 @@ Access enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash = Hash::sum)
 // ENTER alone, for a caller that goes on when memory runs out: kept where it stands, added, or
 // no_room.
 Access try_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash = Hash::sum);
+
+// try_find_or_enter under `rules`: found and moved to the head, or kept where it stands without
+// move-to-front; added at the head, or at the end of its chain; or no_room.
+Access try_find_or_enter_ruled(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
+                               Partial_node partial, const Chain_rules& rules);
+
+// try_enter under `rules`: kept where it stands, or added where the rules add; or no_room.
+Access try_enter_ruled(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
+                       const Chain_rules& rules);
 
 // FIND: the node holding the probe's key, moved to the head of its chain, or null.
 // ENTER: the node holding the key where it stands, or a new node at the head of its chain.

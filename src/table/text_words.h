@@ -88,7 +88,7 @@ class Key_matcher {
     char first() const { return first_; }
 
     // Whether `text`, whose first byte is known to be first(), is the same as the key.
-    bool matches_past_first(const char* text) const {
+    [[gnu::always_inline]] bool matches_past_first(const char* text) const {
 #if defined(__SSE2__)
         if (want_ != 0) {
             const auto equal = static_cast<unsigned>(_mm_movemask_epi8(

@@ -21,5 +21,7 @@ int main(int argc, char** argv) {
     }
     static Input input;
     open_input(input, 0);
-    return run_session(input, command.job == Job::explained_dialogue, command.scheme);
+    return command.rules == Chain_rules{}
+               ? run_session(input, command.job == Job::explained_dialogue, command.scheme)
+               : run_ruled_session(input, command.job == Job::explained_dialogue, command.rules);
 }
