@@ -70,7 +70,9 @@ Session_result run_ruled(std::uint16_t size, const Chain_rules& rules,
     Input reader;
     open_input_through_file(reader, input + "\n");
     capture_console();
-    const int status = run_ruled_session(reader, explain, rules);
+    table_rules.chain = rules;
+    const int status = run_chosen_session(reader, explain, Scheme::chain, Hash::sum);
+    table_rules = {};
     return {status, captured_output()};
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "support/case_printing.h"
 #include "support/child_process.h"
 #include "support/lab_model.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -43,6 +45,34 @@ TEST(Command_line, HelpAndVersionGoToStandardOutput) {
               "License MIT: you may use, change and share it; see the file LICENSE.\n"
               "There is NO WARRANTY, to the extent permitted by law.\n");
     EXPECT_EQ(version.err, "");
+}
+
+// Whole-number keys: a line that is no decimal number from 0 to 4294967295 is refused with one
+// line and nothing searched (no test counted, nothing added), and leading zeros are dropped.
+TEST(Command_line, WholeNumberKeysAreReadAndRefused) {
+    const std::string prompt =
+        "(? - Lists all data,  *item - Deletes item,  RETURN - quits)\nSupply an item:  ";
+    const Run_result run = run_with_args(
+        {"--hash", "mod"}, "10\n12a\n-3\n4294967296\n4294967295\n010\n*0012a\n*10\n?\n\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const std::string refused = " is not a whole number from 0 to 4294967295 - nothing searched.\n";
+    EXPECT_EQ(run.out,
+              "How big do you want the table to be? \n" + prompt + "\n12a" + refused + prompt +
+                  "\n-3" + refused + prompt + "\n4294967296" + refused + prompt +
+                  "\nIt took 0 tests to learn 4294967295 was not in the table - will "
+                  "add.\n" +
+                  prompt + "\nIt took 0 tests to learn 10 was not in the table - will add.\n" +
+                  prompt + "\n0012a" + refused + prompt + "10 deleted.\n" + prompt +
+                  "0: \n1: \n2: \n3: \n4: \n5: [4294967295] \n6: \n7: \n8: \n9: \n" + prompt);
+    // Explained, the key is its own hash value, and a refusal has no explanation.
+    const Run_result explained =
+        run_with_args({"--hash=mod", "--scheme", "linear", "--explain"}, "11\n22\nx\n\n");
+    EXPECT_NE(explained.out.find("  # [22] 22 mod 11 = slot 0; probed 0 empty (0 tests): absent, "
+                                 "stored at 0\n"),
+              std::string::npos)
+        << explained.out;
+    EXPECT_NE(explained.out.find("\nx" + refused + prompt), std::string::npos) << explained.out;
 }
 
 // What GNU users expect of a command line, each row the way it is typed.
@@ -192,12 +222,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "--buckets: bucket count 30608 is outside 1 to 30607"},
         Usage_case{{"lab", "--buckets", "9..3", "w"}, "--buckets: the range 9..3 runs backwards"},
         Usage_case{{"lab", "--buckets", "1,x", "w"}, "--buckets: 'x' is not a bucket count"},
-        Usage_case{{"lab", "--hash", "md5", "w"},
-                   "--hash takes sum, fnv1a or both separated by a comma, not 'md5'"},
+        Usage_case{
+            {"lab", "--hash", "md5", "w"},
+            "--hash takes sum, fnv1a or mod, or several separated by commas, each once, not 'md5'"},
         Usage_case{{"lab", "--hash", "sum,sum", "w"},
-                   "--hash takes sum, fnv1a or both separated by a comma, not 'sum,sum'"},
+                   "--hash takes sum, fnv1a or mod, or several separated by commas, each once, not "
+                   "'sum,sum'"},
         Usage_case{{"lab", "--hash", "sum,", "w"},
-                   "--hash takes sum, fnv1a or both separated by a comma, not 'sum,'"},
+                   "--hash takes sum, fnv1a or mod, or several separated by commas, each once, not "
+                   "'sum,'"},
         Usage_case{{"lab", "--keys", "0", "w"},
                    "--keys takes a count from 1 to 1000000000, not '0'"},
         Usage_case{{"lab", "--keys=12x", "w"},
@@ -525,6 +558,50 @@ TEST(Lab, SchemesGiveOneSweepEachAndLeaveChainingAsItWas) {
           "Separate chaining, hash sum:\n\nbuckets  stored",
           "+ the fill met a key whose probe sequence had no free slot", "1/2 (1 + 1/(1 - a))"}) {
         EXPECT_NE(report.out.find(said), std::string::npos) << said << "\n" << report.out;
+    }
+}
+
+// The table's rules in the lab: whole-number keys (a file with a key that is none is refused,
+// naming the line), the offsets of quadratic probing, and chaining's rules in the fill and the
+// queries. One bucket holds a, b, c; the queries look for a three times.
+TEST(Lab, KeepsTheTablesRules) {
+    Temp_folder folder;
+    const std::string keys = folder.path + "/keys.txt";
+    std::ofstream(keys) << "10\n22\n31\n4\n15\n28\n17\n88\n059\n";
+    const Run_result exercise =
+        run_with_args({"lab", "--hash", "mod", "--buckets", "11", "--scheme", "quadratic",
+                       "--quadratic", "1,3", "--csv", keys});
+    EXPECT_EQ(exercise.status, 0) << exercise.err;
+    // Probes to store each key: 1,1,1,1,2,1,4,9,3 (059 is 59): a hit costs those, 23/9 in all.
+    EXPECT_NE(exercise.out.find(",9,0,0.8181818181818182,2,"), std::string::npos) << exercise.out;
+    EXPECT_NE(exercise.out.find("2.5555555555555554"), std::string::npos) << exercise.out;
+    std::ofstream(folder.path + "/bad.txt") << "10\nten\n";
+    const Run_result bad = run_with_args({"lab", "--hash", "mod", folder.path + "/bad.txt"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, "hashchain: " + folder.path +
+                           "/bad.txt: key 2, 'ten', is not a whole number from 0 to 4294967295, as "
+                           "--hash mod takes\n");
+    EXPECT_EQ(bad.out, "");
+
+    const std::string abc = folder.path + "/abc.txt";
+    const std::string aaa = folder.path + "/aaa.txt";
+    std::ofstream(abc) << "a\nb\nc\n";
+    std::ofstream(aaa) << "a\na\na\n";
+    const struct {
+        Args rules;
+        const char* queries;  // the queries' mean tests with the rules, then without moving
+    } cases[] = {
+        {{}, ",3,1.6666666666666667,3\n"},
+        {{"--no-mtf"}, ",3,3,3\n"},
+        {{"--insert", "tail"}, ",3,1,1\n"},
+    };
+    for (const auto& c : cases) {
+        Args args{"lab", "--buckets", "1", "--queries", aaa, "--csv"};
+        args.insert(args.end(), c.rules.begin(), c.rules.end());
+        args.push_back(abc);
+        const Run_result run = run_with_args(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.out.ends_with(c.queries)) << run.out;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogue/session.h"
+#include "replies/scheme_words.h"
 #include "support/capture.h"
 #include "support/heap_model.h"
 #include "support/open_model.h"
@@ -16,6 +17,7 @@
 #include "table/open_table.h"
 #include "table/probe.h"
 #include "table/table_check.h"
+#include "table/table_rules.h"
 
 namespace {
 
@@ -24,10 +26,13 @@ using Model = Open_model;
 const std::string prompt =
     "(? - Lists all data,  *item - Deletes item,  RETURN - quits)\nSupply an item:  ";
 
-// The whole output the model predicts for `commands` in `size` slots.
+// The whole output the model predicts for `commands` in `size` slots, under `rules` and, with
+// `whole`, whole-number keys.
 std::string predicted(std::uint16_t size, Scheme scheme, const std::vector<std::string>& commands,
-                      int& status) {
+                      int& status, const Probe_rules& rules = {}, bool whole = false) {
     Model model(size, scheme);
+    model.rules = rules;
+    model.whole = whole;
     std::string out = "How big do you want the table to be? \n" + prompt;
     status = 0;
     for (const std::string& line : commands) {
@@ -52,6 +57,21 @@ Session_result run_open(std::uint16_t size, Scheme scheme,
     open_input_through_file(reader, input + "\n");
     capture_console();
     const int status = run_session(reader, false, scheme);
+    return {status, captured_output()};
+}
+
+// The same through the dialogue of a chosen hash and rules.
+Session_result run_chosen(std::uint16_t size, Scheme scheme,
+                          const std::vector<std::string>& commands, const Probe_rules& rules,
+                          Hash hash) {
+    std::string input = std::to_string(size) + "\n";
+    for (const std::string& line : commands) input += line + "\n";
+    Input reader;
+    open_input_through_file(reader, input + "\n");
+    capture_console();
+    table_rules.probes = rules;
+    const int status = run_chosen_session(reader, false, scheme, hash);
+    table_rules = {};
     return {status, captured_output()};
 }
 
@@ -122,6 +142,89 @@ TEST(Open_session_cases, AQuadraticSequenceCanMissTheFreeSlots) {
     EXPECT_EQ(run.output, expected);
     EXPECT_NE(run.output.find("the table is full: not added."), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("\n2: \n"), std::string::npos) << "slot 2 stays free";
+}
+
+// Quadratic probing's offset c1·i + c2·i² and double hashing's step q - (h mod q), against the
+// model's definitions: random sessions in tables of prime, power-of-two and other sizes, keys
+// hashed by the byte sum and as whole numbers.
+struct Rules_case {
+    const char* name;
+    Scheme scheme;
+    Probe_rules rules;
+};
+
+void PrintTo(const Rules_case& c, std::ostream* os) { *os << c.name; }
+
+class Open_rules_session : public ::testing::TestWithParam<Rules_case> {};
+
+TEST_P(Open_rules_session, EqualsTheModelOnRandomSessions) {
+    const Rules_case& c = GetParam();
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        std::mt19937 random(seed);
+        const std::uint16_t sizes[] = {1, 2, 3, 7, 8, 10, 11, 16, 50};
+        const std::uint16_t size = sizes[random() % std::size(sizes)];
+        const bool whole = seed % 2 == 0;
+        std::vector<std::string> commands;
+        for (int i = 0; i < 300; ++i) {
+            const auto number = static_cast<std::uint32_t>(random() % (3u * size + 2));
+            const std::string key =
+                whole ? std::to_string(number * 7) : "k" + std::to_string(number);
+            const auto roll = static_cast<unsigned>(random() % 10);
+            commands.push_back(roll < 6 ? key : roll < 9 ? "*" + key : "?");
+        }
+        int status = 0;
+        const std::string expected = predicted(size, c.scheme, commands, status, c.rules, whole);
+        const Session_result run =
+            run_chosen(size, c.scheme, commands, c.rules, whole ? Hash::mod : Hash::sum);
+        EXPECT_EQ(run.status, status) << "seed " << seed;
+        EXPECT_EQ(run.output, expected) << "seed " << seed << ", " << size << " slots";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Open_rules_session,
+    ::testing::Values(Rules_case{"quadratic_1_3", Scheme::quadratic, {true, 1, 3, false}},
+                      Rules_case{"quadratic_0_1", Scheme::quadratic, {true, 0, 1, false}},
+                      Rules_case{"quadratic_5_0", Scheme::quadratic, {true, 5, 0, false}},
+                      Rules_case{"quadratic_2_999999", Scheme::quadratic, {true, 2, 999999, false}},
+                      Rules_case{"double_prime_step", Scheme::double_hash, {false, 0, 0, true}},
+                      Rules_case{"linear_whole", Scheme::linear, {}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// The course's exercise: 10, 22, 31, 4, 15, 28, 17, 88, 59 into 11 slots with h(k) = k mod 11,
+// by linear probing, by quadratic probing with c1 = 1 and c2 = 3, and by double hashing with
+// h2(k) = 1 + (k mod 10), the table's own step at 11 slots. The tables are the known answers.
+TEST(Open_session_cases, TheElevenSlotExerciseGivesTheKnownTables) {
+    const std::vector<std::string> keys = {"10", "22", "31", "4", "15", "28", "17", "88", "59"};
+    const struct {
+        Scheme scheme;
+        Probe_rules rules;
+        const char* table;
+    } cases[] = {
+        {Scheme::linear, {}, "22 88 - - 4 15 28 17 59 31 10"},
+        {Scheme::quadratic, {true, 1, 3, false}, "22 - 88 17 4 - 28 59 15 31 10"},
+        {Scheme::double_hash, {}, "22 - 59 17 4 15 28 88 - 31 10"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> commands = keys;
+        commands.push_back("?");
+        const Session_result run = run_chosen(11, c.scheme, commands, c.rules, Hash::mod);
+        // The listing, one slot a line, read back as the exercise writes a table.
+        const std::size_t at = run.output.rfind("Supply an item:  0: ");
+        ASSERT_NE(at, std::string::npos) << run.output;
+        std::string table;
+        std::size_t line = at + std::string("Supply an item:  ").size();
+        for (int slot = 0; slot < 11; ++slot) {
+            const std::size_t end = run.output.find('\n', line);
+            const std::string text = run.output.substr(line, end - line);
+            const std::size_t open = text.find('[');
+            table += (slot == 0 ? "" : " ") +
+                     (open == std::string::npos ? "-"
+                                                : text.substr(open + 1, text.find(']') - open - 1));
+            line = end + 1;
+        }
+        EXPECT_EQ(table, c.table) << scheme_name(c.scheme);
+    }
 }
 
 }  // namespace

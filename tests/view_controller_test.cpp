@@ -464,9 +464,10 @@ TEST(View_controller, SavingAsksBeforeReplacingAndWritesTheSize) {
     press(view, {Key::text, "y"});
     EXPECT_EQ(view.state.mode, View_state::commands);
     EXPECT_TRUE(view.state.notice_good) << view.state.notice;
-    // The dialogue hashes by byte sum only, so it is not offered as a replay of FNV-1a.
+    // The dialogue replays it with the same hash.
     EXPECT_EQ(view.state.notice, "Saved the bucket count and 3 commands to " + file +
-                                     "; replay: hashchain view " + file);
+                                     "; replay: hashchain view " + file +
+                                     ", or hashchain --hash fnv1a < " + file);
     EXPECT_EQ(file_bytes(file), "10 buckets, hash fnv1a\ndog\npear\n*dog\n");
     EXPECT_EQ(folder.entries(), Strings{"lesson.txt"});
 

@@ -229,6 +229,43 @@ TEST(View_model, SmallTerminalIsToldSo) {
 
 // Random commands through the dialogue and through the view's model leave the same chains, the
 // same heap blocks, and the same replies, up to the first out of memory.
+// Whole-number keys: a command whose key is none is refused and leaves the history as it was;
+// one with leading zeros runs as the number, and is kept so.
+TEST(View_model, WholeNumberKeysAreKeptAsNumbersOrRefused) {
+    Session_model model;
+    start_model(model, 11, Hash::mod, Scheme::linear);
+    run_command(model, "22");
+    for (const char* bad : {"", "12a", "-3", "4294967296", "*x"}) {
+        run_command(model, bad);
+        EXPECT_EQ(model.history, (Strings{"22"})) << bad;
+    }
+    EXPECT_EQ(model.refused, "x is not a whole number from 0 to 4294967295 - nothing searched.");
+    run_command(model, "0033");
+    EXPECT_TRUE(model.refused.empty());
+    EXPECT_EQ(model.history, (Strings{"22", "33"}));
+    // 33 mod 11 = 0, held by 22: it goes on to slot 1.
+    EXPECT_EQ(model.last.search.access.bucket, 0u);
+    EXPECT_EQ(model.last.search.probes.size(), 2u);
+    EXPECT_EQ(model.last.search.probes.back().slot, 1u);
+    EXPECT_EQ(model.last.reply, "It took 1 tests to learn 33 was not in the table - will add.");
+}
+
+// Chaining's rules in the view: a key found stays where it stood and is marked there, a new
+// key goes to the end, and a step back replays under the same rules.
+TEST(View_model, ChainRulesHoldThroughTheHistory) {
+    Session_model model;
+    start_model(model, 1, Hash::sum, Scheme::chain, {{false, true}, {}});
+    for (const char* command : {"a", "b", "c", "b"}) run_command(model, command);
+    EXPECT_EQ(chain_keys(model.table, 0), (Strings{"a", "b", "c"}));
+    EXPECT_EQ(model.last.reply, "b found - it took 2 tests to find it.");
+    EXPECT_EQ(chain_mark(model.last.search, 2, "b"), Mark::found);
+    EXPECT_NE(model.last.explanation.find("found in place 2, where it stays"), std::string::npos)
+        << model.last.explanation;
+    ASSERT_TRUE(step_back(model));
+    EXPECT_EQ(chain_keys(model.table, 0), (Strings{"a", "b", "c"}));
+    EXPECT_EQ(model.last.search.after, 3u) << "c was added at the tail";
+}
+
 TEST(View_model, EqualsTheDialogueOnRandomSessions) {
     for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
         std::mt19937 random(seed);

@@ -281,4 +281,54 @@ TEST(View_open_files, TheSizeLineNamesTheScheme) {
     EXPECT_EQ(lesson.commands, (Strings{"dog", "*dog"}));
 }
 
+// The rules a table keeps are in its size line, each as the command line names it, and only
+// its own kind's rules are read; the dialogue's replay is given the same options.
+TEST(View_open_files, TheSizeLineNamesTheRules) {
+    const struct {
+        const char* line;
+        bool size;
+        Scheme scheme;
+        Table_rules rules;
+        const char* replay;
+    } cases[] = {
+        {"10 buckets, no-mtf", true, Scheme::chain, {{false, false}, {}}, "hashchain --no-mtf < F"},
+        {"10 buckets, hash mod, no-mtf, insert tail",
+         true,
+         Scheme::chain,
+         {{false, true}, {}},
+         "hashchain --hash mod --no-mtf --insert tail < F"},
+        {"11 slots, hash mod, scheme quadratic, quadratic 1,3",
+         true,
+         Scheme::quadratic,
+         {{}, {true, 1, 3, false}},
+         "hashchain --hash mod --scheme quadratic --quadratic 1,3 < F"},
+        {"11 slots, scheme double, step prime",
+         true,
+         Scheme::double_hash,
+         {{}, {false, 0, 0, true}},
+         "hashchain --scheme double --step prime < F"},
+        {"10 buckets, insert tail, no-mtf", false, Scheme::chain, {}, ""},
+        {"10 slots, scheme linear, no-mtf", false, Scheme::chain, {}, ""},
+        {"10 buckets, quadratic 1,3", false, Scheme::chain, {}, ""},
+        {"10 slots, scheme quadratic, quadratic 0,0", false, Scheme::chain, {}, ""},
+        {"10 slots, scheme quadratic, quadratic 1,", false, Scheme::chain, {}, ""},
+        {"10 slots, scheme double, step prime, step prime", false, Scheme::chain, {}, ""},
+        {"10 buckets, insert head", false, Scheme::chain, {}, ""},
+    };
+    for (const auto& c : cases) {
+        std::uint16_t size = 0;
+        Hash hash = Hash::sum;
+        Scheme scheme = Scheme::chain;
+        Table_rules rules;
+        EXPECT_EQ(parse_size_line(c.line, size, hash, scheme, rules), c.size) << c.line;
+        if (!c.size) continue;
+        EXPECT_EQ(scheme, c.scheme) << c.line;
+        EXPECT_TRUE(rules == c.rules) << c.line;
+        EXPECT_EQ(size_line(size, hash, scheme, rules), c.line);
+        EXPECT_EQ(dialogue_replay("F", hash, scheme, rules, {"1"}), c.replay);
+        // Without rules of its own the line is not the table's: the shorter parse refuses it.
+        EXPECT_FALSE(parse_size_line(c.line, size, hash, scheme)) << c.line;
+    }
+}
+
 }  // namespace

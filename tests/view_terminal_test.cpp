@@ -664,7 +664,7 @@ TEST(View_refused, BadOptionsAndAnUnreadableLesson) {
         << buckets.err;
     const Run_result hash = run_with_args({"view", "--hash=md5"});
     EXPECT_EQ(hash.status, 2);
-    EXPECT_NE(hash.err.find("--hash takes sum or fnv1a"), std::string::npos);
+    EXPECT_NE(hash.err.find("--hash takes sum, fnv1a or mod"), std::string::npos);
     const Run_result unreadable = run_with_args({"view", "/nonexistent/lesson.txt"});
     EXPECT_EQ(unreadable.status, 2);
     EXPECT_EQ(unreadable.err, "hashchain: /nonexistent/lesson.txt: No such file or directory\n");

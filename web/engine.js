@@ -7,8 +7,8 @@ function makeEngine(Module) {
     JSON.parse(Module.ccall(name, "string", types || [], args || []));
   const bytes = (name) => Module.ccall(name, "string", [], []);
   return {
-    start: (size, hash, scheme) =>
-      call("hc_start", ["string", "string", "string"], [size, hash, scheme]),
+    start: (size, hash, scheme, rules) =>
+      call("hc_start", ["string", "string", "string", "string"], [size, hash, scheme, rules || ""]),
     sizeHelp: () => bytes("hc_size_help"),
     run: (command) => call("hc_run", ["string"], [command]),
     forward: () => call("hc_forward"),

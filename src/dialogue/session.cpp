@@ -24,6 +24,7 @@
 #include "table/probe.h"
 #include "table/search_record.h"
 #include "table/table.h"
+#include "table/table_rules.h"
 
 namespace {
 
@@ -83,24 +84,25 @@ struct Chaining {
     static std::string listing_explained(near_ptr<Table> table) { return explain_listing(table); }
 };
 
-// Chaining under rules of its own (--no-mtf, --insert tail): a key found may stay where it
+// Chaining as it was chosen (--hash, --no-mtf, --insert tail): a key found may stay where it
 // stands (kept), and a new one go to the end of its chain. Its own loop, so that the table's own
-// rules are compiled with no test of them.
-struct Ruled_chaining {
+// rules and hash are compiled with no test of them.
+struct Chosen_chaining {
     static constexpr bool open = false;
     static constexpr bool keeps = true;  // a key found may be kept, not moved
-    Chain_rules rules;
+    Hash hash;
     Access enter(near_ptr<Table> table) const {
-        return try_find_or_enter_ruled(probe_at, table, Hash::sum, Partial_node::keep, rules);
+        return try_find_or_enter_ruled(probe_at, table, hash, Partial_node::keep,
+                                       table_rules.chain);
     }
-    static Access remove(near_ptr<Table> table) { return find_and_delete(probe_at, table); }
+    Access remove(near_ptr<Table> table) const { return find_and_delete(probe_at, table, hash); }
     Access recorded(near_ptr<Table> table, Explained& explained, bool deleting) const {
-        explained.record =
-            record_chain_search(probe_at, table, Hash::sum, deleting, Partial_node::keep, rules);
+        explained.record = record_chain_search(probe_at, table, hash, deleting, Partial_node::keep,
+                                               table_rules.chain);
         return explained.record.access;
     }
-    static std::string explained(near_ptr<Table> table, const Explained& explained) {
-        return explain_search(probe_at, table, explained.record);
+    std::string explained(near_ptr<Table> table, const Explained& explained) const {
+        return explain_search(probe_at, table, explained.record, hash);
     }
     static void list(near_ptr<Table> table) { list_table(table); }
     static std::string listing_explained(near_ptr<Table> table) { return explain_listing(table); }
@@ -109,24 +111,44 @@ struct Ruled_chaining {
 struct Open_addressing {
     static constexpr bool open = true;  // a found key stays (kept), and a table can be full
     Scheme scheme;
+    Hash hash = Hash::sum;
     Access enter(near_ptr<Table> table) const {
-        return open_find_or_enter(probe_at, table, Hash::sum, scheme);
+        return open_find_or_enter(probe_at, table, hash, scheme);
     }
     Access remove(near_ptr<Table> table) const {
-        return open_find_and_delete(probe_at, table, Hash::sum, scheme);
+        return open_find_and_delete(probe_at, table, hash, scheme);
     }
     Access recorded(near_ptr<Table> table, Explained& explained, bool deleting) const {
-        explained.record = record_open_search(probe_at, table, Hash::sum, scheme, deleting);
+        explained.record = record_open_search(probe_at, table, hash, scheme, deleting);
         return explained.record.access;
     }
-    static std::string explained(near_ptr<Table> table, const Explained& explained) {
-        return explain_open_search(probe_at, table, explained.record);
+    std::string explained(near_ptr<Table> table, const Explained& explained) const {
+        return explain_open_search(probe_at, table, explained.record, hash);
     }
     static void list(near_ptr<Table> table) { list_open_table(table); }
     static std::string listing_explained(near_ptr<Table> table) {
         return explain_open_listing(table);
     }
 };
+
+// Under whole-number keys (--hash mod), whether the item at `item` of `length` bytes is one; if
+// so it is rewritten as the table keeps it (no leading zeros) and `length` follows; if not, the
+// reply says so and nothing is searched. The loops of the table's own hash never call it.
+template <typename Kind>
+bool take_whole_key(const Kind& kind, char* item, std::size_t& length, bool explained) {
+    if (kind.hash != Hash::mod) return true;
+    std::string key;
+    if (whole_number_key(std::string_view(item, length), key)) {
+        std::memcpy(item, key.c_str(), key.size() + 1);
+        length = key.size();
+        return true;
+    }
+    put(not_whole_start);
+    put(std::string_view(item, length));
+    put(not_whole_end);
+    if (!explained) put(help_and_prompt);
+    return false;
+}
 
 // The item found, or added when absent, and the prompt. When it does not fit, the reply still
 // comes first, as the dialogue says "will add" before it tries, and then the program ends
@@ -212,9 +234,23 @@ void command_loop(Input& input, near_ptr<Table> table, const Kind& kind) {
         test_count = 0;
         if (line[0] == '*') {
             const near_ptr<char> item(line_at.at + 1);
+            if constexpr (requires { kind.hash; }) {
+                std::size_t item_length = length - 1;
+                if (!take_whole_key(kind, line + 1, item_length, explained)) {
+                    prompt_after(explained);
+                    continue;
+                }
+                length = item_length + 1;
+            }
             probe_for(item);
             delete_item(kind, table, item, length - 1, explained);
         } else {
+            if constexpr (requires { kind.hash; }) {
+                if (!take_whole_key(kind, line, length, explained)) {
+                    prompt_after(explained);
+                    continue;
+                }
+            }
             probe_for(line_at);
             enter_item(kind, table, length, explained);
         }
@@ -258,16 +294,25 @@ int run(Input& input, bool explain, Scheme scheme) {
     return 0;
 }
 
-// Chaining under rules of its own, in a loop of its own, so that the table's own rules are
+// Chaining as it was chosen, in a loop of its own, so that the table's own rules and hash are
 // compiled as they were before there were others.
-[[gnu::cold, gnu::noinline]] int run_ruled(Input& input, bool explain, const Chain_rules& rules) {
+[[gnu::cold, gnu::noinline]] int run_chosen(Input& input, bool explain, Scheme scheme, Hash hash) {
     near_ptr<Table> table;
     if (!make_sized_table(input, table)) return 1;
-    const Ruled_chaining ruled{rules};
+    if (scheme != Scheme::chain) {
+        const Open_addressing open{scheme, hash};
+        if (explain) {
+            command_loop<true>(input, table, open);
+        } else {
+            command_loop<false>(input, table, open);
+        }
+        return 0;
+    }
+    const Chosen_chaining chosen{hash};
     if (explain) {
-        command_loop<true>(input, table, ruled);
+        command_loop<true>(input, table, chosen);
     } else {
-        command_loop<false>(input, table, ruled);
+        command_loop<false>(input, table, chosen);
     }
     return 0;
 }
@@ -296,12 +341,11 @@ int run_session(Input& input, bool explain, Scheme scheme) {
     return status;
 }
 
-[[gnu::cold]] int run_ruled_session(Input& input, bool explain, const Chain_rules& rules) {
-    if (rules == Chain_rules{}) return run_session(input, explain);
+[[gnu::cold]] int run_chosen_session(Input& input, bool explain, Scheme scheme, Hash hash) {
     input.prompting = true;
     int status;
     try {
-        status = run_ruled(input, explain, rules);
+        status = run_chosen(input, explain, scheme, hash);
     } catch (const Program_end& end) {
         status = end.status;
     }

@@ -13,6 +13,7 @@
 // With `scheme` other than chaining, the table is open addressing by that probe sequence.
 int run_session(Input& input, bool explain = false, Scheme scheme = Scheme::chain);
 
-// The same under chaining with `rules` of its own: whether a key found moves to the head, and
-// where a new key goes. The table's own rules run as run_session runs them.
-int run_ruled_session(Input& input, bool explain, const Chain_rules& rules);
+// The same with the keys hashed by `hash`, and chaining's and the probe sequences' rules as
+// table_rules says (table/table_rules.h). Under Hash::mod a line that is not a whole number is
+// refused with a line saying so, and nothing is searched.
+int run_chosen_session(Input& input, bool explain, Scheme scheme, Hash hash);

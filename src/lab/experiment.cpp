@@ -53,7 +53,9 @@ namespace {
 Miss_candidate candidate(const Word_list& list, std::uint32_t number, std::uint32_t first) {
     // Hashed as the table hashes, from the key buffer.
     const char* text = key_of(probe_for(list, number));
-    return {first, {hash_value(text, Hash::sum), hash_value(text, Hash::fnv1a)}};
+    return {
+        first,
+        {hash_value(text, Hash::sum), hash_value(text, Hash::fnv1a), hash_value(text, Hash::mod)}};
 }
 
 // The hash values by each hash of the candidates `numbers` of `list`, with how many share each:
@@ -92,7 +94,8 @@ void count_values(Experiment& experiment, const Word_list& list, const std::vect
 
 Experiment make_experiment(Word_list words, Word_list* queries, Word_list* misses,
                            std::uint32_t key_limit, const std::vector<Hash>& hashes) {
-    static_assert(static_cast<int>(Hash::sum) == 0 && static_cast<int>(Hash::fnv1a) == 1);
+    static_assert(static_cast<int>(Hash::sum) == 0 && static_cast<int>(Hash::fnv1a) == 1 &&
+                  static_cast<int>(Hash::mod) == 2 && hash_count == 3);
     Experiment experiment;
     experiment.words = std::move(words);
     experiment.has_queries = queries != nullptr;

@@ -69,12 +69,15 @@ struct Row {
     std::vector<Chain> largest_chains;
 };
 
+// How many hashes there are (Hash's values are 0 to hash_count - 1).
+inline constexpr std::size_t hash_count = 3;
+
 // A key that an unsuccessful search may look for and that a fill may also store: the place of
 // its first appearance in the word list, and its hash value by each Hash (its bucket in any
 // table). It is absent from a table whose fill stopped before that place.
 struct Miss_candidate {
     std::uint32_t first_in_words;
-    std::uint32_t hash_values[2];
+    std::uint32_t hash_values[hash_count];
 };
 inline constexpr std::uint32_t no_place = 0xFFFFFFFF;
 
@@ -101,8 +104,8 @@ struct Experiment {
     // Each hash's values either counted (when many candidates share them, as the byte sum's few
     // values are) or listed, sorted, one a candidate (when few do): whichever is smaller. Both are
     // empty for a hash the experiment was not made for.
-    std::vector<Value_count> miss_values[2];
-    std::vector<std::uint32_t> miss_value_list[2];
+    std::vector<Value_count> miss_values[hash_count];
+    std::vector<std::uint32_t> miss_value_list[hash_count];
     std::uint32_t key_limit =
         0;  // the fill stops once this many distinct keys are stored; 0: never
     std::uint32_t distinct_words = 0;  // the word list's distinct keys

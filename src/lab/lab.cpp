@@ -20,6 +20,7 @@
 #include "console/complaint.h"
 #include "console/named_output.h"
 #include "console/output.h"
+#include "console/shown_text.h"
 #include "lab/anagrams.h"
 #include "lab/experiment.h"
 #include "lab/messages.h"
@@ -67,6 +68,26 @@ bool load_words(const std::string& name, Word_list& list, Progress& progress) {
         complain(standard_input ? std::string("standard input") : name, error);
         return false;
     }
+    return true;
+}
+
+// Under whole-number keys (--hash mod), `list` with each key as the table keeps it ("010" is
+// 10); false, said naming the file and the line, when a key is not a whole number.
+bool whole_number_keys(const std::string& name, Word_list& list) {
+    std::vector<std::string> keys;
+    keys.reserve(list.size());
+    for (std::size_t line = 0; line < list.size(); ++line) {
+        std::string key;
+        const std::string_view word = list.word(list.order[line]);
+        if (!whole_number_key(word, key)) {
+            complain((name == "-" ? std::string("standard input") : name) + ": key " +
+                     std::to_string(line + 1) + ", '" + shown_text(std::string(word)) +
+                     "', is not a whole number from 0 to 4294967295, as --hash mod takes");
+            return false;
+        }
+        keys.push_back(std::move(key));
+    }
+    list = word_list_of(keys);
     return true;
 }
 
@@ -126,6 +147,15 @@ int run_sweep(const Lab_options& options, const Chart_place& chart) {
     if (options.shuffle) words = shuffled(words, options.seed);
     if (!options.queries.empty() && !load_words(options.queries, queries, progress)) return 2;
     if (!options.misses.empty() && !load_words(options.misses, misses, progress)) return 2;
+    if (std::find(options.hashes.begin(), options.hashes.end(), Hash::mod) !=
+        options.hashes.end()) {
+        if (!whole_number_keys(options.words, words) ||
+            (!options.queries.empty() && !whole_number_keys(options.queries, queries)) ||
+            (!options.misses.empty() && !whole_number_keys(options.misses, misses))) {
+            return 2;
+        }
+    }
+    table_rules = options.rules;
 
     Sweep sweep{options.words,  options.hashes, !options.queries.empty(),
                 options.misses, options.keys,   {}};

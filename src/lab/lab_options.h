@@ -8,6 +8,7 @@
 
 #include "table/open_table.h"
 #include "table/table.h"
+#include "table/table_rules.h"
 
 // What the chart draws against the bucket count, or, for `load`, the tests of hits and misses
 // against the load of every table.
@@ -33,4 +34,5 @@ struct Lab_options {
     bool wide = false;  // the text table in one piece, every column
     std::string svg;    // the chart's file, empty for none
     Plot plot = Plot::tests;
+    Table_rules rules;  // --no-mtf (the queries), --insert, --quadratic, --step
 };

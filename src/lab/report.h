@@ -38,9 +38,6 @@ inline bool step_shares_a_factor(const Row& row) {
     return row.scheme == Scheme::double_hash && !row.step_coprime;
 }
 
-// "sum" or "fnv1a", as the command line and the CSV name them.
-inline std::string_view hash_name(Hash hash) { return hash == Hash::fnv1a ? "fnv1a" : "sum"; }
-
 // The open-addressing row whose stored keys use the fewest home slots beside what uniform hashing
 // gives them, when that is under nine tenths of it on 200 keys or more (on fewer, chance alone
 // strays so far): the hash crowds the keys, and the searches are long whatever the scheme. Null

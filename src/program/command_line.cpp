@@ -45,8 +45,8 @@ bool parse_choice(std::string_view given, const std::pair<std::string_view, Valu
     return false;
 }
 
-constexpr std::pair<std::string_view, Hash> hash_names[] = {{"sum", Hash::sum},
-                                                            {"fnv1a", Hash::fnv1a}};
+constexpr std::pair<std::string_view, Hash> hash_names[] = {
+    {"sum", Hash::sum}, {"fnv1a", Hash::fnv1a}, {"mod", Hash::mod}};
 constexpr std::pair<std::string_view, Scheme> scheme_names[] = {{"chain", Scheme::chain},
                                                                 {"linear", Scheme::linear},
                                                                 {"quadratic", Scheme::quadratic},
@@ -122,15 +122,25 @@ enum Code : int {
     lessons_code,
     no_mtf_code,
     insert_code,
+    quadratic_code,
+    step_code,
 };
+
+// The options of a table's rules, the same for the dialogue, the view and the lab.
+#define TABLE_RULE_OPTIONS                                           \
+    {"no-mtf", no_argument, nullptr, no_mtf_code},                   \
+        {"insert", required_argument, nullptr, insert_code},         \
+        {"quadratic", required_argument, nullptr, quadratic_code}, { \
+        "step", required_argument, nullptr, step_code                \
+    }
 
 constexpr option main_options[] = {
     {"help", no_argument, nullptr, help_code},
     {"version", no_argument, nullptr, version_code},
     {"explain", no_argument, nullptr, explain_code},
     {"scheme", required_argument, nullptr, scheme_code},
-    {"no-mtf", no_argument, nullptr, no_mtf_code},
-    {"insert", required_argument, nullptr, insert_code},
+    {"hash", required_argument, nullptr, hash_code},
+    TABLE_RULE_OPTIONS,
     {nullptr, 0, nullptr, 0},
 };
 
@@ -147,6 +157,7 @@ constexpr option lab_options[] = {
     {"svg", required_argument, nullptr, svg_code},
     {"plot", required_argument, nullptr, plot_code},
     {"scheme", required_argument, nullptr, scheme_code},
+    TABLE_RULE_OPTIONS,
     {nullptr, 0, nullptr, 0},
 };
 
@@ -158,6 +169,7 @@ constexpr option view_options[] = {
     {"scheme", required_argument, nullptr, scheme_code},
     {"lesson", required_argument, nullptr, lesson_code},
     {"lessons", no_argument, nullptr, lessons_code},
+    TABLE_RULE_OPTIONS,
     {nullptr, 0, nullptr, 0},
 };
 
@@ -225,10 +237,81 @@ std::string read_options(std::span<const std::string_view> args, std::span<const
     return {};
 }
 
+// "C1,C2": two whole numbers up to 1,000,000, not both 0.
+bool parse_constants(std::string_view text, std::uint32_t& c1, std::uint32_t& c2) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return false;
+    const auto number = [](std::string_view digits, std::uint32_t& value) {
+        if (digits.empty() || digits.size() > 7) return false;
+        value = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9') return false;
+            value = value * 10 + static_cast<std::uint32_t>(c - '0');
+        }
+        return value <= 1'000'000;
+    };
+    return number(text.substr(0, comma), c1) && number(text.substr(comma + 1), c2) &&
+           (c1 != 0 || c2 != 0);
+}
+
+// --no-mtf, --insert WHERE, --quadratic C1,C2 and --step NAME: empty when `code` is none of
+// them or its value is good, else what is wrong. `taken` says whether it was one of them.
+std::string take_rule(Table_rules& rules, int code, std::string_view value, bool& taken) {
+    taken =
+        code == no_mtf_code || code == insert_code || code == quadratic_code || code == step_code;
+    switch (code) {
+        case no_mtf_code:
+            rules.chain.move_to_front = false;
+            return {};
+        case insert_code:
+            if (value != "head" && value != "tail") {
+                return "--insert takes head or tail, not '" + std::string(value) + "'";
+            }
+            rules.chain.at_tail = value == "tail";
+            return {};
+        case quadratic_code:
+            if (!parse_constants(value, rules.probes.c1, rules.probes.c2)) {
+                return "--quadratic takes two whole numbers C1,C2 up to 1000000, not both 0, "
+                       "not '" +
+                       std::string(value) + "'";
+            }
+            rules.probes.constants = true;
+            return {};
+        case step_code:
+            if (value != "prime" && value != "plus-one") {
+                return "--step takes prime or plus-one, not '" + std::string(value) + "'";
+            }
+            rules.probes.prime_step = value == "prime";
+            return {};
+        default:
+            return {};
+    }
+}
+
+// Each rule is one kind's: chaining's keep their chains, quadratic probing's and double
+// hashing's their sequences. A rule given for a table that does not have it is refused.
+std::string rules_fit(const Table_rules& rules, const std::vector<Scheme>& schemes) {
+    const auto has = [&](Scheme scheme) {
+        return std::find(schemes.begin(), schemes.end(), scheme) != schemes.end();
+    };
+    if (!(rules.chain == Chain_rules{}) && !has(Scheme::chain)) {
+        return "--no-mtf and --insert are for chaining: open addressing never moves a key";
+    }
+    if (rules.probes.constants && !has(Scheme::quadratic)) {
+        return "--quadratic is for --scheme quadratic";
+    }
+    if (rules.probes.prime_step && !has(Scheme::double_hash)) {
+        return "--step is for --scheme double";
+    }
+    return {};
+}
+
 // The value checks of one lab option; empty when the value is good.
 std::string take_lab_option(Lab_options& lab, int code, std::string_view value,
                             bool& buckets_given) {
-    std::string problem;
+    bool rule = false;
+    std::string problem = take_rule(lab.rules, code, value, rule);
+    if (rule) return problem;
     switch (code) {
         case csv_code:
             lab.csv = true;
@@ -277,7 +360,8 @@ std::string take_lab_option(Lab_options& lab, int code, std::string_view value,
             return {};
         case hash_code:
             if (!parse_hash_list(value, lab.hashes)) {
-                return "--hash takes sum, fnv1a or both separated by a comma, not '" +
+                return "--hash takes sum, fnv1a or mod, or several separated by commas, each "
+                       "once, not '" +
                        std::string(value) + "'";
             }
             return {};
@@ -334,26 +418,13 @@ Command parse_lab(std::span<const std::string_view> args) {
         }
     }
     if (lab.hashes.empty()) lab.hashes = {Hash::sum};
-    return command;
-}
-
-// --no-mtf and --insert WHERE: empty when `code` is neither or
-// its value is good, else what is wrong. `taken` says whether it was one of them.
-std::string take_rule(Chain_rules& rules, int code, std::string_view value, bool& taken) {
-    taken = code == no_mtf_code || code == insert_code;
-    if (code == no_mtf_code) rules.move_to_front = false;
-    if (code != insert_code) return std::string();
-    if (value == "head" || value == "tail") {
-        rules.at_tail = value == "tail";
-        return std::string();
+    const std::vector<Scheme> chaining{Scheme::chain};
+    if (const std::string unfit =
+            rules_fit(lab.rules, lab.schemes.empty() ? chaining : lab.schemes);
+        !unfit.empty()) {
+        return refused(unfit);
     }
-    return "--insert takes head or tail, not '" + std::string(value) + "'";
-}
-
-// The rules are chaining's: open addressing never moves a key, nor chooses where one goes.
-std::string rules_fit(const Chain_rules& rules, Scheme scheme) {
-    if (scheme == Scheme::chain || rules == Chain_rules{}) return std::string();
-    return "--no-mtf and --insert are for chaining: open addressing never moves a key";
+    return command;
 }
 
 Command parse_view(std::span<const std::string_view> args) {
@@ -379,9 +450,16 @@ Command parse_view(std::span<const std::string_view> args) {
                     return std::string();
                 case hash_code:
                     if (!parse_hash(value, view.hash)) {
-                        return "--hash takes sum or fnv1a, not '" + std::string(value) + "'";
+                        return "--hash takes sum, fnv1a or mod, not '" + std::string(value) + "'";
                     }
                     return std::string();
+                case no_mtf_code:
+                case insert_code:
+                case quadratic_code:
+                case step_code: {
+                    bool rule;
+                    return take_rule(view.rules, code, value, rule);
+                }
                 case scheme_code:
                     if (!parse_choice(value, scheme_names, view.scheme)) {
                         return "--scheme takes chain, linear, quadratic or double, not '" +
@@ -412,6 +490,9 @@ Command parse_view(std::span<const std::string_view> args) {
     if (!view.lesson.empty() && !view.lesson_name.empty()) {
         return refused("--lesson and FILE each name a lesson: give one");
     }
+    if (const std::string unfit = rules_fit(view.rules, {view.scheme}); !unfit.empty()) {
+        return refused(unfit);
+    }
     return command;
 }
 
@@ -440,6 +521,12 @@ Command parse_command_line(int argc, const char* const* argv) {
                 }
                 return std::string();
             }
+            if (code == hash_code) {
+                if (!parse_hash(value, command.hash)) {
+                    return "--hash takes sum, fnv1a or mod, not '" + std::string(value) + "'";
+                }
+                return std::string();
+            }
             bool taken;
             const std::string bad = take_rule(command.rules, code, value, taken);
             if (taken) return bad;
@@ -449,7 +536,7 @@ Command parse_command_line(int argc, const char* const* argv) {
         });
     if (acted != Command::Job::dialogue) return job(acted);
     if (!problem.empty()) return refused(problem);
-    if (const std::string unfit = rules_fit(command.rules, command.scheme); !unfit.empty()) {
+    if (const std::string unfit = rules_fit(command.rules, {command.scheme}); !unfit.empty()) {
         return refused(unfit);
     }
     if (!operands.empty()) {

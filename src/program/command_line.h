@@ -23,7 +23,8 @@ struct Command {
     Lab_options lab;                // for Job::lab
     View_options view;              // for Job::view
     Scheme scheme = Scheme::chain;  // the dialogue's kind of table
-    Chain_rules rules;              // and, under chaining, how it keeps its chains
+    Hash hash = Hash::sum;          // the dialogue's hash
+    Table_rules rules;              // and the rules its table keeps
     std::string problem;            // for Job::bad_usage: what is wrong, in a few words
 };
 

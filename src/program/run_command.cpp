@@ -34,12 +34,15 @@ int print_lessons() {
     return print(lessons_listing(folder));
 }
 
-// The dialogue under chaining rules of its own (--no-mtf, --insert tail), apart from the run of
-// the table's own rules, so that theirs is compiled as it was before there were others.
-[[gnu::noinline, gnu::cold]] int run_ruled_dialogue(const Command& command) {
+// The dialogue under a hash or rules of its own (--hash, --no-mtf, --insert tail, --quadratic,
+// --step), apart from the run of the table's own, so that theirs is compiled as it was before
+// there were others.
+[[gnu::noinline, gnu::cold]] int run_chosen_dialogue(const Command& command) {
+    table_rules = command.rules;
     static Input input;
     open_input(input, 0);
-    return run_ruled_session(input, command.job == Command::Job::explained_dialogue, command.rules);
+    return run_chosen_session(input, command.job == Command::Job::explained_dialogue,
+                              command.scheme, command.hash);
 }
 
 }  // namespace
@@ -65,7 +68,9 @@ int run_command(const Command& command) {
             return run_view(command.view);
         case Job::dialogue:
         case Job::explained_dialogue:
-            if (!(command.rules == Chain_rules{})) return run_ruled_dialogue(command);
+            if (command.hash != Hash::sum || !(command.rules == Table_rules{})) {
+                return run_chosen_dialogue(command);
+            }
             break;
     }
     static Input input;

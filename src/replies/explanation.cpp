@@ -16,14 +16,18 @@ namespace {
 
 std::string bracketed(const std::string& key) { return "[" + key + "] "; }
 
-// "[key] byte sum V, V mod M = bucket B; " (or FNV-1a, or slot): how the search found where to
-// begin, the same for both kinds of table.
+// "[key] byte sum V, V mod M = bucket B; " (or FNV-1a, or slot; a whole-number key is its own
+// value: "[22] 22 mod 11 = slot 0; "): how the search found where to begin, the same for both
+// kinds of table.
 std::string hashed(const char* key, Hash hash, std::uint16_t size, std::uint16_t home,
                    std::string_view place) {
     const std::string value = std::to_string(hash_value(key, hash));
-    return std::string(explanation_start) + bracketed(key) +
-           (hash == Hash::sum ? "byte sum " : "FNV-1a ") + value + ", " + value + " mod " +
-           std::to_string(size) + " = " + std::string(place) + " " + std::to_string(home) + "; ";
+    const std::string_view named = hash == Hash::sum     ? "byte sum "
+                                   : hash == Hash::fnv1a ? "FNV-1a "
+                                                         : "";
+    return std::string(explanation_start) + bracketed(key) + std::string(named) +
+           (hash == Hash::mod ? "" : value + ", ") + value + " mod " + std::to_string(size) +
+           " = " + std::string(place) + " " + std::to_string(home) + "; ";
 }
 
 std::string outcome(const Search_record& record) {

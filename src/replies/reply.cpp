@@ -1,6 +1,10 @@
 // The replies put together from their pieces.
 #include "replies/reply.h"
 
+std::string not_whole_reply(std::string_view item) {
+    return std::string(not_whole_start) + std::string(item) + std::string(not_whole_end);
+}
+
 std::string reply_text(const Access& access, std::string_view item) {
     const std::string tests = std::to_string(access.tests);
     std::string text;

@@ -27,6 +27,15 @@ inline constexpr std::string_view deleted_end = " deleted.\n";
 inline constexpr std::string_view not_in_table_start = "\n";
 inline constexpr std::string_view not_in_table_end = " not in table.";
 
+// Whole-number keys (--hash mod), a line that is not one: "\n<item> is not a whole number from 0
+// to 4294967295 - nothing searched.\n"
+inline constexpr std::string_view not_whole_start = "\n";
+inline constexpr std::string_view not_whole_end =
+    " is not a whole number from 0 to 4294967295 - nothing searched.\n";
+
+// That reply put together.
+std::string not_whole_reply(std::string_view item);
+
 // The reply to the search that `access` tells of, for `item` (the line without a leading "*"
 // for a delete), with its line breaks.
 std::string reply_text(const Access& access, std::string_view item);

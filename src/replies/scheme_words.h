@@ -2,9 +2,11 @@
 // them.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "table/open_table.h"
+#include "table/table_rules.h"
 
 inline std::string_view scheme_name(Scheme scheme) {
     switch (scheme) {
@@ -32,4 +34,20 @@ inline std::string_view scheme_title(Scheme scheme) {
             break;
     }
     return "Separate chaining";
+}
+
+// The rules a table of `scheme` keeps where they are not its own, as the command line names them,
+// each after ", ": ", no-mtf", ", insert tail", ", quadratic 1,3", ", step prime"; empty under
+// the table's own. Said after the kind wherever a table is named, and read back from a saved
+// history's size line.
+inline std::string rules_named(Scheme scheme, const Table_rules& rules) {
+    std::string named;
+    if (scheme == Scheme::chain && !rules.chain.move_to_front) named += ", no-mtf";
+    if (scheme == Scheme::chain && rules.chain.at_tail) named += ", insert tail";
+    if (scheme == Scheme::quadratic && rules.probes.constants) {
+        named += ", quadratic " + std::to_string(rules.probes.c1) + "," +
+                 std::to_string(rules.probes.c2);
+    }
+    if (scheme == Scheme::double_hash && rules.probes.prime_step) named += ", step prime";
+    return named;
 }

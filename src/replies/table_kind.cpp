@@ -4,22 +4,26 @@
 
 #include "replies/explanation.h"
 #include "replies/listing.h"
+#include "table/table_rules.h"
 
 namespace {
 
+// Chaining keeps its chains by the run's rules (table/table_rules.h).
 Access chain_command(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme, bool deleting,
                      Partial_node partial) {
-    return deleting ? find_and_delete(probe, table, hash)
-                    : try_find_or_enter(probe, table, hash, partial);
+    if (deleting) return find_and_delete(probe, table, hash);
+    if (table_rules.chain == Chain_rules{}) return try_find_or_enter(probe, table, hash, partial);
+    return try_find_or_enter_ruled(probe, table, hash, partial, table_rules.chain);
 }
 
 Access chain_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme) {
-    return try_enter(probe, table, hash);
+    if (!table_rules.chain.at_tail) return try_enter(probe, table, hash);
+    return try_enter_ruled(probe, table, hash, table_rules.chain);
 }
 
 Search_record chain_search(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme,
                            bool deleting, Partial_node partial) {
-    return record_chain_search(probe, table, hash, deleting, partial);
+    return record_chain_search(probe, table, hash, deleting, partial, table_rules.chain);
 }
 
 // A key copy that does not fit is given back at once under open addressing: there is no node.

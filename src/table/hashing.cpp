@@ -13,6 +13,25 @@ std::uint32_t fnv1a(const char* key) {
     return hash;
 }
 
+std::uint32_t whole_number(const char* key) {
+    std::uint32_t value = 0;
+    for (; *key >= '0' && *key <= '9'; ++key)
+        value = value * 10 + static_cast<std::uint32_t>(*key - '0');
+    return value;
+}
+
+bool whole_number_key(std::string_view text, std::string& key) {
+    if (text.empty()) return false;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > largest_whole_key) return false;
+    }
+    key = std::to_string(value);
+    return true;
+}
+
 std::uint16_t hash_key(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
     return bucket_of(key_of(probe), load_table(table).size, hash);
 }

@@ -64,10 +64,19 @@ Access try_enter_by(near_ptr<Node> probe, near_ptr<Table> table) {
 template <typename Run>
 Access by_hash(Hash hash, Run run) {
     if (hash == Hash::sum) return run(std::integral_constant<Hash, Hash::sum>{});
+    if (hash == Hash::mod) return run(std::integral_constant<Hash, Hash::mod>{});
     return run(std::integral_constant<Hash, Hash::fnv1a>{});
 }
 
 }  // namespace
+
+Access try_find_or_enter_by_mod(near_ptr<Node> probe, near_ptr<Table> table, Partial_node partial) {
+    return access_path::try_find_or_enter_by<Hash::mod>(probe, table, partial);
+}
+
+Access find_and_delete_by_mod(near_ptr<Node> probe, near_ptr<Table> table) {
+    return access_path::find_and_delete_by<Hash::mod>(probe, table);
+}
 
 Access find(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
     return by_hash(hash, [&](auto h) { return find_by<h>(probe, table); });

@@ -8,10 +8,12 @@
 // A key's probe sequence is its home slot, h mod m, and then the slots the scheme gives for
 // i = 1, 2, ..., m - 1: linear (h + i) mod m; quadratic (h + i(i+1)/2) mod m, which reaches every
 // slot when m is a power of two; double hashing (h + i s) mod m with s = 1 + (h mod (m - 1)),
-// which reaches every slot when m is prime. A search compares the key with each slot that holds
-// one (a test each), passes tombstones without a test, and stops at an empty slot, at the key, or
-// after m probes. Nothing moves once stored: a found key stays in its slot, since moving it would
-// break the sequences of the keys stored after it.
+// which reaches every slot when m is prime. The run's rules may give quadratic probing the
+// offset c1·i + c2·i² and double hashing the step q - (h mod q), q the largest prime below m. A
+// search compares the key with each slot that holds one (a test each), passes tombstones without a
+// test, and stops at an empty slot, at the key, or after m probes. Nothing moves once stored: a
+// found key stays in its slot, since moving it would break the sequences of the keys stored after
+// it.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "table/table.h"
+#include "table/table_rules.h"
 
 // The kinds of table: separate chaining, or open addressing by one of three probe sequences.
 enum class Scheme : std::uint8_t { chain, linear, quadratic, double_hash };
@@ -26,12 +29,22 @@ enum class Scheme : std::uint8_t { chain, linear, quadratic, double_hash };
 inline constexpr std::uint16_t empty_slot = 0;
 inline constexpr std::uint16_t deleted_slot = 1;
 
-// Slot `i` of the sequence of a key whose hash value is `h`, in a table of `size` slots.
+// Double hashing's step under the run's rules: 1 + (h mod (m - 1)), or q - (h mod q) with q the
+// largest prime below m (1 where there is none).
+std::uint64_t double_step(std::uint32_t h, std::uint32_t size);
+
+// Slot `i` of the sequence of a key whose hash value is `h`, in a table of `size` slots, under
+// the run's probe rules (table/table_rules.h).
 inline std::uint16_t probe_slot(std::uint32_t h, std::uint32_t i, std::uint32_t size,
                                 Scheme scheme) {
-    const std::uint64_t step = scheme == Scheme::double_hash && size >= 2 ? 1 + h % (size - 1) : 1;
-    const std::uint64_t offset =
-        scheme == Scheme::quadratic ? std::uint64_t{i} * (i + 1) / 2 : std::uint64_t{i} * step;
+    const Probe_rules& rules = table_rules.probes;
+    std::uint64_t offset = i;
+    if (scheme == Scheme::quadratic) {
+        offset = rules.constants ? rules.c1 * offset + rules.c2 * offset * offset
+                                 : offset * (offset + 1) / 2;
+    } else if (scheme == Scheme::double_hash) {
+        offset *= double_step(h, size);
+    }
     return bucket_of_value(static_cast<std::uint32_t>((h % size + offset) % size), size);
 }
 

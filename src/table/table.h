@@ -162,13 +162,30 @@ std::vector<std::string> chain_keys(near_ptr<Table> table, std::uint16_t bucket)
 [[noreturn]] void out_of_memory();
 
 // The functions a bucket can be chosen by. The table's own is the byte sum; the lab and the view
-// can compare it with FNV-1a, which mixes every byte into every bit of the hash. The choice is
-// the caller's, passed to each operation; the dialogue never passes one.
-enum class Hash : std::uint8_t { sum, fnv1a };
+// can compare it with FNV-1a, which mixes every byte into every bit of the hash; and a course's
+// exercises take whole-number keys with h(k) = k (mod), each key a decimal number from 0 to
+// 4,294,967,295 written without leading zeros (whole_number_key makes it so). The choice is the
+// caller's, passed to each operation; the dialogue passes one only when asked.
+enum class Hash : std::uint8_t { sum, fnv1a, mod };
+
+// How each hash is named on the command line, in a saved history and in the lab's reports.
+inline std::string_view hash_name(Hash hash) {
+    return hash == Hash::fnv1a ? "fnv1a" : hash == Hash::mod ? "mod" : "sum";
+}
 
 // 32-bit FNV-1a of the key's bytes: from 2166136261, each byte (unsigned) XORed in, then the
 // hash multiplied by 16777619 modulo 2^32.
 std::uint32_t fnv1a(const char* key);
+
+// The largest whole-number key.
+inline constexpr std::uint32_t largest_whole_key = 4'294'967'295u;
+
+// The value of a key written as a decimal whole number, as whole_number_key leaves it.
+std::uint32_t whole_number(const char* key);
+
+// Whether `text` is a decimal whole number from 0 to largest_whole_key (digits only, leading
+// zeros allowed); if so, `key` is it as the table keeps it, without leading zeros ("010" is 10).
+bool whole_number_key(std::string_view text, std::string& key);
 
 // The bucket rule: a key's hash value modulo the table's size. The one place it is worked out,
 // for the table's searches and for a caller that places one key in many tables (the lab).
@@ -180,13 +197,14 @@ inline std::uint16_t bucket_of_value(std::uint32_t value, std::uint32_t size) {
 // as the first step of every search; with the default the test of `hash` folds away.
 inline std::uint16_t bucket_of(const char* key, std::uint16_t size, Hash hash = Hash::sum) {
     if (hash == Hash::sum) return bucket_of_value(byte_sum(key), size);
+    if (hash == Hash::mod) return bucket_of_value(whole_number(key), size);
     return bucket_of_value(fnv1a(key), size);
 }
 
 // The value whose remainder by a table's size is the key's bucket there, for any size: for a
 // caller that places one key in many tables.
 inline std::uint32_t hash_value(const char* key, Hash hash) {
-    return hash == Hash::sum ? byte_sum(key) : fnv1a(key);
+    return hash == Hash::sum ? byte_sum(key) : hash == Hash::mod ? whole_number(key) : fnv1a(key);
 }
 
 // The bucket of the probe's key: bucket_of the table's size.

@@ -56,6 +56,11 @@ void run(View& view, const std::string& command) {
     const std::size_t first_dropped = model.shown + 1;
     const std::size_t last_dropped = model.history.size();
     run_command(model, command);
+    if (!model.refused.empty()) {
+        view.state.notice = model.refused;
+        view.state.notice_good = false;
+        return;
+    }
     show_searched(view);
     std::string said;
     if (!kept_command(command).empty() && first_dropped <= last_dropped) {
@@ -157,7 +162,7 @@ void save(View& view, const std::string& name) {
     state.mode = View_state::commands;
     const Session_model& model = view.model;
     const std::string problem =
-        save_history(name, model.buckets, model.hash, model.scheme, model.history);
+        save_history(name, model.buckets, model.hash, model.scheme, model.rules, model.history);
     state.notice_good = problem.empty();
     if (!problem.empty()) {
         state.notice = "Could not save to " + shown_text(name, state.utf8) + ": " + problem +
@@ -168,7 +173,8 @@ void save(View& view, const std::string& name) {
                    std::to_string(model.history.size()) +
                    (model.history.size() == 1 ? " command to " : " commands to ") +
                    shown_text(name, state.utf8) + "; replay: hashchain view " + name;
-    const std::string dialogue = dialogue_replay(name, model.hash, model.scheme, model.history);
+    const std::string dialogue =
+        dialogue_replay(name, model.hash, model.scheme, model.rules, model.history);
     if (!dialogue.empty()) state.notice += ", or " + dialogue;
 }
 
@@ -196,7 +202,7 @@ void submit_size(View& view, const std::string& text) {
         view.state.notice = how + "Out of memory: " + std::to_string(size) +
                             " buckets do not fit in the data space";
     } else {
-        start_model(view.model, size, view.model.hash, view.model.scheme);
+        start_model(view.model, size, view.model.hash, view.model.scheme, view.model.rules);
         view.state.notice.clear();
         view.state.mode = View_state::commands;
     }

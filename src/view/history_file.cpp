@@ -13,23 +13,32 @@
 #include "replies/scheme_words.h"
 #include "view/session_model.h"
 
-std::string size_line(std::uint16_t buckets, Hash hash, Scheme scheme) {
+std::string size_line(std::uint16_t buckets, Hash hash, Scheme scheme, const Table_rules& rules) {
     const bool open = scheme != Scheme::chain;
     return std::to_string(buckets) + (open ? " slot" : " bucket") + (buckets == 1 ? "" : "s") +
-           (hash == Hash::fnv1a ? ", hash fnv1a" : "") +
-           (open ? ", scheme " + std::string(scheme_name(scheme)) : "");
+           (hash == Hash::sum ? "" : ", hash " + std::string(hash_name(hash))) +
+           (open ? ", scheme " + std::string(scheme_name(scheme)) : "") +
+           rules_named(scheme, rules);
 }
 
 std::string dialogue_replay(const std::string& name, Hash hash, Scheme scheme,
-                            const std::vector<std::string>& commands) {
-    if (hash == Hash::fnv1a) return {};
+                            const Table_rules& rules, const std::vector<std::string>& commands) {
     for (const std::string& command : commands) {
         if (command[0] == caption_mark) return {};
     }
+    // The rules as options: ", no-mtf, quadratic 1,3" is "--no-mtf --quadratic 1,3".
+    std::string options;
+    const std::string named = rules_named(scheme, rules);
+    for (std::size_t at = 0; at < named.size();) {
+        const std::size_t next = std::min(named.find(", ", at + 2), named.size());
+        options += "--" + named.substr(at + 2, next - at - 2) + " ";
+        at = next;
+    }
     return "hashchain " +
+           (hash == Hash::sum ? std::string() : "--hash " + std::string(hash_name(hash)) + " ") +
            (scheme == Scheme::chain ? std::string()
                                     : "--scheme " + std::string(scheme_name(scheme)) + " ") +
-           "< " + name;
+           options + "< " + name;
 }
 
 namespace {
@@ -43,7 +52,33 @@ bool take(std::string_view& rest, std::string_view part) {
 
 }  // namespace
 
-bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash, Scheme& scheme) {
+bool parse_rules_named(std::string_view text, Scheme scheme, Table_rules& rules) {
+    const std::string_view named = text;
+    if (take(text, ", no-mtf")) rules.chain.move_to_front = false;
+    if (take(text, ", insert tail")) rules.chain.at_tail = true;
+    if (take(text, ", quadratic ")) {
+        const auto number = [&](std::uint32_t& value) {
+            std::size_t digits = 0;
+            value = 0;
+            while (digits < text.size() && digits < 7 && text[digits] >= '0' &&
+                   text[digits] <= '9') {
+                value = value * 10 + static_cast<std::uint32_t>(text[digits] - '0');
+                ++digits;
+            }
+            text.remove_prefix(digits);
+            return digits > 0 && value <= 1'000'000;
+        };
+        if (!number(rules.probes.c1) || !take(text, ",") || !number(rules.probes.c2)) return false;
+        if (rules.probes.c1 == 0 && rules.probes.c2 == 0) return false;
+        rules.probes.constants = true;
+    }
+    if (take(text, ", step prime")) rules.probes.prime_step = true;
+    // What is left is no rule, and a rule is only its own scheme's.
+    return text.empty() && rules_named(scheme, rules) == named;
+}
+
+bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash, Scheme& scheme,
+                     Table_rules& rules) {
     std::size_t digits = 0;
     while (digits < line.size() && digits < 6 && line[digits] >= '0' && line[digits] <= '9') {
         ++digits;
@@ -59,6 +94,8 @@ bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash
     if (take(rest, ", hash ")) {
         if (take(rest, "fnv1a")) {
             said_hash = Hash::fnv1a;
+        } else if (take(rest, "mod")) {
+            said_hash = Hash::mod;
         } else if (!take(rest, "sum")) {
             return false;
         }
@@ -66,16 +103,20 @@ bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash
     Scheme said_scheme = Scheme::chain;
     if (take(rest, ", scheme ")) {
         for (const Scheme one : {Scheme::linear, Scheme::quadratic, Scheme::double_hash}) {
-            if (rest == scheme_name(one)) said_scheme = one;
+            if (take(rest, scheme_name(one))) said_scheme = one;
         }
         if (said_scheme == Scheme::chain) return false;
-        rest = {};
     }
+    // The rules, each as size_line names it: read back by naming the rules the scheme could
+    // have and matching the line's rest against them.
+    Table_rules said_rules;
+    if (!rest.empty() && !parse_rules_named(rest, said_scheme, said_rules)) return false;
     // Slots are open addressing's, buckets chaining's.
-    if (!rest.empty() || slots != (said_scheme != Scheme::chain)) return false;
+    if (slots != (said_scheme != Scheme::chain)) return false;
     buckets = static_cast<std::uint16_t>(count);
     hash = said_hash;
     scheme = said_scheme;
+    rules = said_rules;
     return true;
 }
 
@@ -115,7 +156,8 @@ void read_lesson_lines(Input& input, Lesson& lesson) {
             continue;
         }
         caption_open = false;
-        if (first && parse_size_line(command, lesson.buckets, lesson.hash, lesson.scheme)) {
+        if (first &&
+            parse_size_line(command, lesson.buckets, lesson.hash, lesson.scheme, lesson.rules)) {
             first = false;
             continue;
         }
@@ -164,8 +206,8 @@ std::string lesson_opened(const std::string& name, const Lesson& lesson) {
 }
 
 std::string save_history(const std::string& name, std::uint16_t buckets, Hash hash, Scheme scheme,
-                         const std::vector<std::string>& commands) {
-    std::string text = size_line(buckets, hash, scheme) + "\n";
+                         const Table_rules& rules, const std::vector<std::string>& commands) {
+    std::string text = size_line(buckets, hash, scheme, rules) + "\n";
     for (const std::string& command : commands) {
         // A key that begins with "#" would read back as a caption.
         text += (command[0] == caption_mark ? "\\" : "") + command + "\n";
@@ -179,8 +221,8 @@ std::string save_history(const std::string& name, std::uint16_t buckets, Hash ha
                                                                         : -1;
     if (descriptor >= 0 && ::isatty(descriptor)) return std::string(the_views_terminal);
     // A FIFO that nobody reads is said at once, rather than freezing the view.
-    Write_rules rules;
-    rules.wait_for_reader = false;
-    if (!write_output(place, text, rules)) return std::strerror(errno);
+    Write_rules writing;
+    writing.wait_for_reader = false;
+    if (!write_output(place, text, writing)) return std::strerror(errno);
     return {};
 }

@@ -1,7 +1,9 @@
 // The view's files: a lesson to queue, and the history saved so that it replays. A saved history
-// begins with the table's size, "10 buckets" (and ", hash fnv1a" where the hash is not the byte
-// sum; "10 slots, scheme linear" under open addressing), which the dialogue reads as its answer
-// to the size question, since it ignores what follows the number; then the commands, one a line.
+// begins with the table's size, "10 buckets" (and ", hash fnv1a" or ", hash mod" where the hash
+// is not the byte sum; "10 slots, scheme linear" under open addressing; then the rules the table
+// keeps where they are not its own, as the command line names them: ", no-mtf", ", insert
+// tail", ", quadratic 1,3", ", step prime"), which the dialogue reads as its answer to the size
+// question, since it ignores what follows the number; then the commands, one a line.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 
 #include "table/open_table.h"
 #include "table/table.h"
+#include "table/table_rules.h"
 
 // The file a history is saved to when no name is given: the view's default, and the page's.
 inline constexpr std::string_view history_file_name = "hashchain-session.txt";
@@ -31,6 +34,7 @@ struct Lesson {
     std::uint16_t buckets = 0;  // from a first line such as "10 buckets"; 0 when there is none
     Hash hash = Hash::sum;
     Scheme scheme = Scheme::chain;
+    Table_rules rules;
 };
 
 // Reads `name`: the size line when it begins with one, then commands up to the first empty
@@ -46,17 +50,27 @@ void read_lesson_bytes(std::string_view bytes, Lesson& lesson);
 std::string lesson_opened(const std::string& name, const Lesson& lesson);
 
 // The first line of a saved history.
-std::string size_line(std::uint16_t buckets, Hash hash, Scheme scheme = Scheme::chain);
+std::string size_line(std::uint16_t buckets, Hash hash, Scheme scheme = Scheme::chain,
+                      const Table_rules& rules = {});
 
 // The dialogue's command that replays a history saved as `name`, "hashchain --scheme linear <
-// NAME"; empty for an FNV-1a table, since the dialogue hashes by byte sum alone and would replay
-// its commands with other buckets and other tests; empty too when a command begins with "#",
-// which the file holds as "\\#" and the dialogue would read with its backslash.
+// NAME", with the options that give the table its hash and rules; empty when a command begins
+// with "#", which the file holds as "\\#" and the dialogue would read with its backslash.
 std::string dialogue_replay(const std::string& name, Hash hash, Scheme scheme,
-                            const std::vector<std::string>& commands);
+                            const Table_rules& rules, const std::vector<std::string>& commands);
+
+// Whether `text` names rules of `scheme` as rules_named names them (", no-mtf, insert tail"),
+// and which; the empty text names none.
+bool parse_rules_named(std::string_view text, Scheme scheme, Table_rules& rules);
 
 // Whether `line` is a size line as size_line writes it, and what it says.
-bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash, Scheme& scheme);
+bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash, Scheme& scheme,
+                     Table_rules& rules);
+inline bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash,
+                            Scheme& scheme) {
+    Table_rules rules;
+    return parse_size_line(line, buckets, hash, scheme, rules) && rules == Table_rules{};
+}
 inline bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash) {
     Scheme scheme = Scheme::chain;
     return parse_size_line(line, buckets, hash, scheme) && scheme == Scheme::chain;
@@ -70,4 +84,4 @@ inline constexpr std::string_view the_views_terminal = "it is the terminal the v
 // one; a device or a FIFO in place, a FIFO only when something reads it. Empty when saved, or
 // why it was not.
 std::string save_history(const std::string& name, std::uint16_t buckets, Hash hash, Scheme scheme,
-                         const std::vector<std::string>& commands);
+                         const Table_rules& rules, const std::vector<std::string>& commands);

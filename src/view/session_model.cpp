@@ -180,10 +180,13 @@ void take_heap(Session_model& model) {
 
 }  // namespace
 
-void start_model(Session_model& model, std::uint16_t buckets, Hash hash, Scheme scheme) {
+void start_model(Session_model& model, std::uint16_t buckets, Hash hash, Scheme scheme,
+                 const Table_rules& rules) {
     model.buckets = buckets;
     model.hash = hash;
     model.scheme = scheme;
+    model.rules = rules;
+    model.refused.clear();
     model.kind = &table_kind(scheme);
     model.history.clear();
     model.captions.clear();
@@ -192,6 +195,7 @@ void start_model(Session_model& model, std::uint16_t buckets, Hash hash, Scheme 
 }
 
 void show_step(Session_model& model, std::size_t steps) {
+    table_rules = model.rules;
     reset_data_space();
     model.table = make_table(model.buckets);
     model.chain_length.assign(model.buckets, 0);
@@ -214,8 +218,18 @@ std::uint16_t home_of(const Session_model& model, const std::string& command) {
 void run_command(Session_model& model, const std::string& command) {
     // A NUL first leaves nothing to run: the dialogue would read it as the empty line that ends
     // it.
-    const std::string kept = kept_command(command);
+    std::string kept = kept_command(command);
+    model.refused.clear();
     if (kept.empty()) return;
+    if (model.hash == Hash::mod && kept[0] != '?') {
+        const bool deleting = kept[0] == '*';
+        std::string key;
+        if (!whole_number_key(std::string_view(kept).substr(deleting ? 1 : 0), key)) {
+            model.refused = trimmed(not_whole_reply(std::string_view(kept).substr(deleting)));
+            return;
+        }
+        kept = (deleting ? "*" : "") + key;
+    }
     model.history.resize(model.shown);
     model.history.push_back(kept);
     model.captions.resize(model.shown);

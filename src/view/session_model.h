@@ -13,6 +13,7 @@
 
 #include "replies/table_kind.h"
 #include "table/search_record.h"
+#include "table/table_rules.h"
 
 // One command as it ran, and what the screen tells of it.
 struct Step {
@@ -28,6 +29,7 @@ struct Session_model {
     std::uint16_t buckets = 0;
     Hash hash = Hash::sum;
     Scheme scheme = Scheme::chain;                        // fixed for the table's life
+    Table_rules rules;                                    // the rules it keeps, as fixed
     const Table_kind* kind = &table_kind(Scheme::chain);  // the scheme's operations and words
     near_ptr<Table> table;
     std::vector<std::string> history;  // the commands run, oldest first
@@ -61,6 +63,9 @@ struct Session_model {
     std::uint32_t longest_cluster = 0;
     std::uint64_t miss_sum = 0;
     std::uint32_t widest_key = 0;  // the columns the longest key takes, escaped
+    // The reply to the last command given when it was refused and not run (under whole-number
+    // keys, a line that is not one); empty when it ran.
+    std::string refused;
 };
 
 // What slot_held says of a slot.
@@ -71,9 +76,10 @@ inline constexpr std::uint8_t key_held = 2;
 inline constexpr std::uint32_t heap_slice = 64;
 
 // A fresh table of `buckets` (1 to most_buckets) chosen by `hash`, with no history: chained, or
-// of `buckets` slots under open addressing.
+// of `buckets` slots under open addressing, keeping `rules`. The table's rules are the run's
+// while it is shown (table/table_rules.h).
 void start_model(Session_model& model, std::uint16_t buckets, Hash hash,
-                 Scheme scheme = Scheme::chain);
+                 Scheme scheme = Scheme::chain, const Table_rules& rules = {});
 
 // The command the table is given for `command`, as the dialogue gives it: at most 79 bytes, and
 // a key ends at its first NUL byte, since the table holds keys as text that a NUL ends.
@@ -86,6 +92,8 @@ std::uint16_t home_of(const Session_model& model, const std::string& command);
 // Runs `command` after the step shown: any later history is dropped first, as an editor's undo
 // drops what was undone once something new is typed. What is run, shown and saved is
 // kept_command(command); when that is empty (the command begins with a NUL), nothing is run.
+// Under whole-number keys the key is kept without leading zeros, and a command whose key is no
+// whole number is not run: `refused` says so, and the history is as it was.
 void run_command(Session_model& model, const std::string& command);
 
 // Takes the next queued command off the queue, its caption kept for when it runs.

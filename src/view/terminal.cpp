@@ -319,10 +319,12 @@ int run_view(const View_options& options) {
     std::uint16_t buckets = options.buckets;
     Hash hash = options.hash;
     Scheme scheme = options.scheme;
+    Table_rules rules = options.rules;
     if (buckets == 0 && lesson.buckets != 0) {
         buckets = lesson.buckets;
         hash = lesson.hash;
         scheme = lesson.scheme;
+        rules = lesson.rules;
     }
     if (const std::string problem = terminal_problem(); !problem.empty()) {
         complain(problem + std::string(cannot_start));
@@ -334,7 +336,7 @@ int run_view(const View_options& options) {
     view.state.notice = opened;
     view.state.notice_good = lesson.ended_at == 0;
     if (buckets == 0) view.state.mode = View_state::asking_size;
-    start_model(view.model, buckets == 0 ? 1 : buckets, hash, scheme);
+    start_model(view.model, buckets == 0 ? 1 : buckets, hash, scheme, rules);
 
     struct sigaction action {};
     action.sa_handler = on_stop_signal;

@@ -7,6 +7,7 @@
 
 #include "table/open_table.h"
 #include "table/table.h"
+#include "table/table_rules.h"
 
 struct View_options {
     std::uint16_t buckets = 0;  // 0: ask on the input line
@@ -16,4 +17,5 @@ struct View_options {
     std::string lesson_name;        // a lesson that ships, by name (--lesson), or empty
     bool list_lessons = false;      // --lessons: list the lessons that ship, and end
     bool quiz = false;
+    Table_rules rules;  // --no-mtf, --insert, --quadratic, --step
 };

@@ -21,7 +21,10 @@ int main(int argc, char** argv) {
     }
     static Input input;
     open_input(input, 0);
-    return command.rules == Chain_rules{}
-               ? run_session(input, command.job == Job::explained_dialogue, command.scheme)
-               : run_ruled_session(input, command.job == Job::explained_dialogue, command.rules);
+    const bool explain = command.job == Job::explained_dialogue;
+    if (command.hash == Hash::sum && command.rules == Table_rules{}) {
+        return run_session(input, explain, command.scheme);
+    }
+    table_rules = command.rules;
+    return run_chosen_session(input, explain, command.scheme, command.hash);
 }

@@ -49,9 +49,11 @@ const char* refused(const std::string& why) {
     return said(json.str());
 }
 
-// A name the page passes, as the command line takes it: sum or fnv1a, chain, linear, quadratic
-// or double. Anything else is the default.
-Hash hash_named(std::string_view name) { return name == "fnv1a" ? Hash::fnv1a : Hash::sum; }
+// A name the page passes, as the command line takes it: sum, fnv1a or mod, chain, linear,
+// quadratic or double. Anything else is the default.
+Hash hash_named(std::string_view name) {
+    return name == "fnv1a" ? Hash::fnv1a : name == "mod" ? Hash::mod : Hash::sum;
+}
 
 Scheme scheme_named(std::string_view name) {
     for (const Scheme scheme : {Scheme::linear, Scheme::quadratic, Scheme::double_hash}) {
@@ -65,8 +67,11 @@ Scheme scheme_named(std::string_view name) {
 extern "C" {
 
 // Starts a table: the size typed as the dialogue reads its answer, the hash and the scheme by
-// their names on the command line (sum or fnv1a; chain, linear, quadratic or double).
-PAGE_EXPORT const char* hc_start(const char* size_text, const char* hash, const char* scheme) {
+// their names on the command line (sum, fnv1a or mod; chain, linear, quadratic or double), and
+// the rules it keeps as a saved history's size line names them (", no-mtf, insert tail"; empty
+// for the table's own).
+PAGE_EXPORT const char* hc_start(const char* size_text, const char* hash, const char* scheme,
+                                 const char* rules) {
     const std::uint16_t size = parse_size(size_text);
     if (size == 0) return refused("Invalid table size");
     if (size > most_buckets) {
@@ -74,8 +79,12 @@ PAGE_EXPORT const char* hc_start(const char* size_text, const char* hash, const 
                        " buckets do not fit in the data space (" + std::to_string(most_buckets) +
                        " at most)");
     }
+    Table_rules kept;
+    if (!parse_rules_named(rules, scheme_named(scheme), kept)) {
+        return refused("Those rules are not the scheme's own");
+    }
     model = Session_model{};
-    start_model(model, size, hash_named(hash), scheme_named(scheme));
+    start_model(model, size, hash_named(hash), scheme_named(scheme), kept);
     started = true;
     Json_writer json;
     json.open_object().name("ok").boolean(true).name("buckets").number(size).close_object();
@@ -158,7 +167,7 @@ PAGE_EXPORT const char* hc_lesson(const char* bytes, int length) {
                       lesson);
     if (lesson.buckets != 0) {
         model = Session_model{};
-        start_model(model, lesson.buckets, lesson.hash, lesson.scheme);
+        start_model(model, lesson.buckets, lesson.hash, lesson.scheme, lesson.rules);
         started = true;
     }
     if (!started) return refused("start a table first: the file names no size");
@@ -203,7 +212,7 @@ PAGE_EXPORT const char* hc_listing() {
 // bytes: the page saves them as they are.
 PAGE_EXPORT const char* hc_history() {
     if (!started) return said("");
-    std::string text = size_line(model.buckets, model.hash, model.scheme) + "\n";
+    std::string text = size_line(model.buckets, model.hash, model.scheme, model.rules) + "\n";
     for (const std::string& command : model.history) {
         text += (command[0] == caption_mark ? "\\" : "") + command + "\n";
     }
@@ -214,8 +223,9 @@ PAGE_EXPORT int hc_history_length() { return static_cast<int>(answer.size()); }
 
 // The dialogue's command that replays the saved history as FILE, or nothing where it cannot.
 PAGE_EXPORT const char* hc_dialogue_replay() {
-    return said(started ? dialogue_replay("FILE", model.hash, model.scheme, model.history)
-                        : std::string());
+    return said(started
+                    ? dialogue_replay("FILE", model.hash, model.scheme, model.rules, model.history)
+                    : std::string());
 }
 
 }  // extern "C"

@@ -9,7 +9,8 @@ extern "C" {
 // Starts a table of the size typed (read as the dialogue reads its answer), by the hash (sum or
 // fnv1a) and the scheme (chain, linear, quadratic or double) named as on the command line:
 // {"ok":true,"buckets":N}, or {"ok":false,"said":why}.
-const char* hc_start(const char* size_text, const char* hash, const char* scheme);
+const char* hc_start(const char* size_text, const char* hash, const char* scheme,
+                     const char* rules = "");
 // The start screen's words about the size.
 const char* hc_size_help();
 // Each of these acts and then answers the state (page_json.h).

@@ -20,6 +20,9 @@ struct Open_model {
     };
     std::vector<Slot> slots;
     Scheme scheme;
+    // The run's rules for the sequences, and whole-number keys (h(k) = k) in place of the sum.
+    Probe_rules rules{};
+    bool whole = false;
     Heap_model heap;
     // What the last command did: the slots it probed, in order, and the slot that held the key
     // (found or deleted) or took it (added); -1 when none did.
@@ -38,20 +41,40 @@ struct Open_model {
         return total;
     }
 
-    // The definitions: linear h + i, quadratic h + i(i+1)/2, double h + i(1 + h mod (m-1)).
+    std::uint32_t hash(const std::string& text) const {
+        return whole ? static_cast<std::uint32_t>(std::stoul(text)) : sum(text);
+    }
+
+    // The largest prime below m, by trial division of every number up to it; 1 when none.
+    static std::uint64_t prime_under(std::uint64_t m) {
+        for (std::uint64_t q = m; q-- > 2;) {
+            std::uint64_t divisors = 0;
+            for (std::uint64_t d = 2; d < q; ++d) divisors += q % d == 0;
+            if (divisors == 0) return q;
+        }
+        return 1;
+    }
+
+    // The definitions: linear h + i, quadratic h + i(i+1)/2 (or c1·i + c2·i²), double
+    // h + i(1 + h mod (m-1)) (or h + i(q - h mod q), q the largest prime below m).
     std::uint32_t slot_of(std::uint32_t h, std::uint64_t i) const {
         const std::uint64_t m = slots.size();
         std::uint64_t offset = i;
-        if (scheme == Scheme::quadratic) offset = i * (i + 1) / 2;
-        if (scheme == Scheme::double_hash) offset = i * (m >= 2 ? 1 + h % (m - 1) : 1);
-        return static_cast<std::uint32_t>((h + offset) % m);
+        if (scheme == Scheme::quadratic) {
+            offset = rules.constants ? rules.c1 * i + rules.c2 * i * i : i * (i + 1) / 2;
+        }
+        if (scheme == Scheme::double_hash) {
+            const std::uint64_t q = prime_under(m);
+            offset = i * (rules.prime_step ? q - h % q : m >= 2 ? 1 + h % (m - 1) : 1);
+        }
+        return static_cast<std::uint32_t>((h % m + offset) % m);
     }
 
     // The dialogue's reply, and whether the run goes on.
     bool command(const std::string& line, std::string& out) {
         const bool deleting = line[0] == '*';
         const std::string item = deleting ? line.substr(1) : line;
-        const std::uint32_t h = sum(item);
+        const std::uint32_t h = hash(item);
         int tests = 0;
         long found = -1;
         long tombstone = -1;
@@ -133,7 +156,7 @@ struct Open_model {
         std::uint64_t sum = 0;
         for (std::size_t at = 0; at < slots.size(); ++at) {
             if (slots[at].held != key) continue;
-            const std::uint32_t h = Open_model::sum(slots[at].key);
+            const std::uint32_t h = hash(slots[at].key);
             for (std::uint64_t i = 0; i < slots.size(); ++i) {
                 const Slot& probed = slots[slot_of(h, i)];
                 sum += probed.held == key ? 1 : 0;

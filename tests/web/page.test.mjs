@@ -299,7 +299,7 @@ test("a lesson is opened and stepped; a saved history replays in the dialogue", 
 
 test("a saved session names only the programs that replay it as it ran", async () => {
   const { page, seen } = await open();
-  for (const [hash, scheme, replay] of [["sum", "linear", "hashchain --scheme linear < FILE"], ["fnv1a", "chain", null]]) {
+  for (const [hash, scheme, replay] of [["sum", "linear", "hashchain --scheme linear < FILE"], ["fnv1a", "chain", "hashchain --hash fnv1a < FILE"]]) {
     await start(page, "10", scheme, hash);
     await type(page, "dog");
     const download = page.waitForEvent("download");
@@ -307,9 +307,8 @@ test("a saved session names only the programs that replay it as it ran", async (
     await download;
     const said = await page.textContent("#notice");
     assert.match(said, /the view replays it \(hashchain view FILE\)/);
-    // The dialogue hashes by byte sum alone: an FNV-1a session is not offered to it.
-    if (replay) assert.ok(said.includes(replay), said);
-    else assert.ok(!said.includes("dialogue"), said);
+    // The dialogue is told the hash it replays with.
+    assert.ok(said.includes(replay), said);
     await page.click("#new-table");
   }
   clean(seen);

@@ -1,0 +1,32 @@
+// The rules the tables of a run keep beside their kind and hash, for a course's exercises: how
+// chaining keeps its chains, and the constants of open addressing's probe sequences. Chosen once
+// (the command line, a lesson's size line, the page's settings) before a table is made, and the
+// same for every table until they are chosen again; the defaults are the table's own.
+#pragma once
+
+#include <cstdint>
+
+#include "table/table.h"
+
+struct Probe_rules {
+    // Quadratic probing's offset for probe i: c1·i + c2·i² when `constants` is set, else the
+    // table's own i(i+1)/2.
+    bool constants = false;
+    std::uint32_t c1 = 0;
+    std::uint32_t c2 = 0;
+    // Double hashing's step: q − (h mod q), q the largest prime below m, when set; else the
+    // table's own 1 + (h mod (m − 1)).
+    bool prime_step = false;
+    bool operator==(const Probe_rules&) const = default;
+};
+
+struct Table_rules {
+    Chain_rules chain;
+    Probe_rules probes;
+    bool operator==(const Table_rules&) const = default;
+};
+
+extern Table_rules table_rules;
+
+// The largest prime below `size` (at least 2), or 1 when there is none (sizes up to 2).
+std::uint32_t prime_below(std::uint32_t size);
