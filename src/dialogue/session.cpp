@@ -257,6 +257,12 @@ void command_loop(Input& input, near_ptr<Table> table, const Kind& kind) {
     }
 }
 
+// Chaining's plain loop, compiled as one piece with all it calls, so that how it is compiled does
+// not hang on what else the program holds.
+[[gnu::noinline, gnu::flatten]] void plain_chaining_loop(Input& input, near_ptr<Table> table) {
+    command_loop<false>(input, table, Chaining{});
+}
+
 // The size question, and the table it makes; false when the input failed.
 bool make_sized_table(Input& input, near_ptr<Table>& table) {
     reset_data_space();
@@ -289,7 +295,7 @@ int run(Input& input, bool explain, Scheme scheme) {
     if (explain) {
         command_loop<true>(input, table, Chaining{});
     } else {
-        command_loop<false>(input, table, Chaining{});
+        plain_chaining_loop(input, table);
     }
     return 0;
 }
