@@ -562,17 +562,18 @@ std::string with_sizes(std::string text) {
 
 std::string usage_text() {
     return with_sizes(std::string(usage_head) + std::string(lab_usage_lines) +
-                      std::string(view_usage_lines) + std::string(usage_tail));
+                      std::string(view_usage_lines) + std::string(rules_usage_lines) +
+                      std::string(usage_tail));
 }
 
 std::string lab_usage_text() {
     return with_sizes(std::string(lab_usage_head) + std::string(lab_usage_lines) +
-                      std::string(usage_tail));
+                      std::string(rules_usage_lines) + std::string(usage_tail));
 }
 
 std::string view_usage_text() {
     return with_sizes(std::string(view_usage_head) + std::string(view_usage_lines) +
-                      std::string(usage_tail));
+                      std::string(rules_usage_lines) + std::string(usage_tail));
 }
 
 std::string version_text() {

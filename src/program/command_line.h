@@ -42,12 +42,12 @@ std::string view_usage_text();
 std::string version_text();
 
 inline constexpr std::string_view usage_head =
-    "Usage: hashchain [--explain] [--scheme NAME] [--no-mtf] [--insert tail]\n"
+    "Usage: hashchain [--explain] [--scheme NAME] [--hash NAME] [RULES]\n"
     "       hashchain lab [--buckets LIST] [--hash LIST] [--scheme LIST]\n"
     "                     [--keys N] [--shuffle SEED] [--queries FILE]\n"
     "                     [--misses FILE] [--csv | --wide] [--svg FILE]\n"
-    "                     [--plot WHAT] WORDS\n"
-    "       hashchain view [--buckets N] [--hash sum|fnv1a] [--scheme NAME]\n"
+    "                     [--plot WHAT] [RULES] WORDS\n"
+    "       hashchain view [--buckets N] [--hash NAME] [--scheme NAME] [RULES]\n"
     "                      [--quiz] [--lesson NAME | FILE] | --lessons\n"
     "       hashchain --help | --version\n"
     "\n"
@@ -60,15 +60,26 @@ inline constexpr std::string_view usage_head =
     "                    and each listing saying what it did\n"
     "  --scheme NAME     chain (separate chaining, the default), or open\n"
     "                    addressing: linear, quadratic or double (hashing)\n"
+    "  --hash NAME       sum, the table's own byte sum (the default); fnv1a; or\n"
+    "                    mod: each key a whole number from 0 to 4294967295,\n"
+    "                    h(k) = k, so that a table of m is k mod m\n";
+
+// The rules a table may keep for a course's exercises, the same for every job.
+inline constexpr std::string_view rules_usage_lines =
+    "RULES, each off by default (the table's own):\n"
     "  --no-mtf          chaining: a key found stays where it is (no move-to-front)\n"
     "  --insert WHERE    chaining: a new key goes to the head (the default) or the\n"
-    "                    tail of its chain\n";
+    "                    tail of its chain\n"
+    "  --quadratic C1,C2 quadratic probing's offset c1*i + c2*i^2 (whole numbers\n"
+    "                    up to 1000000) in place of i(i+1)/2\n"
+    "  --step prime      double hashing's step q - (h mod q), q the largest prime\n"
+    "                    below m, in place of 1 + (h mod (m - 1)) (plus-one)\n";
 
 inline constexpr std::string_view lab_usage_head =
     "Usage: hashchain lab [--buckets LIST] [--hash LIST] [--scheme LIST]\n"
     "                     [--keys N] [--shuffle SEED] [--queries FILE]\n"
     "                     [--misses FILE] [--csv | --wide] [--svg FILE]\n"
-    "                     [--plot WHAT] WORDS\n"
+    "                     [--plot WHAT] [RULES] WORDS\n"
     "\n";
 
 inline constexpr std::string_view lab_usage_lines =
@@ -78,8 +89,9 @@ inline constexpr std::string_view lab_usage_lines =
     "    --buckets LIST  counts N and ranges A..B, separated by commas, each from\n"
     "                    1 to @MOST@; by default 80 counts from 1 to @MOST@, evenly\n"
     "                    spaced on a logarithmic scale\n"
-    "    --hash LIST     sum, the table's own byte sum (the default), fnv1a, or\n"
-    "                    both as sum,fnv1a: one sweep for each\n"
+    "    --hash LIST     sum, the table's own byte sum (the default), fnv1a, mod\n"
+    "                    (whole-number keys, h(k) = k), or several, as sum,fnv1a:\n"
+    "                    one sweep for each\n"
     "    --scheme LIST   chain (the default), linear, quadratic, double, or\n"
     "                    several, as chain,linear: one sweep for each, the same\n"
     "                    counts taken as slots under open addressing\n"
@@ -88,7 +100,7 @@ inline constexpr std::string_view lab_usage_lines =
     "                    the same for every count: a sorted list then fills a\n"
     "                    table with words from all of it\n"
     "    --queries FILE  also run the searches of FILE, with and without\n"
-    "                    move-to-front\n"
+    "                    move-to-front (under --no-mtf, without both times)\n"
     "    --misses FILE   measure misses with the keys of FILE that are not\n"
     "                    stored; by default with the words the fill did not store\n"
     "    --csv           the figures as CSV instead of tables\n"
@@ -100,7 +112,7 @@ inline constexpr std::string_view lab_usage_lines =
     "                    and misses against the load, beside the ideal curves\n";
 
 inline constexpr std::string_view view_usage_head =
-    "Usage: hashchain view [--buckets N] [--hash sum|fnv1a] [--scheme NAME]\n"
+    "Usage: hashchain view [--buckets N] [--hash NAME] [--scheme NAME] [RULES]\n"
     "                      [--quiz] [--lesson NAME | FILE] | --lessons\n"
     "\n";
 
@@ -111,7 +123,7 @@ inline constexpr std::string_view view_usage_lines =
     "                    shown, every step kept to step back and forward; FILE\n"
     "                    queues commands to step through\n"
     "    --buckets N     the table's size, 1 to @MOST@; without it the view asks\n"
-    "    --hash NAME     sum (the default) or fnv1a\n"
+    "    --hash NAME     sum (the default), fnv1a or mod\n"
     "    --scheme NAME   chain (the default), linear, quadratic or double\n"
     "    --quiz          ask for the tests of each search before it runs (F2)\n"
     "    --lesson NAME   queue the lesson NAME that ships with the program\n"

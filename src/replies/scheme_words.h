@@ -36,6 +36,11 @@ inline std::string_view scheme_title(Scheme scheme) {
     return "Separate chaining";
 }
 
+// A hash as a title names it: "byte sum", "FNV-1a", "k mod m".
+inline std::string_view hash_title(Hash hash) {
+    return hash == Hash::sum ? "byte sum" : hash == Hash::fnv1a ? "FNV-1a" : "k mod m";
+}
+
 // The rules a table of `scheme` keeps where they are not its own, as the command line names them,
 // each after ", ": ", no-mtf", ", insert tail", ", quadratic 1,3", ", step prime"; empty under
 // the table's own. Said after the kind wherever a table is named, and read back from a saved
@@ -50,4 +55,19 @@ inline std::string rules_named(Scheme scheme, const Table_rules& rules) {
     }
     if (scheme == Scheme::double_hash && rules.probes.prime_step) named += ", step prime";
     return named;
+}
+
+// The same as a title says them, after the kind, short enough for a narrow screen's title:
+// ", no-mtf", ", insert tail", " c1=1 c2=3" (after "quadratic"), ", prime step"; empty under the
+// table's own.
+inline std::string rules_title(Scheme scheme, const Table_rules& rules) {
+    std::string title;
+    if (scheme == Scheme::chain && !rules.chain.move_to_front) title += ", no-mtf";
+    if (scheme == Scheme::chain && rules.chain.at_tail) title += ", insert tail";
+    if (scheme == Scheme::quadratic && rules.probes.constants) {
+        title +=
+            " c1=" + std::to_string(rules.probes.c1) + " c2=" + std::to_string(rules.probes.c2);
+    }
+    if (scheme == Scheme::double_hash && rules.probes.prime_step) title += ", prime step";
+    return title;
 }

@@ -37,8 +37,6 @@ std::string rows_word(const Session_model& model, std::uint32_t count) {
     return plural(count, model.kind->row.data(), model.kind->rows.data());
 }
 
-std::string hash_title(Hash hash) { return hash == Hash::sum ? "byte sum" : "FNV-1a"; }
-
 // Fields are dropped in this order as room runs short: the hash, the load, "(live)", the keys.
 Screen_line title_line(const Session_model& model, int width) {
     const std::string step =
@@ -48,11 +46,12 @@ Screen_line title_line(const Session_model& model, int width) {
         model.queued.empty() ? "" : ", " + std::to_string(model.queued.size()) + " queued";
     // The scheme stays as long as the size does: the rows mean something else under each.
     const std::string_view scheme = model.kind->short_name;
-    const std::string buckets =
-        "  " + rows_word(model, model.buckets) + (scheme.empty() ? "" : ", " + std::string(scheme));
+    const std::string buckets = "  " + rows_word(model, model.buckets) +
+                                (scheme.empty() ? "" : ", " + std::string(scheme)) +
+                                rules_title(model.scheme, model.rules);
     const std::string keys = "  " + plural(model.keys, "key", "keys");
     const std::string load = "  load " + load_text(static_cast<double>(model.keys) / model.buckets);
-    const std::string hash = "  " + hash_title(model.hash);
+    const std::string hash = "  " + std::string(hash_title(model.hash));
     struct Choice {
         std::string left, right;
     };

@@ -229,10 +229,11 @@ std::string title_of(const Session_model& model) {
     std::string title = plural(model.buckets, model.kind->row.data(), model.kind->rows.data());
     std::string scheme(scheme_title(model.scheme));
     scheme[0] = static_cast<char>(scheme[0] - 'A' + 'a');
-    title += ", " + scheme + ", " + (model.hash == Hash::fnv1a ? "FNV-1a" : "byte sum") + "; " +
-             plural(model.keys, "key", "keys") + ", load " +
-             with_decimals(static_cast<double>(model.keys) / model.buckets, 2) + "; step " +
-             std::to_string(model.shown) + " of " + std::to_string(model.history.size()) +
+    title += ", " + scheme + rules_title(model.scheme, model.rules) + ", " +
+             std::string(hash_title(model.hash)) + "; " + plural(model.keys, "key", "keys") +
+             ", load " + with_decimals(static_cast<double>(model.keys) / model.buckets, 2) +
+             "; step " + std::to_string(model.shown) + " of " +
+             std::to_string(model.history.size()) +
              (model.shown == model.history.size() ? "" : " (back)");
     if (!model.queued.empty()) title += "; " + std::to_string(model.queued.size()) + " queued";
     return title;
@@ -311,7 +312,7 @@ std::string state_json(const Session_model& model) {
     Json_writer json;
     json.open_object().name("started").boolean(true);
     json.name("buckets").number(model.buckets);
-    json.name("hash").words(model.hash == Hash::fnv1a ? "fnv1a" : "sum");
+    json.name("hash").words(hash_name(model.hash));
     json.name("scheme").words(scheme_name(model.scheme));
     json.name("title").words(title_of(model));
     json.name("caption").text(caption_shown(model));
