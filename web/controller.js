@@ -12,9 +12,29 @@ Module.onRuntimeInitialized = function () {
   if (window.matchMedia("(max-width: 600px)").matches) $("controls").open = false;
 
   // --- Starting a table -------------------------------------------------------------------
+  // The rules the start form asks for, of the chosen scheme alone, as a saved history's size line
+  // names them (", no-mtf, insert tail"); null when the constants are not two whole numbers.
+  function chosenRules() {
+    const scheme = $("scheme").value;
+    let rules = "";
+    if (scheme === "chain" && $("no-mtf").checked) rules += ", no-mtf";
+    if (scheme === "chain" && $("insert").value === "tail") rules += ", insert tail";
+    const constants = $("quadratic").value.replace(/\s+/g, "");
+    if (scheme === "quadratic" && constants !== "") {
+      if (!/^\d{1,7},\d{1,7}$/.test(constants)) return null;
+      rules += ", quadratic " + constants;
+    }
+    if (scheme === "double" && $("probe-step").value === "prime") rules += ", step prime";
+    return rules;
+  }
+  function startTable() {
+    const rules = chosenRules();
+    if (rules === null) return { ok: false, said: "The constants c1,c2 are two whole numbers, as 1,3" };
+    return page.engine.start($("size").value, $("hash").value, $("scheme").value, rules);
+  }
   $("start-form").addEventListener("submit", (event) => {
     event.preventDefault();
-    const answer = page.engine.start($("size").value, $("hash").value, $("scheme").value);
+    const answer = startTable();
     if (!answer.ok) {
       $("start-said").textContent = answer.said + ".";
       $("start-said").className = "said bad";
@@ -172,7 +192,7 @@ Module.onRuntimeInitialized = function () {
     // A lesson of commands alone, opened from the start screen: on the table the start form
     // names, as starting it by hand and then opening the lesson would.
     if (!answer.ok && $("session").hidden && answer.said.startsWith("start a table first")) {
-      const started = page.engine.start($("size").value, $("hash").value, $("scheme").value);
+      const started = startTable();
       if (started.ok) answer = lesson();
       else answer = { ok: false, said: "the file names no size, and the size field " + started.said.toLowerCase() };
     }

@@ -81,7 +81,7 @@ PAGE_EXPORT const char* hc_start(const char* size_text, const char* hash, const 
     }
     Table_rules kept;
     if (!parse_rules_named(rules, scheme_named(scheme), kept)) {
-        return refused("Those rules are not the scheme's own");
+        return refused("c1 and c2 are whole numbers up to 1000000, not both 0");
     }
     model = Session_model{};
     start_model(model, size, hash_named(hash), scheme_named(scheme), kept);

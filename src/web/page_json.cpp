@@ -326,6 +326,8 @@ std::string state_json(const Session_model& model) {
     json.name("step").number(static_cast<long long>(model.shown));
     json.name("steps").number(static_cast<long long>(model.history.size()));
     json.name("queued").number(static_cast<long long>(model.queued.size()));
+    // The last command given, when it was refused and not run.
+    json.name("refused").text(model.refused);
     json.name("next");
     if (model.queued.empty()) {
         json.null();

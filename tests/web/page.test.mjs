@@ -644,3 +644,38 @@ test("a lesson that ships is listed, opened and speaks as it is stepped", async 
   clean(seen);
   await page.close();
 });
+
+test("the rules for an exercise give the dialogue's replies, and a key that is no number is refused", async () => {
+  const { page, seen } = await open();
+  const keys = ["10", "22", "31", "4", "15", "28", "17", "88", "59"];
+  for (const [scheme, set, args] of [
+    ["quadratic", async () => page.fill("#quadratic", "1,3"), ["--scheme", "quadratic", "--quadratic", "1,3"]],
+    ["double", async () => page.selectOption("#probe-step", "prime"), ["--scheme", "double", "--step", "prime"]],
+    ["chain", async () => { await page.check("#no-mtf"); await page.selectOption("#insert", "tail"); }, ["--no-mtf", "--insert", "tail"]],
+  ]) {
+    await page.click("#rules summary");
+    await set();
+    await start(page, "11", scheme, "mod");
+    const commands = [...keys, "059", "*22", "22"];
+    const replies = [];
+    for (const command of commands) {
+      await type(page, command);
+      replies.push((await page.textContent("#reply")).replace(/^\d+\. /, ""));
+    }
+    assert.deepEqual(replies, dialogueReplies(11, commands, ["--hash", "mod", ...args]), scheme);
+    await type(page, "12a");
+    assert.equal(await page.textContent("#notice"), "12a is not a whole number from 0 to 4294967295 - nothing searched.");
+    assert.match(await page.textContent("#step-label"), /step 12 of 12/, "nothing was run");
+    await page.click("#new-table");
+    await page.reload();
+    await page.waitForFunction(() => window.hashchainReady === true);
+  }
+  // Constants that are not two whole numbers are said, and no table starts.
+  await page.click("#rules summary");
+  await page.fill("#quadratic", "1;3");
+  await start(page, "11", "quadratic");
+  assert.match(await page.textContent("#start-said"), /two whole numbers/);
+  assert.ok(await page.isHidden("#session"));
+  clean(seen);
+  await page.close();
+});
