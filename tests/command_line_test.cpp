@@ -140,7 +140,7 @@ TEST(Command_line, ShippedLessonsAreListedAndNamed) {
         ++lines;
     }
     EXPECT_GE(lines, 8u);
-    EXPECT_NE(listed.out.find("tombstones         Under open addressing a delete cannot"),
+    EXPECT_NE(listed.out.find("tombstones          Under open addressing a delete cannot"),
               std::string::npos)
         << listed.out;
     const Run_result unknown = run_with_args({"view", "--lesson", "nothing-of-the-kind"});
@@ -894,19 +894,23 @@ TEST(Completion, OffersTheJobsOptionsValuesAndFiles) {
     } cases[] = {
         {"hashchain \"\"", "lab view"},
         {"hashchain l", "lab"},
-        {"hashchain --", "--explain --scheme --no-mtf --insert --help --version"},
+        {"hashchain --", "--explain --scheme --hash --no-mtf --insert --quadratic --step --help "
+                         "--version"},
+        {"hashchain --step p", "prime plus-one"},
         {"hashchain --insert t", "tail"},
         {"hashchain --scheme q", "quadratic"},
         {"hashchain lab --b", "--buckets"},
         {"hashchain lab --",
          "--buckets --hash --scheme --keys --shuffle --queries --misses --csv --wide --svg --plot "
+         "--no-mtf --insert --quadratic --step --help"},
+        {"hashchain view --",
+         "--buckets --hash --scheme --quiz --lesson --lessons --no-mtf --insert --quadratic --step "
          "--help"},
-        {"hashchain view --", "--buckets --hash --scheme --quiz --lesson --lessons --help"},
         {"hashchain lab --scheme \"\"",
          "chain linear quadratic double chain,linear,quadratic,double"},
         {"hashchain view --scheme d", "double"},
         {"hashchain lab --plot l", "load"},
-        {"hashchain lab --hash \"\"", "sum fnv1a sum,fnv1a"},
+        {"hashchain lab --hash \"\"", "sum fnv1a mod sum,fnv1a"},
         {"hashchain view --hash f", "fnv1a"},
         {"hashchain lab --plot q", "quality"},
         {"hashchain lab --plot=m", "misses"},

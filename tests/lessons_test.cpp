@@ -35,7 +35,7 @@ TEST_P(Shipped_lesson, RunsToItsEndRefusingOnlyWhatItTeaches) {
     Session_model model;
     model.queued = lesson.commands;
     model.queued_captions = lesson.captions;
-    start_model(model, lesson.buckets, lesson.hash, lesson.scheme);
+    start_model(model, lesson.buckets, lesson.hash, lesson.scheme, lesson.rules);
     EXPECT_FALSE(caption_shown(model).empty()) << "it speaks before its first step";
     std::vector<std::string> refused;
     while (step_forward(model)) {
@@ -61,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Lesson_case{"tombstones", 10, Scheme::linear, {}},
                       Lesson_case{"quadratic-refuses", 3, Scheme::quadratic, {"g"}},
                       Lesson_case{"double-composite", 10, Scheme::double_hash, {"a`"}},
-                      Lesson_case{"double-prime", 11, Scheme::double_hash, {}}),
+                      Lesson_case{"double-prime", 11, Scheme::double_hash, {}},
+                      Lesson_case{"exercise-linear", 11, Scheme::linear, {}},
+                      Lesson_case{"exercise-quadratic", 11, Scheme::quadratic, {}},
+                      Lesson_case{"exercise-double", 11, Scheme::double_hash, {}}),
     [](const ::testing::TestParamInfo<Lesson_case>& param) {
         std::string name = param.param.name;
         for (char& c : name) c = c == '-' ? '_' : c;
