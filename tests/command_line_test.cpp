@@ -904,8 +904,8 @@ TEST(Completion, OffersTheJobsOptionsValuesAndFiles) {
          "--buckets --hash --scheme --keys --shuffle --queries --misses --csv --wide --svg --plot "
          "--no-mtf --insert --quadratic --step --help"},
         {"hashchain view --",
-         "--buckets --hash --scheme --quiz --lesson --lessons --no-mtf --insert --quadratic --step "
-         "--help"},
+         "--buckets --hash --scheme --quiz --trace --lesson --lessons --no-mtf --insert --quadratic "
+         "--step --help"},
         {"hashchain lab --scheme \"\"",
          "chain linear quadratic double chain,linear,quadratic,double"},
         {"hashchain view --scheme d", "double"},

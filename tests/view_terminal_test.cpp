@@ -705,3 +705,46 @@ TEST_F(View_terminal, AShippedLessonSpeaksWhileItIsSteppedThrough) {
         ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
     }
 }
+
+// A traced search on the terminal: a wrong step said and tried again, the command run once its
+// path is given, and the score saved with the history.
+TEST_F(View_terminal, ATraceRecoversFromAWrongStepAndSavesTheScore) {
+    char folder[] = "/tmp/hashchain-trace-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/traced.txt";
+    const Pane pane(program + " view --buckets 10 --trace", 80, 24);
+    std::string seen;
+    ASSERT_TRUE(pane.wait_for("item>", &seen)) << seen;
+    pane.type("dog");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("step 1, the bucket:", &seen)) << seen;
+    pane.type("3");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("No: not bucket 3", &seen)) << seen;
+    EXPECT_NE(seen.find("step 1, the bucket:"), std::string::npos) << "asked again: " << seen;
+    pane.type("4");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("step 2, the key compared next", &seen)) << seen;
+    pane.type("-");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("1 of 2 right the first time", &seen)) << seen;
+    EXPECT_NE(seen.find(" 4 | +dog"), std::string::npos) << "dog ran: " << seen;
+    pane.keys("C-s");
+    ASSERT_TRUE(pane.wait_for("save the history to:", &seen)) << seen;
+    pane.keys("C-u");
+    pane.type(file);
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("and the scores of 1 trace to", &seen)) << seen;
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
+    std::FILE* saved = std::fopen(file.c_str(), "r");
+    ASSERT_NE(saved, nullptr);
+    char bytes[512] = {};
+    const std::size_t read = std::fread(bytes, 1, sizeof bytes - 1, saved);
+    std::fclose(saved);
+    EXPECT_EQ(std::string(bytes, read),
+              "10 buckets\ndog\n\nTraced: 1 of 2 steps right the first time, over 1 command\n"
+              "dog: 1 of 2 right the first time; wrong: step 1: 3, not bucket 4\n");
+    std::remove(file.c_str());
+    rmdir(folder);
+}

@@ -124,6 +124,7 @@ enum Code : int {
     insert_code,
     quadratic_code,
     step_code,
+    trace_code,
 };
 
 // The options of a table's rules, the same for the dialogue, the view and the lab.
@@ -166,6 +167,7 @@ constexpr option view_options[] = {
     {"buckets", required_argument, nullptr, buckets_code},
     {"hash", required_argument, nullptr, hash_code},
     {"quiz", no_argument, nullptr, quiz_code},
+    {"trace", no_argument, nullptr, trace_code},
     {"scheme", required_argument, nullptr, scheme_code},
     {"lesson", required_argument, nullptr, lesson_code},
     {"lessons", no_argument, nullptr, lessons_code},
@@ -440,6 +442,9 @@ Command parse_view(std::span<const std::string_view> args) {
                     return std::string("stop");
                 case quiz_code:
                     view.quiz = true;
+                    return std::string();
+                case trace_code:
+                    view.trace = true;
                     return std::string();
                 case lesson_code:
                     if (value.empty()) return std::string("--lesson takes a lesson's name");

@@ -48,7 +48,7 @@ inline constexpr std::string_view usage_head =
     "                     [--misses FILE] [--csv | --wide] [--svg FILE]\n"
     "                     [--plot WHAT] [RULES] WORDS\n"
     "       hashchain view [--buckets N] [--hash NAME] [--scheme NAME] [RULES]\n"
-    "                      [--quiz] [--lesson NAME | FILE] | --lessons\n"
+    "                      [--quiz] [--trace] [--lesson NAME | FILE] | --lessons\n"
     "       hashchain --help | --version\n"
     "\n"
     "With no arguments, hashchain asks for a number of buckets, then reads one\n"
@@ -113,7 +113,7 @@ inline constexpr std::string_view lab_usage_lines =
 
 inline constexpr std::string_view view_usage_head =
     "Usage: hashchain view [--buckets N] [--hash NAME] [--scheme NAME] [RULES]\n"
-    "                      [--quiz] [--lesson NAME | FILE] | --lessons\n"
+    "                      [--quiz] [--trace] [--lesson NAME | FILE] | --lessons\n"
     "\n";
 
 inline constexpr std::string_view view_usage_lines =
@@ -126,6 +126,8 @@ inline constexpr std::string_view view_usage_lines =
     "    --hash NAME     sum (the default), fnv1a or mod\n"
     "    --scheme NAME   chain (the default), linear, quadratic or double\n"
     "    --quiz          ask for the tests of each search before it runs (F2)\n"
+    "    --trace         ask for each search's path, step by step, before it runs:\n"
+    "                    the bucket and each key compared, or each slot probed\n"
     "    --lesson NAME   queue the lesson NAME that ships with the program\n"
     "    --lessons       list the lessons that ship, each with its first caption\n";
 

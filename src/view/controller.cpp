@@ -157,21 +157,68 @@ void answer(View& view, const std::string& text) {
         state.notice = said + took_text + score;
 }
 
+// Traces `command` before it runs: false when it is no search to trace.
+bool start_tracing(View& view, const std::string& command) {
+    View_state& state = view.state;
+    if (!start_trace(view.trace, view.model, command)) return false;
+    state.pending = view.trace.command;
+    state.mode = View_state::tracing;
+    state.question = "step 1, " + trace_question(view.trace);
+    state.notice_good = true;
+    state.notice =
+        "Trace " + shown_text(state.pending, state.utf8) + " step by step, before it runs.";
+    bring_into_view(state, view.model, home_of(view.model, state.pending), view.width, view.height);
+    return true;
+}
+
+// The step answered (or shown, for an empty answer); the command runs once its path is given.
+void trace_step(View& view, const std::string& text) {
+    View_state& state = view.state;
+    Trace& trace = view.trace;
+    const std::string said = text.empty() ? trace_show(trace) : trace_answer(trace, text);
+    const bool right = said.rfind("Right", 0) == 0;
+    state.notice_good = right;
+    state.notice = said;
+    if (tracing(trace)) {
+        state.question = "step " + std::to_string(trace.at + 1) + ", " + trace_question(trace);
+        if (right || text.empty()) state.notice += "  So far: " + trace_so_far(trace);
+        return;
+    }
+    state.mode = View_state::commands;
+    run(view, trace.command);
+    const Trace_score& score = trace.done.back();
+    std::uint32_t right_in_all = 0;
+    std::uint32_t steps_in_all = 0;
+    for (const Trace_score& one : trace.done) {
+        right_in_all += one.right;
+        steps_in_all += one.steps;
+    }
+    state.notice_good = score.right == score.steps;
+    state.notice = said + "  " + std::to_string(score.right) + " of " +
+                   std::to_string(score.steps) + " right the first time; in all " +
+                   std::to_string(right_in_all) + " of " + std::to_string(steps_in_all) + ".";
+}
+
 void save(View& view, const std::string& name) {
     View_state& state = view.state;
     state.mode = View_state::commands;
     const Session_model& model = view.model;
     const std::string problem =
-        save_history(name, model.buckets, model.hash, model.scheme, model.rules, model.history);
+        save_history(name, model.buckets, model.hash, model.scheme, model.rules, model.history,
+                     trace_report(view.trace.done));
     state.notice_good = problem.empty();
     if (!problem.empty()) {
         state.notice = "Could not save to " + shown_text(name, state.utf8) + ": " + problem +
                        "; no file was changed";
         return;
     }
+    const std::size_t traces = view.trace.done.size();
+    const std::string scores = traces == 0 ? ""
+                                           : " and the scores of " + std::to_string(traces) +
+                                                 (traces == 1 ? " trace" : " traces");
     state.notice = std::string("Saved ") + screen_kind(model).saved +
                    std::to_string(model.history.size()) +
-                   (model.history.size() == 1 ? " command to " : " commands to ") +
+                   (model.history.size() == 1 ? " command" : " commands") + scores + " to " +
                    shown_text(name, state.utf8) + "; replay: hashchain view " + name;
     const std::string dialogue =
         dialogue_replay(name, model.hash, model.scheme, model.rules, model.history);
@@ -241,6 +288,9 @@ void submit(View& view) {
         case View_state::predicting:
             answer(view, text);
             return;
+        case View_state::tracing:
+            trace_step(view, text);
+            return;
         default:
             break;
     }
@@ -249,6 +299,11 @@ void submit(View& view) {
             // The next queued command is predicted too, when the quiz is on.
             if (state.quiz && model.shown == model.history.size() &&
                 ask(view, model.queued.front())) {
+                take_queued(model);
+                return;
+            }
+            if (state.trace && model.shown == model.history.size() &&
+                start_tracing(view, model.queued.front())) {
                 take_queued(model);
                 return;
             }
@@ -262,6 +317,7 @@ void submit(View& view) {
     }
     state.notice.clear();
     if (state.quiz && ask(view, text)) return;
+    if (state.trace && start_tracing(view, text)) return;
     run(view, text);
 }
 
@@ -397,9 +453,10 @@ void scroll(View& view, Key key) {
 
 void escape(View& view) {
     View_state& state = view.state;
-    if (state.mode == View_state::predicting || state.mode == View_state::naming_file) {
-        // A question skipped still runs its command.
-        if (state.mode == View_state::predicting) run(view, state.pending);
+    if (state.mode == View_state::predicting || state.mode == View_state::naming_file ||
+        state.mode == View_state::tracing) {
+        // A question skipped, or a trace stopped, still runs its command.
+        if (state.mode != View_state::naming_file) run(view, state.pending);
         state.mode = View_state::commands;
         clear_input(state);
     } else {

@@ -8,6 +8,7 @@
 
 #include "view/screen.h"
 #include "view/session_model.h"
+#include "view/trace.h"
 
 enum class Key : std::uint8_t {
     text,  // `Key_press::text`: a character typed, or a control byte to keep in the line
@@ -40,6 +41,7 @@ struct Key_press {
 struct View {
     Session_model model;
     View_state state;
+    Trace trace;  // the search being traced (state.mode tracing), and every score
     int width = 80;
     int height = 24;
     bool done = false;

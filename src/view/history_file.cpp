@@ -135,10 +135,14 @@ void read_lesson_lines(Input& input, Lesson& lesson) {
     while (read_line(input, line, length)) {
         ++number;
         if (length == 0) {
-            // Only a line with something in it is lost by stopping here.
+            // Only a line with something in it is lost by stopping here; the scores of a saved
+            // history's traces are meant to follow.
             while (read_line(input, line, length)) {
                 if (length > 0) {
-                    lesson.ended_at = number;
+                    if (std::string_view(line, length).substr(0, trace_report_heading.size()) !=
+                        trace_report_heading) {
+                        lesson.ended_at = number;
+                    }
                     break;
                 }
             }
@@ -206,12 +210,14 @@ std::string lesson_opened(const std::string& name, const Lesson& lesson) {
 }
 
 std::string save_history(const std::string& name, std::uint16_t buckets, Hash hash, Scheme scheme,
-                         const Table_rules& rules, const std::vector<std::string>& commands) {
+                         const Table_rules& rules, const std::vector<std::string>& commands,
+                         const std::string& trace_report) {
     std::string text = size_line(buckets, hash, scheme, rules) + "\n";
     for (const std::string& command : commands) {
         // A key that begins with "#" would read back as a caption.
         text += (command[0] == caption_mark ? "\\" : "") + command + "\n";
     }
+    if (!trace_report.empty()) text += "\n" + trace_report;
     Output_place place;
     if (!find_output_place(name, place)) return std::strerror(errno);
     // The view's own terminal is where it draws: a history written there would be lost in the

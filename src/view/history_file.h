@@ -24,6 +24,11 @@ inline constexpr std::string_view history_file_name = "hashchain-session.txt";
 inline constexpr char caption_mark = '#';
 inline constexpr std::string_view escaped_caption_mark = "\\#";
 
+// A saved history may end with the scores of the searches traced (view/trace.h): after an empty
+// line, which ends the commands as it ends the dialogue's run, a heading that begins with this,
+// then a line a command. A lesson read back stops at the empty line and says nothing of them.
+inline constexpr std::string_view trace_report_heading = "Traced: ";
+
 struct Lesson {
     std::vector<std::string> commands;
     // The caption in effect for each command (the last one before it), empty where none is.
@@ -84,4 +89,5 @@ inline constexpr std::string_view the_views_terminal = "it is the terminal the v
 // one; a device or a FIFO in place, a FIFO only when something reads it. Empty when saved, or
 // why it was not.
 std::string save_history(const std::string& name, std::uint16_t buckets, Hash hash, Scheme scheme,
-                         const Table_rules& rules, const std::vector<std::string>& commands);
+                         const Table_rules& rules, const std::vector<std::string>& commands,
+                         const std::string& trace_report = {});

@@ -131,6 +131,8 @@ std::string prompt_of(const View_state& state) {
     switch (state.mode) {
         case View_state::predicting:
             return " how many tests will " + shown_text(state.pending, state.utf8) + " take? ";
+        case View_state::tracing:
+            return " " + state.question + ": ";
         case View_state::naming_file:
             return " save the history to: ";
         case View_state::confirming_replace:
@@ -157,6 +159,11 @@ std::string footer_of(const Session_model& model, const View_state& state, int w
     switch (state.mode) {
         case View_state::predicting:
             return " Enter answer (a number)   Esc skip the question";
+        case View_state::tracing:
+            return first_fitting(
+                {" Enter answer   Enter on an empty line: show me   Esc stop tracing",
+                 " Enter answer   empty Enter: show me   Esc stop"},
+                width);
         case View_state::naming_file:
             return " Enter save   Esc cancel";
         case View_state::confirming_replace:

@@ -14,6 +14,7 @@ struct View_state {
     enum Mode : std::uint8_t {
         commands,
         predicting,
+        tracing,  // the path of state.pending asked for step by step (view/trace.h)
         naming_file,
         confirming_replace,  // the file named exists: replace it?
         asking_size,
@@ -28,6 +29,8 @@ struct View_state {
     std::uint32_t page_top = 0;    // the first row shown of the help or the opened chain
     std::uint16_t opened = 0;      // the bucket of the opened chain
     bool quiz = false;
+    bool trace = false;       // trace each search before it runs (--trace)
+    std::string question;     // while tracing: the step asked for
     bool utf8 = false;        // the terminal shows "…" and lines
     std::string pending;      // the command a prediction is asked for
     std::string save_name;    // the file that would be replaced

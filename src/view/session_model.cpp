@@ -215,21 +215,33 @@ std::uint16_t home_of(const Session_model& model, const std::string& command) {
     return bucket_of(key_of(probe), model.buckets, model.hash);
 }
 
-void run_command(Session_model& model, const std::string& command) {
-    // A NUL first leaves nothing to run: the dialogue would read it as the empty line that ends
-    // it.
-    std::string kept = kept_command(command);
+bool runnable(Session_model& model, const std::string& command, std::string& kept) {
+    kept = kept_command(command);
     model.refused.clear();
-    if (kept.empty()) return;
+    if (kept.empty()) return false;
     if (model.hash == Hash::mod && kept[0] != '?') {
         const bool deleting = kept[0] == '*';
         std::string key;
         if (!whole_number_key(std::string_view(kept).substr(deleting ? 1 : 0), key)) {
             model.refused = trimmed(not_whole_reply(std::string_view(kept).substr(deleting)));
-            return;
+            return false;
         }
         kept = (deleting ? "*" : "") + key;
     }
+    return true;
+}
+
+Step preview_command(Session_model& model, const std::string& kept) {
+    const Step step = apply_command(model, kept);
+    show_step(model, model.shown);
+    return step;
+}
+
+void run_command(Session_model& model, const std::string& command) {
+    // A NUL first leaves nothing to run: the dialogue would read it as the empty line that ends
+    // it.
+    std::string kept;
+    if (!runnable(model, command, kept)) return;
     model.history.resize(model.shown);
     model.history.push_back(kept);
     model.captions.resize(model.shown);

@@ -89,6 +89,15 @@ std::string kept_command(const std::string& command);
 // is hashed where the table's searches read keys, in the key buffer.
 std::uint16_t home_of(const Session_model& model, const std::string& command);
 
+// Whether `command` runs: not when kept_command leaves it empty, nor when its key is refused
+// (under whole-number keys, one that is no number: `refused` says so); `kept` is what runs.
+bool runnable(Session_model& model, const std::string& command, std::string& kept);
+
+// What the command `kept` (as runnable leaves it) would do to the table as it stands, from the
+// table's own operation; the table is then put back as it stood, by replay, and the history and
+// the step shown are as they were.
+Step preview_command(Session_model& model, const std::string& kept);
+
 // Runs `command` after the step shown: any later history is dropped first, as an editor's undo
 // drops what was undone once something new is typed. What is run, shown and saved is
 // kept_command(command); when that is empty (the command begins with a NUL), nothing is run.

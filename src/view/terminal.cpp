@@ -333,6 +333,7 @@ int run_view(const View_options& options) {
     view.model.hash = hash;
     view.model.scheme = scheme;
     view.state.quiz = options.quiz;
+    view.state.trace = options.trace;
     view.state.notice = opened;
     view.state.notice_good = lesson.ended_at == 0;
     if (buckets == 0) view.state.mode = View_state::asking_size;

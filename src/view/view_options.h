@@ -17,5 +17,6 @@ struct View_options {
     std::string lesson_name;        // a lesson that ships, by name (--lesson), or empty
     bool list_lessons = false;      // --lessons: list the lessons that ship, and end
     bool quiz = false;
+    bool trace = false;  // --trace: give each search's path, step by step, before it runs
     Table_rules rules;  // --no-mtf, --insert, --quadratic, --step
 };

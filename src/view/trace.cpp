@@ -1,0 +1,254 @@
+// Tracing a search step by step, against the path its record reports.
+#include "view/trace.h"
+
+#include "replies/scheme_words.h"
+#include "view/history_file.h"
+
+namespace {
+
+// What a probed slot held, and so whether the search stops there: said for a wrong stop.
+std::string why_stop(const Search_record& record, std::size_t probe, bool last) {
+    const Probe& p = record.probes[probe];
+    const std::string slot = "slot " + std::to_string(p.slot);
+    switch (p.held) {
+        case Probe::empty:
+            return slot + " is empty: the search stops there";
+        case Probe::deleted:
+            return slot + " holds a tombstone: the search goes on";
+        case Probe::stored:
+            break;
+    }
+    if (last && probe + 1 == record.probes.size() &&
+        (record.access.outcome == Access::kept || record.access.outcome == Access::deleted)) {
+        return slot + " holds the key: the search stops there";
+    }
+    if (last) return slot + " is the last probe the table makes: the search stops there";
+    return slot + " holds [" + p.key + "], not the key: the search goes on";
+}
+
+// How the path goes, said with a wrong step: the rule for the bucket, or for probe i.
+std::string rule_of(const Session_model& model) {
+    const std::string m = std::to_string(model.buckets);
+    const std::string h = model.hash == Hash::mod ? "k" : "h";
+    const std::string hashed = model.hash == Hash::mod
+                                   ? "the key k itself"
+                                   : "h the key's " + std::string(hash_title(model.hash));
+    switch (model.scheme) {
+        case Scheme::chain:
+            return "the bucket is " + h + " mod " + m + ", " + hashed +
+                   "; then the chain's keys from its head, in order";
+        case Scheme::linear:
+            return "the slots are (" + h + " + i) mod " + m + " for i = 0, 1, 2, ..., " + hashed;
+        case Scheme::quadratic: {
+            const Probe_rules& rules = model.rules.probes;
+            const std::string offset = rules.constants ? std::to_string(rules.c1) + "i + " +
+                                                             std::to_string(rules.c2) + "i^2"
+                                                       : "i(i+1)/2";
+            return "the slots are (" + h + " + " + offset + ") mod " + m +
+                   " for i = 0, 1, 2, ..., " + hashed;
+        }
+        case Scheme::double_hash:
+            return "the slots are (" + h + " + i s) mod " + m + " for i = 0, 1, 2, ..., s = " +
+                   (model.rules.probes.prime_step
+                        ? "q - (" + h +
+                              " mod q), q the largest prime "
+                              "below " +
+                              m
+                        : "1 + (" + h + " mod " + std::to_string(model.buckets - 1) + ")") +
+                   ", " + hashed;
+    }
+    return {};
+}
+
+// A slot answer: digits, and a "." after them when the search stops there.
+bool parse_slot(std::string text, std::uint32_t& slot, bool& stops) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    stops = !text.empty() && text.back() == '.';
+    if (stops) text.pop_back();
+    if (text.empty() || text.size() > 5 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    slot = static_cast<std::uint32_t>(std::stoul(text));
+    return true;
+}
+
+// The step as the answer key says it.
+std::string step_text(const Trace_step& step) {
+    switch (step.kind) {
+        case Trace_step::bucket:
+            return "bucket " + std::to_string(step.number);
+        case Trace_step::compared_key:
+            return "[" + step.key + "]";
+        case Trace_step::chain_end:
+            return "the chain's end";
+        case Trace_step::slot:
+            return "slot " + std::to_string(step.number) + (step.stops ? ", stops" : ", goes on");
+    }
+    return {};
+}
+
+void next_step(Trace& trace) {
+    if (!trace.missed) ++trace.score.right;
+    trace.missed = false;
+    ++trace.at;
+    if (trace.at == trace.steps.size()) trace.done.push_back(trace.score);
+}
+
+}  // namespace
+
+std::vector<Trace_step> trace_steps(const Search_record& record, Scheme scheme) {
+    std::vector<Trace_step> steps;
+    if (scheme == Scheme::chain) {
+        steps.push_back({Trace_step::bucket, record.access.bucket, {}, false, {}});
+        for (const std::string& key : record.compared) {
+            steps.push_back({Trace_step::compared_key, 0, key, false, {}});
+        }
+        if (record.place == 0) steps.push_back({Trace_step::chain_end, 0, {}, true, {}});
+        return steps;
+    }
+    for (std::size_t i = 0; i < record.probes.size(); ++i) {
+        const bool last = i + 1 == record.probes.size();
+        steps.push_back(
+            {Trace_step::slot, record.probes[i].slot, {}, last, why_stop(record, i, last)});
+    }
+    return steps;
+}
+
+bool start_trace(Trace& trace, Session_model& model, const std::string& command) {
+    std::string kept;
+    if (!runnable(model, command, kept) || kept[0] == '?') return false;
+    const Step step = preview_command(model, kept);
+    trace.command = kept;
+    trace.steps = trace_steps(step.search, model.scheme);
+    trace.at = 0;
+    trace.missed = false;
+    trace.rule = rule_of(model);
+    trace.score = Trace_score{kept, 0, static_cast<std::uint32_t>(trace.steps.size()), {}};
+    return !trace.steps.empty();
+}
+
+std::string trace_answer(Trace& trace, const std::string& answer) {
+    const Trace_step& step = trace.steps[trace.at];
+    const std::string number = std::to_string(trace.at + 1);
+    std::string wrong;
+    switch (step.kind) {
+        case Trace_step::bucket: {
+            std::uint32_t bucket = 0;
+            bool stops = false;
+            if (!parse_slot(answer, bucket, stops) || stops) {
+                return "Answer with the bucket's number, such as 4.";
+            }
+            if (bucket != step.number) wrong = "No: not bucket " + std::to_string(bucket);
+            break;
+        }
+        case Trace_step::compared_key:
+        case Trace_step::chain_end: {
+            const bool end = answer == "-";
+            if (step.kind == Trace_step::compared_key && answer != step.key) {
+                wrong = end ? "No: the chain goes on, the search has not reached its end"
+                            : "No: [" + answer + "] is not the key compared next";
+            } else if (step.kind == Trace_step::chain_end && !end) {
+                wrong = "No: the chain ends here, no key is left to compare (type -)";
+            }
+            break;
+        }
+        case Trace_step::slot: {
+            std::uint32_t slot = 0;
+            bool stops = false;
+            if (!parse_slot(answer, slot, stops)) {
+                return "Answer with the slot's number, and a . after it if the search stops "
+                       "there, such as 5 or 5.";
+            }
+            if (slot != step.number) {
+                wrong = "No: slot " + std::to_string(slot) + " is not probe " +
+                        std::to_string(trace.at + 1) + " (i = " + std::to_string(trace.at) + ")";
+            } else if (stops != step.stops) {
+                wrong = "No: " + step.why_stop;
+            }
+            break;
+        }
+    }
+    if (!wrong.empty()) {
+        if (!trace.missed) {
+            trace.score.wrong.push_back("step " + number + ": " + answer + ", not " +
+                                        step_text(step));
+        }
+        trace.missed = true;
+        const bool slot_or_bucket = wrong.find(" is not probe ") != std::string::npos ||
+                                    wrong.find("not bucket") != std::string::npos ||
+                                    wrong.find("is not the key") != std::string::npos;
+        return wrong + (slot_or_bucket ? "; " + trace.rule : "") + ". Try again.";
+    }
+    const std::string said = "Right: " + step_text(step) + ".";
+    next_step(trace);
+    return said;
+}
+
+std::string trace_show(Trace& trace) {
+    const Trace_step& step = trace.steps[trace.at];
+    if (!trace.missed) {
+        trace.score.wrong.push_back("step " + std::to_string(trace.at + 1) + ": shown, " +
+                                    step_text(step));
+    }
+    trace.missed = true;
+    const std::string said = "Step " + std::to_string(trace.at + 1) + " is " + step_text(step) +
+                             (step.kind == Trace_step::slot ? ": " + step.why_stop : "") + ".";
+    next_step(trace);
+    return said;
+}
+
+std::string trace_question(const Trace& trace) {
+    const Trace_step& step = trace.steps[trace.at];
+    switch (step.kind) {
+        case Trace_step::bucket:
+            return "the bucket";
+        case Trace_step::compared_key:
+        case Trace_step::chain_end:
+            return "the key compared next (- if the chain ends)";
+        case Trace_step::slot:
+            return "probe " + std::to_string(trace.at + 1) + " (i = " + std::to_string(trace.at) +
+                   "): the slot, . after it if the search stops";
+    }
+    return {};
+}
+
+std::string trace_so_far(const Trace& trace) {
+    std::string text;
+    for (std::size_t i = 0; i < trace.at; ++i) {
+        const Trace_step& step = trace.steps[i];
+        text += i == 0 ? "" : ", ";
+        text += step.kind == Trace_step::bucket         ? "bucket " + std::to_string(step.number)
+                : step.kind == Trace_step::compared_key ? "[" + step.key + "]"
+                : step.kind == Trace_step::slot
+                    ? std::to_string(step.number) + (step.stops ? "." : "")
+                    : "-";
+    }
+    return text;
+}
+
+std::string score_line(const Trace_score& score) {
+    std::string line = score.command + ": " + std::to_string(score.right) + " of " +
+                       std::to_string(score.steps) + " right the first time";
+    for (std::size_t i = 0; i < score.wrong.size(); ++i) {
+        line += (i == 0 ? "; wrong: " : "; ") + score.wrong[i];
+    }
+    return line;
+}
+
+std::string trace_report(const std::vector<Trace_score>& done) {
+    if (done.empty()) return {};
+    std::uint32_t right = 0;
+    std::uint32_t steps = 0;
+    for (const Trace_score& score : done) {
+        right += score.right;
+        steps += score.steps;
+    }
+    std::string report = std::string(trace_report_heading) + std::to_string(right) + " of " +
+                         std::to_string(steps) + " steps right the first time, over " +
+                         std::to_string(done.size()) +
+                         (done.size() == 1 ? " command" : " commands") + "\n";
+    for (const Trace_score& score : done) report += score_line(score) + "\n";
+    return report;
+}

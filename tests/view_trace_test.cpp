@@ -1,0 +1,163 @@
+// Tracing a search before it runs, through the view's controller: the steps asked for come from
+// the table's own record; a wrong step is said why and tried again, the table unchanged until
+// the path is given; "show me" gives a step away; the scores are kept and saved with the
+// history, and a history saved with them reads back as it was.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+#include "view/controller.h"
+#include "view/history_file.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+View traced(std::uint16_t size, Scheme scheme, Hash hash = Hash::sum) {
+    View view;
+    start_model(view.model, size, hash, scheme);
+    view.state.trace = true;
+    return view;
+}
+
+void enter(View& view, const std::string& text) {
+    type(view, text);
+    press(view, {Key::enter, ""});
+}
+
+// Chaining: dog and god share bucket 4 (byte sum 314). god's path is bucket 4, [dog], the end.
+TEST(View_trace, AWrongStepIsSaidAndTriedAgain) {
+    View view = traced(10, Scheme::chain);
+    enter(view, "dog");
+    ASSERT_EQ(view.state.mode, View_state::tracing);
+    EXPECT_TRUE(view.model.history.empty()) << "nothing runs before its path is given";
+    enter(view, "4");
+    enter(view, "-");
+    ASSERT_EQ(view.state.mode, View_state::commands);
+    EXPECT_EQ(view.model.history, (Strings{"dog"}));
+
+    enter(view, "god");
+    enter(view, "3");
+    EXPECT_EQ(view.state.notice,
+              "No: not bucket 3; the bucket is h mod 10, h the key's byte sum; then the chain's "
+              "keys from its head, in order. Try again.");
+    EXPECT_FALSE(view.state.notice_good);
+    EXPECT_EQ(view.state.mode, View_state::tracing) << "the same step, asked again";
+    EXPECT_EQ(view.state.question, "step 1, the bucket");
+    enter(view, "4");
+    EXPECT_EQ(view.state.notice, "Right: bucket 4.  So far: bucket 4");
+    enter(view, "-");
+    EXPECT_EQ(view.state.notice,
+              "No: the chain goes on, the search has not reached its end. Try again.");
+    enter(view, "dog");
+    enter(view, "-");
+    EXPECT_EQ(view.state.mode, View_state::commands);
+    EXPECT_EQ(view.model.history, (Strings{"dog", "god"}));
+    EXPECT_EQ(view.state.notice,
+              "Right: the chain's end.  1 of 3 right the first time; in all 3 of 5.");
+    ASSERT_EQ(view.trace.done.size(), 2u);
+    EXPECT_EQ(score_line(view.trace.done[1]),
+              "god: 1 of 3 right the first time; wrong: step 1: 3, not bucket 4; step 2: -, not "
+              "[dog]");
+
+    // A found key's path ends at the key itself; a delete is traced as a search is.
+    enter(view, "*dog");
+    EXPECT_EQ(view.state.question, "step 1, the bucket");
+    press(view, {Key::enter, ""});
+    EXPECT_EQ(view.state.notice, "Step 1 is bucket 4.  So far: bucket 4");
+    enter(view, "god");
+    enter(view, "dog");
+    EXPECT_EQ(view.model.history, (Strings{"dog", "god", "*dog"}));
+    EXPECT_EQ(score_line(view.trace.done[2]),
+              "*dog: 2 of 3 right the first time; wrong: step 1: shown, bucket 4");
+}
+
+// Open addressing: each slot and whether the search stops there. In 10 slots by linear probing,
+// "dog" sits at 4; "god" and "odg" (the same byte sum) go on to 5 and 6; deleting god leaves a
+// tombstone at 5, which a search for odg passes.
+TEST(View_trace, ASlotSaysWhyTheSearchGoesOnOrStops) {
+    View view = traced(10, Scheme::linear);
+    view.state.trace = false;
+    for (const char* key : {"dog", "god", "odg", "*god"}) enter(view, key);
+    view.state.trace = true;
+    enter(view, "odg");
+    ASSERT_EQ(view.state.mode, View_state::tracing);
+    EXPECT_EQ(view.state.question,
+              "step 1, probe 1 (i = 0): the slot, . after it if the search stops");
+    enter(view, "4.");
+    EXPECT_EQ(view.state.notice,
+              "No: slot 4 holds [dog], not the key: the search goes on. Try again.");
+    enter(view, "4");
+    enter(view, "6");
+    EXPECT_EQ(view.state.notice.substr(0, 32), "No: slot 6 is not probe 2 (i = 1");
+    EXPECT_NE(view.state.notice.find("the slots are (h + i) mod 10 for i = 0, 1, 2, ..."),
+              std::string::npos)
+        << view.state.notice;
+    enter(view, "5.");
+    EXPECT_EQ(view.state.notice, "No: slot 5 holds a tombstone: the search goes on. Try again.");
+    enter(view, "5");
+    enter(view, "6.");
+    EXPECT_EQ(view.state.mode, View_state::commands);
+    EXPECT_EQ(view.model.last.reply, "odg found - it took 2 tests to find it.");
+    EXPECT_EQ(
+        score_line(view.trace.done.back()),
+        "odg: 1 of 3 right the first time; wrong: step 1: 4., not slot 4, goes on; step 2: 6, "
+        "not slot 5, goes on");
+    // An absent key stops at the empty slot that ends its search.
+    enter(view, "cat");
+    enter(view, "2");
+    EXPECT_EQ(view.state.notice, "No: slot 2 is empty: the search stops there. Try again.");
+    enter(view, "2.");
+    EXPECT_EQ(view.model.history.back(), "cat");
+}
+
+// Esc stops a trace and runs its command untraced, with no score; a listing is not traced.
+TEST(View_trace, EscapeRunsTheCommandAndAListingIsNotTraced) {
+    View view = traced(10, Scheme::chain);
+    enter(view, "?");
+    EXPECT_EQ(view.state.mode, View_state::commands);
+    enter(view, "dog");
+    press(view, {Key::escape, ""});
+    EXPECT_EQ(view.state.mode, View_state::commands);
+    EXPECT_EQ(view.model.history, (Strings{"?", "dog"}));
+    EXPECT_TRUE(view.trace.done.empty());
+    EXPECT_FALSE(view.done);
+}
+
+// The scores go with the history: after an empty line, so that the dialogue's replay ends at
+// it and the view reads the commands back with nothing said of the scores.
+TEST(View_trace, TheScoresAreSavedWithTheHistory) {
+    Temp_folder folder;
+    View view = traced(11, Scheme::linear, Hash::mod);
+    enter(view, "22");
+    enter(view, "0.");
+    enter(view, "33");
+    enter(view, "1.");
+    enter(view, "0");
+    enter(view, "1.");
+    const std::string name = folder.path + "/traced.txt";
+    press(view, {Key::ctrl_s, ""});
+    press(view, {Key::ctrl_u, ""});
+    enter(view, name);
+    EXPECT_NE(view.state.notice.find("2 commands and the scores of 2 traces to "),
+              std::string::npos)
+        << view.state.notice;
+    std::ifstream file(name);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    EXPECT_EQ(bytes.str(),
+              "11 slots, hash mod, scheme linear\n22\n33\n\n"
+              "Traced: 2 of 3 steps right the first time, over 2 commands\n"
+              "22: 1 of 1 right the first time\n"
+              "33: 1 of 2 right the first time; wrong: step 1: 1., not slot 0, goes on\n");
+    Lesson lesson;
+    ASSERT_TRUE(read_lesson(name, lesson));
+    EXPECT_EQ(lesson.commands, (Strings{"22", "33"}));
+    EXPECT_EQ(lesson.ended_at, 0u) << "the scores are not commands cut off";
+}
+
+}  // namespace
