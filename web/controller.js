@@ -68,12 +68,16 @@ Module.onRuntimeInitialized = function () {
       // The next queued step is asked for too when the quiz is on.
       if (page.state.queued > 0 && page.state.step === page.state.steps) {
         if ($("quiz").checked && page.state.next[0] !== "?") ask(page, page.state.next, true);
-        else act(page, page.engine.forward);
+        else if (!($("trace").checked && startTrace(page, page.state.next, true))) act(page, page.engine.forward);
       }
       return;
     }
     if ($("quiz").checked && command[0] !== "?") {
       ask(page, command);
+      return;
+    }
+    if ($("trace").checked && startTrace(page, command, false)) {
+      $("command").value = "";
       return;
     }
     run(page, command);
@@ -174,6 +178,75 @@ Module.onRuntimeInitialized = function () {
     $("command").focus();
   });
   const where = () => page.state.place;
+
+  // --- The trace --------------------------------------------------------------------------
+  // The search's path asked for step by step before it runs, each step checked by the engine
+  // against the record of the table's own search. `queued`: the lesson's next command.
+  const tracing = { queued: false };
+  function startTrace(page, command, queued) {
+    const answer = page.engine.traceStart(command);
+    if (!answer.tracing) return false;
+    tracing.queued = queued;
+    $("trace-said").textContent = "";
+    $("trace-said").className = "said";
+    showTrace(answer);
+    $("trace-box").hidden = false;
+    $("trace-box").classList.add("tracing");
+    $("trace-answer").focus();
+    return true;
+  }
+  function showTrace(answer) {
+    $("trace-question").textContent = "Trace " + answer.command + ", before it runs. " + answer.question;
+    $("trace-so-far").textContent = answer.so_far ? "So far: " + answer.so_far : "";
+    $("trace-answer").value = "";
+  }
+  function traced(answer) {
+    $("trace-said").textContent = answer.said;
+    $("trace-said").className = "said " + (answer.right ? "good" : "bad");
+    if (answer.tracing) {
+      showTrace(answer);
+      $("trace-answer").focus();
+      return;
+    }
+    endTrace(page, answer.command);
+    const score = page.engine.traceScore();
+    notice(answer.said + " Traced " + answer.command + ". In all " + score.right + " of " + score.steps +
+      " steps right the first time, over " + plural(score.traced, "command") + ".", answer.right);
+    $("score").textContent = "Trace: " + score.right + " of " + score.steps + " steps right the first time";
+  }
+  function endTrace(page, command) {
+    $("trace-box").hidden = true;
+    $("trace-box").classList.remove("tracing");
+    if (tracing.queued) act(page, page.engine.forward);
+    else run(page, command);
+    $("command").focus();
+  }
+  $("trace-box").addEventListener("submit", (event) => {
+    event.preventDefault();
+    traced(page.engine.traceAnswer($("trace-answer").value));
+  });
+  $("trace-show").addEventListener("click", () => traced(page.engine.traceShow()));
+  $("trace-stop").addEventListener("click", () => endTrace(page, page.engine.traceStop().command));
+  $("trace-box").addEventListener("keydown", (event) => {
+    if (event.key === "Escape") {
+      event.preventDefault();
+      $("trace-stop").click();
+    }
+  });
+  // While tracing, a row clicked answers with its number, and a key clicked with the key.
+  $("rows").addEventListener("click", (event) => {
+    if ($("trace-box").hidden) return;
+    const key = event.target.closest(".key");
+    const row = event.target.closest(".row");
+    if (!row) return;
+    const question = $("trace-question").textContent;
+    const asksKey = /key compared next/.test(question);
+    if (asksKey && !key) return;
+    $("trace-answer").value = asksKey ? key.title : row.dataset.b;
+    // A slot's answer still says whether the search stops there: it is left to finish.
+    if (/the slot/.test(question)) $("trace-answer").focus();
+    else traced(page.engine.traceAnswer($("trace-answer").value));
+  });
 
   // --- Lessons and saving -----------------------------------------------------------------
   // A lesson opened from the start screen or beside the table: the file's bytes go to the

@@ -43,5 +43,10 @@ function makeEngine(Module) {
       return Module.HEAPU8.slice(at, at + length);
     },
     dialogueReplay: () => bytes("hc_dialogue_replay"),
+    traceStart: (command) => call("hc_trace_start", ["string"], [command]),
+    traceAnswer: (text) => call("hc_trace_answer", ["string"], [text]),
+    traceShow: () => call("hc_trace_show"),
+    traceStop: () => call("hc_trace_stop"),
+    traceScore: () => call("hc_trace_score"),
   };
 }

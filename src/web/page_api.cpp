@@ -26,12 +26,14 @@
 #include "table/open_figures.h"
 #include "view/history_file.h"
 #include "view/session_model.h"
+#include "view/trace.h"
 #include "web/json_writer.h"
 #include "web/page_json.h"
 
 namespace {
 
 Session_model model;
+Trace trace;
 bool started = false;
 std::string answer;  // what the last call returned, kept until the next
 
@@ -62,6 +64,19 @@ Scheme scheme_named(std::string_view name) {
     return Scheme::chain;
 }
 
+// Where a trace stands, after `said` of the step just answered.
+const char* trace_json(const std::string& said_now, bool right) {
+    Json_writer json;
+    json.open_object().name("tracing").boolean(tracing(trace));
+    json.name("said").text(said_now).name("right").boolean(right);
+    json.name("question")
+        .text(tracing(trace) ? "Step " + std::to_string(trace.at + 1) + ": " + trace_question(trace)
+                             : std::string());
+    json.name("so_far").text(trace_so_far(trace)).name("command").text(trace.command);
+    json.close_object();
+    return said(json.str());
+}
+
 }  // namespace
 
 extern "C" {
@@ -84,6 +99,7 @@ PAGE_EXPORT const char* hc_start(const char* size_text, const char* hash, const 
         return refused("c1 and c2 are whole numbers up to 1000000, not both 0");
     }
     model = Session_model{};
+    trace = Trace{};  // the scores are the table's, saved with its history
     start_model(model, size, hash_named(hash), scheme_named(scheme), kept);
     started = true;
     Json_writer json;
@@ -167,6 +183,7 @@ PAGE_EXPORT const char* hc_lesson(const char* bytes, int length) {
                       lesson);
     if (lesson.buckets != 0) {
         model = Session_model{};
+        trace = Trace{};
         start_model(model, lesson.buckets, lesson.hash, lesson.scheme, lesson.rules);
         started = true;
     }
@@ -216,6 +233,8 @@ PAGE_EXPORT const char* hc_history() {
     for (const std::string& command : model.history) {
         text += (command[0] == caption_mark ? "\\" : "") + command + "\n";
     }
+    const std::string report = trace_report(trace.done);
+    if (!report.empty()) text += "\n" + report;
     return said(text);
 }
 
@@ -226,6 +245,45 @@ PAGE_EXPORT const char* hc_dialogue_replay() {
     return said(started
                     ? dialogue_replay("FILE", model.hash, model.scheme, model.rules, model.history)
                     : std::string());
+}
+
+PAGE_EXPORT const char* hc_trace_start(const char* command) {
+    if (!started || !start_trace(trace, model, command)) {
+        trace.steps.clear();
+        trace.at = 0;
+        return trace_json("", false);
+    }
+    return trace_json("", true);
+}
+
+PAGE_EXPORT const char* hc_trace_answer(const char* text) {
+    if (!tracing(trace)) return trace_json("", false);
+    const std::string said_now = trace_answer(trace, text);
+    return trace_json(said_now, said_now.rfind("Right", 0) == 0);
+}
+
+PAGE_EXPORT const char* hc_trace_show() {
+    if (!tracing(trace)) return trace_json("", false);
+    return trace_json(trace_show(trace), false);
+}
+
+PAGE_EXPORT const char* hc_trace_stop() {
+    trace.steps.clear();
+    trace.at = 0;
+    return trace_json("", false);
+}
+
+PAGE_EXPORT const char* hc_trace_score() {
+    std::uint32_t right = 0;
+    std::uint32_t steps = 0;
+    for (const Trace_score& score : trace.done) {
+        right += score.right;
+        steps += score.steps;
+    }
+    Json_writer json;
+    json.open_object().name("right").number(right).name("steps").number(steps);
+    json.name("traced").number(static_cast<long long>(trace.done.size())).close_object();
+    return said(json.str());
 }
 
 }  // extern "C"

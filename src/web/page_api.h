@@ -34,4 +34,15 @@ const char* hc_listing();
 const char* hc_history();
 int hc_history_length();
 const char* hc_dialogue_replay();
+// Tracing a search before it runs (view/trace.h): started on the table as it stands, then each
+// step answered or shown, each answering {"tracing":B,"said":words,"right":B,"question":words,
+// "so_far":words,"command":C}; once the path is given ("tracing":false) the page runs the
+// command. {"tracing":false,"said":""} when the command is no search to trace.
+const char* hc_trace_start(const char* command);
+const char* hc_trace_answer(const char* answer);
+const char* hc_trace_show();
+// Stops the trace with no score: the page runs the command untraced.
+const char* hc_trace_stop();
+// The scores of the traces so far: {"right":R,"steps":S,"traced":N}.
+const char* hc_trace_score();
 }

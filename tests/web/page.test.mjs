@@ -679,3 +679,55 @@ test("the rules for an exercise give the dialogue's replies, and a key that is n
   clean(seen);
   await page.close();
 });
+
+test("a trace gives a search's path step by step: a wrong step recovered, rows clicked, the score saved", async () => {
+  const { page, seen } = await open();
+  await start(page, "10");
+  await type(page, "dog");
+  await page.check("#trace");
+  await page.fill("#command", "god");
+  await page.press("#command", "Enter");
+  assert.ok(await page.isVisible("#trace-box"));
+  assert.match(await page.textContent("#trace-question"), /Trace god, before it runs\. Step 1: the bucket/);
+  assert.equal(await page.textContent("#title").then((t) => /step 1 of 1/.test(t)), true, "god has not run");
+  // A wrong bucket is said, and the same step asked again.
+  await page.fill("#trace-answer", "3");
+  await page.press("#trace-answer", "Enter");
+  assert.match(await page.textContent("#trace-said"), /^No: not bucket 3; the bucket is h mod 10/);
+  assert.match(await page.textContent("#trace-question"), /Step 1: the bucket/);
+  // Clicked: bucket 4's row, then dog's box.
+  await page.click("#rows .row[data-b='4']");
+  assert.match(await page.textContent("#trace-said"), /^Right: bucket 4\./);
+  await page.click("#rows .row[data-b='4'] .key");
+  assert.match(await page.textContent("#trace-question"), /Step 3: the key compared next/);
+  // Shown, the last step runs the command.
+  await page.click("#trace-show");
+  assert.ok(await page.isHidden("#trace-box"));
+  assert.match(await page.textContent("#notice"), /Step 3 is the chain's end\. Traced god\. In all 1 of 3 steps right the first time/);
+  assert.match(await page.textContent("#reply"), /It took 1 tests to learn god was not in the table - will add\./);
+  // Keyboard alone, under open addressing: Escape stops a trace and runs its command.
+  await page.click("#new-table");
+  await start(page, "10", "linear");
+  await page.fill("#command", "dog");
+  await page.press("#command", "Enter");
+  await page.keyboard.type("4.");
+  await page.keyboard.press("Enter");
+  assert.ok(await page.isHidden("#trace-box"));
+  await page.fill("#command", "god");
+  await page.press("#command", "Enter");
+  await page.keyboard.type("4.");
+  await page.keyboard.press("Enter");
+  assert.equal(await page.textContent("#trace-said"), "No: slot 4 holds [dog], not the key: the search goes on. Try again.");
+  await page.keyboard.press("Escape");
+  assert.ok(await page.isHidden("#trace-box"));
+  assert.match(await page.textContent("#reply"), /god was not in the table/);
+  // Saved, the history carries its table's scores after an empty line (god's trace was stopped).
+  const download = page.waitForEvent("download");
+  await page.click("#save");
+  const file = await (await download).path();
+  assert.equal(readFileSync(file, "utf8"),
+    "10 slots, scheme linear\ndog\ngod\n\nTraced: 1 of 1 steps right the first time, over 1 command\n" +
+    "dog: 1 of 1 right the first time\n");
+  clean(seen);
+  await page.close();
+});
