@@ -894,8 +894,9 @@ TEST(Completion, OffersTheJobsOptionsValuesAndFiles) {
     } cases[] = {
         {"hashchain \"\"", "lab view"},
         {"hashchain l", "lab"},
-        {"hashchain --", "--explain --scheme --hash --no-mtf --insert --quadratic --step --help "
-                         "--version"},
+        {"hashchain --",
+         "--explain --scheme --hash --no-mtf --insert --quadratic --step --help "
+         "--version"},
         {"hashchain --step p", "prime plus-one"},
         {"hashchain --insert t", "tail"},
         {"hashchain --scheme q", "quadratic"},
@@ -904,7 +905,8 @@ TEST(Completion, OffersTheJobsOptionsValuesAndFiles) {
          "--buckets --hash --scheme --keys --shuffle --queries --misses --csv --wide --svg --plot "
          "--no-mtf --insert --quadratic --step --help"},
         {"hashchain view --",
-         "--buckets --hash --scheme --quiz --trace --lesson --lessons --no-mtf --insert --quadratic "
+         "--buckets --hash --scheme --quiz --trace --lesson --lessons --no-mtf --insert "
+         "--quadratic "
          "--step --help"},
         {"hashchain lab --scheme \"\"",
          "chain linear quadratic double chain,linear,quadratic,double"},

@@ -135,13 +135,53 @@ TEST(Page_engine, ALessonIsReadFromItsBytes) {
     const std::string bytes =
         "10 slots, scheme quadratic\r\ndog\r\n" + std::string(100, 'x') + "\n*dog\n\nnot read\n";
     const json opened = parsed(hc_lesson(bytes.data(), static_cast<int>(bytes.size())));
-    EXPECT_EQ(opened, json::parse(R"({"ok":true,"commands":3,"sized":true,"ended_at":5})"));
+    EXPECT_EQ(
+        opened,
+        json::parse(R"({"ok":true,"exercise":false,"commands":3,"sized":true,"ended_at":5})"));
     const json state = parsed(hc_state());
     EXPECT_EQ(state["scheme"], "quadratic");
     EXPECT_EQ(state["queued"], 3);
     EXPECT_EQ(state["next"], "dog");
     parsed(hc_forward());
     EXPECT_EQ(parsed(hc_forward())["last"]["command"], std::string(79, 'x'));
+}
+
+// An exercise (a lesson whose first caption begins with "exercise") gives a worksheet: the keys in
+// order, the rows to fill in, and the answer key from the table's own operations, each key's
+// search and the rows after it; the page's own table is as it stood after.
+TEST(Page_engine, AnExerciseGivesItsWorksheet) {
+    const std::string bytes =
+        "# exercise: store them\n11 slots, hash mod, scheme linear\n10\n22\n31\n4\n15\n28\n17\n"
+        "88\n59\n";
+    ASSERT_TRUE(parsed(hc_lesson(bytes.data(), static_cast<int>(bytes.size())))["exercise"]);
+    parsed(hc_forward());
+    const json sheet = parsed(hc_worksheet());
+    ASSERT_TRUE(sheet["ok"]);
+    EXPECT_EQ(sheet["settings"], "11 slots, linear probing, k mod m");
+    EXPECT_EQ(sheet["task"], "exercise: store them");
+    EXPECT_EQ(sheet["row"], "slot");
+    EXPECT_EQ(sheet["rows"], 11);
+    EXPECT_EQ(sheet["keys"].size(), 9u);
+    const json& last = sheet["answers"][8];
+    EXPECT_EQ(last["command"], "59");
+    EXPECT_EQ(last["reply"], "It took 4 tests to learn 59 was not in the table - will add.");
+    EXPECT_NE(
+        last["explanation"].get<std::string>().find("probed 4 [4] 5 [15] 6 [28] 7 [17] 8 empty"),
+        std::string::npos);
+    EXPECT_EQ(last["rows"], json::parse(R"(["22","88","","","4","15","28","17","59","31","10"])"));
+    EXPECT_EQ(sheet["answers"][0]["rows"][10], "10");
+    // The page's table: one step run, eight queued, as before the worksheet was made.
+    const json state = parsed(hc_state());
+    EXPECT_EQ(state["step"], 1);
+    EXPECT_EQ(state["queued"], 8);
+    EXPECT_EQ(state["keys"], 1);
+    const std::string listing = hc_listing();
+    EXPECT_NE(listing.find("10: [10] \n"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("[22]"), std::string::npos) << listing;
+    // A lesson that is no exercise has no worksheet.
+    const std::string plain = "10 buckets\ndog\n";
+    parsed(hc_lesson(plain.data(), static_cast<int>(plain.size())));
+    EXPECT_FALSE(parsed(hc_worksheet())["ok"]);
 }
 
 // Every string the page is told is valid JSON whatever bytes a key holds: quotes and backslashes

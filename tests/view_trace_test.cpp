@@ -126,6 +126,14 @@ TEST(View_trace, EscapeRunsTheCommandAndAListingIsNotTraced) {
     EXPECT_EQ(view.model.history, (Strings{"?", "dog"}));
     EXPECT_TRUE(view.trace.done.empty());
     EXPECT_FALSE(view.done);
+    // F4 turns tracing off and on, as F2 does the quiz.
+    press(view, {Key::f4, ""});
+    EXPECT_EQ(view.state.notice, "Trace off.");
+    enter(view, "cat");
+    EXPECT_EQ(view.state.mode, View_state::commands);
+    press(view, {Key::f4, ""});
+    enter(view, "emu");
+    EXPECT_EQ(view.state.mode, View_state::tracing);
 }
 
 // The scores go with the history: after an empty line, so that the dialogue's replay ends at

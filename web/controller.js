@@ -35,6 +35,7 @@ Module.onRuntimeInitialized = function () {
   $("start-form").addEventListener("submit", (event) => {
     event.preventDefault();
     const answer = startTable();
+    $("worksheet-print").hidden = true;
     if (!answer.ok) {
       $("start-said").textContent = answer.said + ".";
       $("start-said").className = "said bad";
@@ -284,12 +285,91 @@ Module.onRuntimeInitialized = function () {
     stopReplay(page);
     showSession(page);
     shown(page, page.engine.state());
+    $("worksheet-print").hidden = !answer.exercise;
     notice("Opened " + name + ": " + plural(answer.commands, "command") +
       " queued" + (answer.sized ? ", on the table it names" : ", on a table of the size asked for") +
       (answer.ended_at ? "; the empty line at line " + answer.ended_at + " ends it, as it ends the dialogue, " +
         "and what follows is not read" : "") +
       ". Forward (or Enter on an empty line) runs the next.", answer.ended_at === 0);
   }
+  // --- The worksheet ----------------------------------------------------------------------
+  // An exercise prints as a worksheet: its settings, its keys in order and an empty table to fill
+  // in, then, on a page of its own, the answer key: each key's probes and tests, and the table
+  // after it. Every word and row of it comes from the engine, which runs the exercise on a table
+  // of its own.
+  function cell(row, tag, text) {
+    const element = document.createElement(tag);
+    element.textContent = text;
+    row.appendChild(element);
+    return element;
+  }
+  function fillWorksheet(sheet) {
+    const article = $("worksheet");
+    article.textContent = "";
+    const heading = (tag, text) => { const h = document.createElement(tag); h.textContent = text; article.appendChild(h); };
+    const para = (text) => { const p = document.createElement("p"); p.textContent = text; article.appendChild(p); return p; };
+    heading("h1", "Exercise: " + sheet.settings);
+    para(sheet.task.replace(/^exercise:\s*/, ""));
+    para("Keys, in order: " + sheet.keys.join(", "));
+    para("Name: ").className = "lines";
+    const blank = document.createElement("table");
+    blank.className = "blank";
+    const head = blank.createTHead().insertRow();
+    cell(head, "th", sheet.row);
+    cell(head, "th", "key");
+    cell(head, "th", "probes");
+    const body = blank.createTBody();
+    for (let r = 0; r < sheet.rows; ++r) {
+      const row = body.insertRow();
+      cell(row, "th", String(r));
+      cell(row, "td", "");
+      cell(row, "td", "");
+    }
+    article.appendChild(blank);
+    const key = document.createElement("section");
+    key.className = "answer-key";
+    article.appendChild(key);
+    const keyHeading = document.createElement("h2");
+    keyHeading.textContent = "Answer key: " + sheet.settings;
+    key.appendChild(keyHeading);
+    const steps = document.createElement("table");
+    const stepsHead = steps.createTHead().insertRow();
+    cell(stepsHead, "th", "key");
+    cell(stepsHead, "th", "its search: probes and tests");
+    const stepsBody = steps.createTBody();
+    for (const answer of sheet.answers) {
+      const row = stepsBody.insertRow();
+      cell(row, "td", answer.command);
+      cell(row, "td", answer.reply + " " + answer.explanation);
+    }
+    key.appendChild(steps);
+    const after = document.createElement("table");
+    const afterHead = after.createTHead().insertRow();
+    cell(afterHead, "th", "after");
+    for (let r = 0; r < sheet.rows; ++r) cell(afterHead, "th", String(r));
+    const afterBody = after.createTBody();
+    for (const answer of sheet.answers) {
+      const row = afterBody.insertRow();
+      cell(row, "th", answer.command);
+      for (const held of answer.rows) cell(row, "td", held);
+    }
+    const caption = after.createCaption();
+    caption.textContent = "The table after each key, " + sheet.row + " by " + sheet.row;
+    key.appendChild(after);
+  }
+  $("worksheet-print").addEventListener("click", () => {
+    const sheet = page.engine.worksheet();
+    if (!sheet.ok) {
+      notice("No worksheet: " + sheet.said + ".", false);
+      return;
+    }
+    fillWorksheet(sheet);
+    // The worksheet alone prints while the body says so; any other print is the page as it is.
+    document.body.classList.add("worksheet");
+    window.print();
+  });
+  window.addEventListener("afterprint", () => document.body.classList.remove("worksheet"));
+
   // The lessons that ship, built into the page: listed on the start screen by name and first
   // caption, as `hashchain view --lessons` lists them.
   for (const lesson of shippedLessons) {

@@ -43,6 +43,7 @@ function makeEngine(Module) {
       return Module.HEAPU8.slice(at, at + length);
     },
     dialogueReplay: () => bytes("hc_dialogue_replay"),
+    worksheet: () => call("hc_worksheet"),
     traceStart: (command) => call("hc_trace_start", ["string"], [command]),
     traceAnswer: (text) => call("hc_trace_answer", ["string"], [text]),
     traceShow: () => call("hc_trace_show"),

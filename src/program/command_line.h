@@ -127,7 +127,7 @@ inline constexpr std::string_view view_usage_lines =
     "    --scheme NAME   chain (the default), linear, quadratic or double\n"
     "    --quiz          ask for the tests of each search before it runs (F2)\n"
     "    --trace         ask for each search's path, step by step, before it runs:\n"
-    "                    the bucket and each key compared, or each slot probed\n"
+    "                    the bucket and each key compared, or each slot probed (F4)\n"
     "    --lesson NAME   queue the lesson NAME that ships with the program\n"
     "    --lessons       list the lessons that ship, each with its first caption\n";
 

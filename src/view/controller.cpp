@@ -503,6 +503,13 @@ void press(View& view, const Key_press& press) {
         case Key::f3:
             if (commanding) open_chain(view);
             return;
+        case Key::f4:
+            if (!commanding) return;
+            state.trace = !state.trace;
+            state.notice_good = true;
+            state.notice =
+                state.trace ? "Trace on: give each search's path before it runs." : "Trace off.";
+            return;
         case Key::enter:
             submit(view);
             return;

@@ -27,6 +27,7 @@ enum class Key : std::uint8_t {
     f1,
     f2,
     f3,
+    f4,
     ctrl_c,
     ctrl_d,
     ctrl_s,

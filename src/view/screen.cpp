@@ -211,6 +211,7 @@ std::vector<std::string> help_texts(const Help_words& words) {
         words.f3_line,
         "               the whole explanation; F3 or Esc closes it",
         "  F2           quiz: predict the tests of each search",
+        "  F4           trace: give each search's path, step by step",
         words.save_line,
         "  Backspace, Delete, Left/Right, Home/End, Ctrl-U: edit",
         "  Ctrl-V       type the next byte as it is, Esc too",

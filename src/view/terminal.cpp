@@ -150,20 +150,11 @@ void draw(const std::vector<Screen_line>& screen, const Terminal& terminal, int 
 // The keys curses reads as codes (keypad mode) and the control bytes the view binds, as the
 // controller knows them.
 constexpr std::pair<int, Key> key_codes[] = {
-    {KEY_F(1), Key::f1},
-    {KEY_F(2), Key::f2},
-    {KEY_F(3), Key::f3},
-    {KEY_ENTER, Key::enter},
-    {KEY_BACKSPACE, Key::backspace},
-    {KEY_DC, Key::delete_key},
-    {KEY_LEFT, Key::left},
-    {KEY_RIGHT, Key::right},
-    {KEY_HOME, Key::home},
-    {KEY_END, Key::end},
-    {KEY_UP, Key::up},
-    {KEY_DOWN, Key::down},
-    {KEY_PPAGE, Key::page_up},
-    {KEY_NPAGE, Key::page_down},
+    {KEY_F(1), Key::f1},       {KEY_F(2), Key::f2},       {KEY_F(3), Key::f3},
+    {KEY_F(4), Key::f4},       {KEY_ENTER, Key::enter},   {KEY_BACKSPACE, Key::backspace},
+    {KEY_DC, Key::delete_key}, {KEY_LEFT, Key::left},     {KEY_RIGHT, Key::right},
+    {KEY_HOME, Key::home},     {KEY_END, Key::end},       {KEY_UP, Key::up},
+    {KEY_DOWN, Key::down},     {KEY_PPAGE, Key::page_up}, {KEY_NPAGE, Key::page_down},
 };
 constexpr int ctrl_v = 0x16;
 constexpr int ctrl_z = 0x1A;

@@ -18,5 +18,5 @@ struct View_options {
     bool list_lessons = false;      // --lessons: list the lessons that ship, and end
     bool quiz = false;
     bool trace = false;  // --trace: give each search's path, step by step, before it runs
-    Table_rules rules;  // --no-mtf, --insert, --quadratic, --step
+    Table_rules rules;   // --no-mtf, --insert, --quadratic, --step
 };

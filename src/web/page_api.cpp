@@ -34,6 +34,7 @@ namespace {
 
 Session_model model;
 Trace trace;
+Lesson exercise;  // the last lesson opened when it is an exercise (its first caption says so)
 bool started = false;
 std::string answer;  // what the last call returned, kept until the next
 
@@ -62,6 +63,32 @@ Scheme scheme_named(std::string_view name) {
         if (name == scheme_name(scheme)) return scheme;
     }
     return Scheme::chain;
+}
+
+// What each row of the table holds as it stands, as a worksheet's answer writes it: a chain's
+// keys head first, a slot's key, "(deleted)" for a tombstone, nothing for an empty row.
+std::vector<std::string> row_texts(const Session_model& session) {
+    const Table t = load_table(session.table);
+    std::vector<std::string> rows(t.size);
+    for (std::uint16_t row = 0; row < t.size; ++row) {
+        if (session.kind->nodes) {
+            for (const std::string& key : chain_keys(session.table, row)) {
+                rows[row] += (rows[row].empty() ? "" : " ") + key;
+            }
+            continue;
+        }
+        const std::uint16_t held = load_slot(t, row);
+        if (held == deleted_slot) rows[row] = "(deleted)";
+        if (held != empty_slot && held != deleted_slot) {
+            rows[row] = text_at(near_ptr<char>(held));
+        }
+    }
+    return rows;
+}
+
+// Whether a lesson is an exercise: its first caption begins with "exercise".
+bool is_exercise(const Lesson& lesson) {
+    return !lesson.captions.empty() && lesson.captions[0].rfind("exercise", 0) == 0;
 }
 
 // Where a trace stands, after `said` of the step just answered.
@@ -188,10 +215,12 @@ PAGE_EXPORT const char* hc_lesson(const char* bytes, int length) {
         started = true;
     }
     if (!started) return refused("start a table first: the file names no size");
+    exercise = lesson.buckets != 0 && is_exercise(lesson) ? lesson : Lesson{};
     model.queued = std::move(lesson.commands);
     model.queued_captions = std::move(lesson.captions);
     Json_writer json;
     json.open_object().name("ok").boolean(true);
+    json.name("exercise").boolean(!exercise.commands.empty());
     json.name("commands").number(static_cast<long long>(model.queued.size()));
     json.name("sized").boolean(lesson.buckets != 0);
     json.name("ended_at").number(static_cast<long long>(lesson.ended_at)).close_object();
@@ -245,6 +274,34 @@ PAGE_EXPORT const char* hc_dialogue_replay() {
     return said(started
                     ? dialogue_replay("FILE", model.hash, model.scheme, model.rules, model.history)
                     : std::string());
+}
+
+// The worksheet of the exercise opened last, to print: its settings, its task, its keys in order
+// and its table's rows (empty, to fill in), then the answer key: each command's reply and
+// explanation (the probes and tests) and what each row holds after it. Made on a table of its
+// own, run by the table's own operations; the page's table is then put back as it stood.
+PAGE_EXPORT const char* hc_worksheet() {
+    if (exercise.commands.empty()) return refused("no exercise is open");
+    Session_model sheet;
+    start_model(sheet, exercise.buckets, exercise.hash, exercise.scheme, exercise.rules);
+    Json_writer json;
+    json.open_object().name("ok").boolean(true);
+    json.name("settings").text(table_title(sheet)).name("task").text(exercise.captions[0]);
+    json.name("row").words(sheet.kind->row).name("rows").number(sheet.buckets);
+    json.name("keys").open_array();
+    for (const std::string& command : exercise.commands) json.text(command);
+    json.close_array().name("answers").open_array();
+    for (const std::string& command : exercise.commands) {
+        run_command(sheet, command);
+        json.open_object().name("command").text(command);
+        json.name("reply").text(sheet.last.reply).name("explanation").text(sheet.last.explanation);
+        json.name("rows").open_array();
+        for (const std::string& row : row_texts(sheet)) json.text(row);
+        json.close_array().close_object();
+    }
+    json.close_array().close_object();
+    if (started) show_step(model, model.shown);
+    return said(json.str());
 }
 
 PAGE_EXPORT const char* hc_trace_start(const char* command) {

@@ -34,6 +34,10 @@ const char* hc_listing();
 const char* hc_history();
 int hc_history_length();
 const char* hc_dialogue_replay();
+// The worksheet of the exercise opened last (a lesson whose first caption begins with
+// "exercise"): {"ok":true,"settings","task","row","rows":M,"keys":[...],"answers":[{"command",
+// "reply","explanation","rows":[what each row holds after it]}]}, or {"ok":false,"said":why}.
+const char* hc_worksheet();
 // Tracing a search before it runs (view/trace.h): started on the table as it stands, then each
 // step answered or shown, each answering {"tracing":B,"said":words,"right":B,"question":words,
 // "so_far":words,"command":C}; once the path is given ("tracing":false) the page runs the

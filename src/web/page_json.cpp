@@ -226,14 +226,10 @@ void write_heap(Json_writer& json, const Session_model& model) {
 
 // The page's title line: the table, its keys and load, and where the history stands.
 std::string title_of(const Session_model& model) {
-    std::string title = plural(model.buckets, model.kind->row.data(), model.kind->rows.data());
-    std::string scheme(scheme_title(model.scheme));
-    scheme[0] = static_cast<char>(scheme[0] - 'A' + 'a');
-    title += ", " + scheme + rules_title(model.scheme, model.rules) + ", " +
-             std::string(hash_title(model.hash)) + "; " + plural(model.keys, "key", "keys") +
-             ", load " + with_decimals(static_cast<double>(model.keys) / model.buckets, 2) +
-             "; step " + std::to_string(model.shown) + " of " +
-             std::to_string(model.history.size()) +
+    std::string title = table_title(model);
+    title += "; " + plural(model.keys, "key", "keys") + ", load " +
+             with_decimals(static_cast<double>(model.keys) / model.buckets, 2) + "; step " +
+             std::to_string(model.shown) + " of " + std::to_string(model.history.size()) +
              (model.shown == model.history.size() ? "" : " (back)");
     if (!model.queued.empty()) title += "; " + std::to_string(model.queued.size()) + " queued";
     return title;
@@ -306,6 +302,13 @@ const Page_kind& page_kind(const Session_model& model) {
 }
 
 }  // namespace
+
+std::string table_title(const Session_model& model) {
+    std::string scheme(scheme_title(model.scheme));
+    scheme[0] = static_cast<char>(scheme[0] - 'A' + 'a');
+    return plural(model.buckets, model.kind->row.data(), model.kind->rows.data()) + ", " + scheme +
+           rules_title(model.scheme, model.rules) + ", " + std::string(hash_title(model.hash));
+}
 
 std::string state_json(const Session_model& model) {
     const Page_kind& kind = page_kind(model);

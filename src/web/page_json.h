@@ -8,6 +8,9 @@
 
 #include "view/session_model.h"
 
+// The table as a title names it: "11 slots, linear probing, k mod m".
+std::string table_title(const Session_model& model);
+
 // The state of a started session: its table, where it stands in its history, the figures, the
 // heap's totals and the last command's record, with every word the page shows of them.
 std::string state_json(const Session_model& model);

@@ -731,3 +731,33 @@ test("a trace gives a search's path step by step: a wrong step recovered, rows c
   clean(seen);
   await page.close();
 });
+
+test("an exercise prints as a worksheet: the task and an empty table, then the answer key on a page of its own", async () => {
+  const { page, seen } = await open();
+  assert.ok(await page.isHidden("#worksheet-print"), "no exercise, no worksheet");
+  await page.selectOption("#shipped", "exercise-linear");
+  await page.click("#shipped-open");
+  await page.evaluate(() => { window.printed = 0; window.print = () => { window.printed += 1; }; });
+  await page.click("#worksheet-print");
+  assert.equal(await page.evaluate(() => window.printed), 1);
+  // On screen the page is as it was; printed, the worksheet alone.
+  assert.ok(await page.isHidden("#worksheet"));
+  await page.emulateMedia({ media: "print" });
+  assert.ok(await page.isVisible("#worksheet"));
+  assert.ok(await page.isHidden("#session"));
+  assert.equal(await page.textContent("#worksheet h1"), "Exercise: 11 slots, linear probing, k mod m");
+  assert.match(await page.textContent("#worksheet"), /Keys, in order: 10, 22, 31, 4, 15, 28, 17, 88, 59/);
+  assert.equal(await page.locator("#worksheet .blank tbody tr").count(), 11);
+  assert.equal(await page.locator("#worksheet .blank tbody td:not(:empty)").count(), 0, "the table to fill in is empty");
+  // The answer key: 59's search, and the table after it, from the engine.
+  const key = page.locator("#worksheet .answer-key");
+  assert.match(await key.textContent(), /probed 4 \[4\] 5 \[15\] 6 \[28\] 7 \[17\] 8 empty \(4 tests\)/);
+  const last = await key.locator("table").nth(1).locator("tbody tr").last().locator("td").allTextContents();
+  assert.deepEqual(last, ["22", "88", "", "", "4", "15", "28", "17", "59", "31", "10"]);
+  assert.equal(await key.evaluate((element) => getComputedStyle(element).breakBefore), "page");
+  const pdf = await page.pdf({ format: "A4" });
+  assert.equal((pdf.toString("latin1").match(/\/Type\s*\/Page[^s]/g) || []).length, 2, "two pages");
+  await page.emulateMedia({ media: "screen" });
+  clean(seen);
+  await page.close();
+});
