@@ -3,6 +3,10 @@
 // Two rules of the target's own shape what an input means:
 // - an input that begins with "~L", "~Q" or "~D" runs it on open addressing, linear, quadratic or
 //   double hashing (checked as such), on the bytes after them;
+// - then an input that begins with "~R" and three bytes F, A, B runs it with the table's rules of
+//   the flags in F: 1 whole-number keys (--hash mod), 2 no move-to-front, 4 new keys at the
+//   tail, 8 double hashing's prime step, 16 quadratic probing's constants A % 8 and B % 8 (not
+//   both 0); the rules a scheme lacks are dropped, as the command line refuses them;
 // - an input that begins with "!" runs the session with --explain, on the bytes after the "!",
 //   when they are no more than 1,024: an explanation names every key its search compared, so a
 //   long explained session costs the square of its length, and at 1,024 bytes chains already
@@ -64,14 +68,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (scheme == Scheme::chain) return -1;
         session.remove_prefix(2);
     }
+    bool chosen = false;
+    Hash hash = Hash::sum;
+    Table_rules rules;
+    if (session.size() >= 5 && session.substr(0, 2) == "~R") {
+        const auto flags = static_cast<unsigned char>(session[2]);
+        hash = (flags & 1) != 0 ? Hash::mod : Hash::sum;
+        if (scheme == Scheme::chain) {
+            rules.chain.move_to_front = (flags & 2) == 0;
+            rules.chain.at_tail = (flags & 4) != 0;
+        }
+        rules.probes.prime_step = scheme == Scheme::double_hash && (flags & 8) != 0;
+        const auto c1 = static_cast<std::uint32_t>(static_cast<unsigned char>(session[3]) % 8);
+        const auto c2 = static_cast<std::uint32_t>(static_cast<unsigned char>(session[4]) % 8);
+        if (scheme == Scheme::quadratic && (flags & 16) != 0 && (c1 != 0 || c2 != 0)) {
+            rules.probes = {true, c1, c2, false};
+        }
+        chosen = true;
+        session.remove_prefix(5);
+    }
     const bool explain = !session.empty() && session.front() == '!';
     if (explain) session.remove_prefix(1);
     if (explain && session.size() > 1024) return -1;  // not run, and not kept in the corpus
     if (listed_buckets(session) > 30607) return -1;   // not run, and not kept in the corpus
-    const auto [status, output] = run_session_on(session, explain, scheme);
+    const auto [status, output] = chosen
+                                      ? run_chosen_session_on(session, explain, scheme, hash, rules)
+                                      : run_session_on(session, explain, scheme);
     const near_ptr<Table> table(heap_start + 2);  // the first block of a fresh heap
     const auto table_fault = [&](near_ptr<Table> t) {
-        return scheme == Scheme::chain ? ::table_fault(t) : open_table_fault(t, Hash::sum, scheme);
+        // The check walks the probe sequences: under the run's rules, as the run made them.
+        table_rules = rules;
+        const char* fault =
+            scheme == Scheme::chain ? ::table_fault(t, hash) : open_table_fault(t, hash, scheme);
+        table_rules = {};
+        return fault;
     };
 
     if (status == 0) {

@@ -1,7 +1,9 @@
 // Fuzz target: the view's controller and model driven by any bytes, as a learner at the keys.
 //
 // Byte 0 picks the table's size (1 to 64) and byte 1 its hash, whether the quiz is on, whether
-// the screen shows UTF-8, and (bits 3-4) its scheme: chaining or one of open addressing's; each
+// the screen shows UTF-8, (bits 3-4) its scheme: chaining or one of open addressing's, (bit 5)
+// whether searches are traced, (bit 6) whole-number keys in place of the hash of bit 0, and
+// (bit 7) chaining's rules of its own (no move-to-front, new keys at the tail); each
 // byte after them is one action: a key of the controller, a character typed, a whole command
 // run, or a resize to another screen size (60 x 16 and up). Saving is not among them, so the
 // target writes no file. After each action the screen must fit its size, and the table the view
@@ -26,7 +28,7 @@ namespace {
 constexpr Key keys[] = {Key::enter,   Key::escape,    Key::backspace, Key::delete_key, Key::left,
                         Key::right,   Key::home,      Key::end,       Key::up,         Key::down,
                         Key::page_up, Key::page_down, Key::f1,        Key::f2,         Key::f3,
-                        Key::ctrl_d,  Key::ctrl_u};
+                        Key::ctrl_d,  Key::ctrl_u,    Key::f4};
 
 const char* const commands[] = {"dog",
                                 "pear",
@@ -38,7 +40,12 @@ const char* const commands[] = {"dog",
                                 "*x",
                                 "a\tb",
                                 "\xE9t\xE9",
-                                "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"};
+                                "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
+                                "22",
+                                "*010",
+                                "4294967295",
+                                "4.",
+                                "-"};
 
 void check(View& view, std::size_t action) {
     for (const Screen_line& line : layout_screen(view.model, view.state, view.width, view.height)) {
@@ -73,7 +80,7 @@ void check(View& view, std::size_t action) {
         shown.push_back(contents(model, bucket));
     }
     Session_model rebuilt;
-    start_model(rebuilt, model.buckets, model.hash, model.scheme);
+    start_model(rebuilt, model.buckets, model.hash, model.scheme, model.rules);
     for (std::size_t i = 0; i < model.shown; ++i) run_command(rebuilt, model.history[i]);
     for (std::uint16_t bucket = 0; bucket < model.buckets; ++bucket) {
         if (contents(rebuilt, bucket) != shown[bucket]) {
@@ -92,10 +99,16 @@ void check(View& view, std::size_t action) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2 || size > 256) return -1;
     View view;
+    const auto scheme = static_cast<Scheme>(data[1] >> 3 & 3);
+    Table_rules rules;
+    if (scheme == Scheme::chain && (data[1] & 0x80) != 0) rules.chain = {false, true};
     start_model(view.model, static_cast<std::uint16_t>(1 + data[0] % 64),
-                (data[1] & 1) != 0 ? Hash::fnv1a : Hash::sum,
-                static_cast<Scheme>(data[1] >> 3 & 3));
+                (data[1] & 0x40) != 0 ? Hash::mod
+                : (data[1] & 1) != 0  ? Hash::fnv1a
+                                      : Hash::sum,
+                scheme, rules);
     view.state.quiz = (data[1] & 2) != 0;
+    view.state.trace = (data[1] & 0x20) != 0;
     view.state.utf8 = (data[1] & 4) != 0;
     for (std::size_t i = 2; i < size && !view.done; ++i) {
         const std::uint8_t byte = data[i];

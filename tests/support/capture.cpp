@@ -58,3 +58,14 @@ Session_result run_session_on(std::string_view input, bool explain, Scheme schem
     const int status = run_session(reader, explain, scheme);
     return {status, captured_output()};
 }
+
+Session_result run_chosen_session_on(std::string_view input, bool explain, Scheme scheme, Hash hash,
+                                     const Table_rules& rules) {
+    static Input reader;
+    capture_console();
+    open_input_through_file(reader, input);
+    table_rules = rules;
+    const int status = run_chosen_session(reader, explain, scheme, hash);
+    table_rules = {};
+    return {status, captured_output()};
+}

@@ -7,6 +7,7 @@
 
 #include "console/line_reader.h"
 #include "table/open_table.h"
+#include "table/table_rules.h"
 
 // Directs the console, empty, to an in-memory file.
 void capture_console();
@@ -25,3 +26,8 @@ struct Session_result {
 // A whole session on `input`, from a fresh data space, with --explain when `explain`.
 Session_result run_session_on(std::string_view input, bool explain = false,
                               Scheme scheme = Scheme::chain);
+
+// The same through the dialogue of a chosen hash and table rules (the run's rules are the
+// defaults again after).
+Session_result run_chosen_session_on(std::string_view input, bool explain, Scheme scheme, Hash hash,
+                                     const Table_rules& rules);
