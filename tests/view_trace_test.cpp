@@ -136,6 +136,20 @@ TEST(View_trace, EscapeRunsTheCommandAndAListingIsNotTraced) {
     EXPECT_EQ(view.state.mode, View_state::tracing);
 }
 
+// Under whole-number keys a key that is none is refused at once, neither asked about by the quiz
+// nor traced.
+TEST(View_trace, AKeyTheTableRefusesIsNeitherAskedNorTraced) {
+    for (const bool quiz : {false, true}) {
+        View view = traced(11, Scheme::linear, Hash::mod);
+        view.state.quiz = quiz;
+        enter(view, "12a");
+        EXPECT_EQ(view.state.mode, View_state::commands) << quiz;
+        EXPECT_EQ(view.state.notice,
+                  "12a is not a whole number from 0 to 4294967295 - nothing searched.");
+        EXPECT_TRUE(view.model.history.empty());
+    }
+}
+
 // The scores go with the history: after an empty line, so that the dialogue's replay ends at
 // it and the view reads the commands back with nothing said of the scores.
 TEST(View_trace, TheScoresAreSavedWithTheHistory) {

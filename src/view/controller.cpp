@@ -106,6 +106,9 @@ void clear_input(View_state& state) {
 // key hashes to is brought on screen first, so that the question can be answered from it.
 bool ask(View& view, const std::string& command) {
     if (command.empty() || command[0] == '?') return false;
+    // A key the table refuses is not asked about: run, it says why.
+    std::string kept;
+    if (!runnable(view.model, command, kept)) return false;
     view.state.pending = command;
     view.state.mode = View_state::predicting;
     bring_into_view(view.state, view.model, home_of(view.model, command), view.width, view.height);
