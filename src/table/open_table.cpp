@@ -12,8 +12,9 @@ namespace {
 // `h`, in order, until visit returns false or m slots have been probed.
 template <typename Visit>
 void for_each_probe(Table t, std::uint32_t h, Scheme scheme, Visit visit) {
+    const Probe_sequence sequence(h, t.size, scheme);
     for (std::uint32_t i = 0; i < t.size; ++i) {
-        const std::uint16_t slot = probe_slot(h, i, t.size, scheme);
+        const std::uint16_t slot = sequence.slot(i);
         if (!visit(slot, load_slot(t, slot))) return;
     }
 }

@@ -29,23 +29,50 @@ enum class Scheme : std::uint8_t { chain, linear, quadratic, double_hash };
 inline constexpr std::uint16_t empty_slot = 0;
 inline constexpr std::uint16_t deleted_slot = 1;
 
-// Double hashing's step under the run's rules: 1 + (h mod (m - 1)), or q - (h mod q) with q the
-// largest prime below m (1 where there is none).
-std::uint64_t double_step(std::uint32_t h, std::uint32_t size);
+// Double hashing's other step, q - (h mod q) with q the largest prime below m (1 where there is
+// none).
+std::uint64_t prime_step(std::uint32_t h, std::uint32_t size);
 
-// Slot `i` of the sequence of a key whose hash value is `h`, in a table of `size` slots, under
-// the run's probe rules (table/table_rules.h).
+// Double hashing's step under the run's rules: 1 + (h mod (m - 1)), or the prime step.
+inline std::uint64_t double_step(std::uint32_t h, std::uint32_t size) {
+    if (table_rules.probes.prime_step) return prime_step(h, size);
+    return size >= 2 ? 1 + h % (size - 1) : 1;
+}
+
+// The probe sequence of a key whose hash value is `h`, in a table of `size` slots, under the
+// run's probe rules (table/table_rules.h), its constants taken once for the key.
+struct Probe_sequence {
+    std::uint64_t home;
+    std::uint64_t size;
+    std::uint64_t step = 1;  // double hashing's
+    std::uint64_t c1 = 0;    // quadratic probing's constants, when `constants`
+    std::uint64_t c2 = 0;
+    Scheme scheme;
+    bool constants = false;
+
+    Probe_sequence(std::uint32_t h, std::uint32_t slots, Scheme kind)
+        : home(h % slots), size(slots), scheme(kind) {
+        const Probe_rules& rules = table_rules.probes;
+        if (kind == Scheme::double_hash) step = double_step(h, slots);
+        if (kind == Scheme::quadratic && rules.constants) {
+            constants = true;
+            c1 = rules.c1;
+            c2 = rules.c2;
+        }
+    }
+
+    // Slot `i` of the sequence.
+    std::uint16_t slot(std::uint64_t i) const {
+        std::uint64_t offset = i * step;
+        if (scheme == Scheme::quadratic) offset = constants ? c1 * i + c2 * i * i : i * (i + 1) / 2;
+        return static_cast<std::uint16_t>((home + offset) % size);
+    }
+};
+
+// Slot `i` of that sequence.
 inline std::uint16_t probe_slot(std::uint32_t h, std::uint32_t i, std::uint32_t size,
                                 Scheme scheme) {
-    const Probe_rules& rules = table_rules.probes;
-    std::uint64_t offset = i;
-    if (scheme == Scheme::quadratic) {
-        offset = rules.constants ? rules.c1 * offset + rules.c2 * offset * offset
-                                 : offset * (offset + 1) / 2;
-    } else if (scheme == Scheme::double_hash) {
-        offset *= double_step(h, size);
-    }
-    return bucket_of_value(static_cast<std::uint32_t>((h % size + offset) % size), size);
+    return Probe_sequence(h, size, scheme).slot(i);
 }
 
 // Where the slot of index `slot` is kept: one word of the slot array.

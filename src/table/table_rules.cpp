@@ -14,9 +14,7 @@ std::uint32_t prime_below(std::uint32_t size) {
     return 1;
 }
 
-std::uint64_t double_step(std::uint32_t h, std::uint32_t size) {
-    if (size < 2) return 1;
-    if (!table_rules.probes.prime_step) return 1 + h % (size - 1);
+std::uint64_t prime_step(std::uint32_t h, std::uint32_t size) {
     // The prime is the same for every key of a table: found once per size.
     static std::uint32_t primed_size = 0;
     static std::uint32_t prime = 1;
