@@ -120,9 +120,11 @@ template <Hash hash>
 
 }  // namespace access_path
 
-// The walks for whole-number keys, compiled once (lookup.cpp) rather than in every caller.
-Access try_find_or_enter_by_mod(near_ptr<Node> probe, near_ptr<Table> table, Partial_node partial);
-Access find_and_delete_by_mod(near_ptr<Node> probe, near_ptr<Table> table);
+// The walks for the hashes other than the table's own, each compiled once (lookup.cpp) rather
+// than in every caller.
+Access try_find_or_enter_by_other(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
+                                  Partial_node partial);
+Access find_and_delete_by_other(near_ptr<Node> probe, near_ptr<Table> table, Hash hash);
 
 // Each walk is compiled for one hash, so that the byte sum's code has no test of the hash in it.
 [[gnu::always_inline]] inline Access try_find_or_enter(near_ptr<Node> probe, near_ptr<Table> table,
@@ -130,13 +132,11 @@ Access find_and_delete_by_mod(near_ptr<Node> probe, near_ptr<Table> table);
     if (hash == Hash::sum) {
         return access_path::try_find_or_enter_by<Hash::sum>(probe, table, partial);
     }
-    if (hash == Hash::mod) return try_find_or_enter_by_mod(probe, table, partial);
-    return access_path::try_find_or_enter_by<Hash::fnv1a>(probe, table, partial);
+    return try_find_or_enter_by_other(probe, table, hash, partial);
 }
 
 [[gnu::always_inline]] inline Access find_and_delete(near_ptr<Node> probe, near_ptr<Table> table,
                                                      Hash hash) {
     if (hash == Hash::sum) return access_path::find_and_delete_by<Hash::sum>(probe, table);
-    if (hash == Hash::mod) return find_and_delete_by_mod(probe, table);
-    return access_path::find_and_delete_by<Hash::fnv1a>(probe, table);
+    return find_and_delete_by_other(probe, table, hash);
 }

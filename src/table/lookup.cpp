@@ -70,12 +70,16 @@ Access by_hash(Hash hash, Run run) {
 
 }  // namespace
 
-Access try_find_or_enter_by_mod(near_ptr<Node> probe, near_ptr<Table> table, Partial_node partial) {
-    return access_path::try_find_or_enter_by<Hash::mod>(probe, table, partial);
+Access try_find_or_enter_by_other(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
+                                  Partial_node partial) {
+    if (hash == Hash::mod)
+        return access_path::try_find_or_enter_by<Hash::mod>(probe, table, partial);
+    return access_path::try_find_or_enter_by<Hash::fnv1a>(probe, table, partial);
 }
 
-Access find_and_delete_by_mod(near_ptr<Node> probe, near_ptr<Table> table) {
-    return access_path::find_and_delete_by<Hash::mod>(probe, table);
+Access find_and_delete_by_other(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
+    if (hash == Hash::mod) return access_path::find_and_delete_by<Hash::mod>(probe, table);
+    return access_path::find_and_delete_by<Hash::fnv1a>(probe, table);
 }
 
 Access find(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
