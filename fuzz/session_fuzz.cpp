@@ -6,7 +6,8 @@
 // - then an input that begins with "~R" and three bytes F, A, B runs it with the table's rules of
 //   the flags in F: 1 whole-number keys (--hash mod), 2 no move-to-front, 4 new keys at the
 //   tail, 8 double hashing's prime step, 16 quadratic probing's constants A % 8 and B % 8 (not
-//   both 0); the rules a scheme lacks are dropped, as the command line refuses them;
+//   both 0), 32 growth at the load (1 + B % 4) / 2; the rules a scheme lacks are dropped, as the
+//   command line refuses them;
 // - an input that begins with "!" runs the session with --explain, on the bytes after the "!",
 //   when they are no more than 1,024: an explanation names every key its search compared, so a
 //   long explained session costs the square of its length, and at 1,024 bytes chains already
@@ -84,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (scheme == Scheme::quadratic && (flags & 16) != 0 && (c1 != 0 || c2 != 0)) {
             rules.probes = {true, c1, c2, false};
         }
+        if ((flags & 32) != 0) rules.grow = (1 + static_cast<unsigned char>(session[4]) % 4) / 2.0;
         chosen = true;
         session.remove_prefix(5);
     }

@@ -199,6 +199,20 @@ INSTANTIATE_TEST_SUITE_P(
         Usage_case{{"words.txt"}, "unknown command 'words.txt'"},
         Usage_case{{"--explain", "extra"}, "unexpected argument 'extra'"},
         Usage_case{{"--insert", "middle"}, "--insert takes head or tail, not 'middle'"},
+        Usage_case{{"--grow", "0"},
+                   "--grow takes a load above 0 and up to 1000, such as 2 or 0.7, not '0'"},
+        Usage_case{{"--grow=1.2.3"},
+                   "--grow takes a load above 0 and up to 1000, such as 2 or 0.7, not '1.2.3'"},
+        Usage_case{{"--grow", "-1"},
+                   "--grow takes a load above 0 and up to 1000, such as 2 or 0.7, not '-1'"},
+        Usage_case{{"--grow", "1001"},
+                   "--grow takes a load above 0 and up to 1000, such as 2 or 0.7, not '1001'"},
+        Usage_case{
+            {"view", "--grow", "2"},
+            "--grow grows the dialogue's table (hashchain --grow LOAD); it is not yet in the view"},
+        Usage_case{
+            {"lab", "--grow", "2", "w"},
+            "--grow grows the dialogue's table (hashchain --grow LOAD); it is not yet in the lab"},
         Usage_case{{"--no-mtf", "--scheme", "linear"},
                    "--no-mtf and --insert are for chaining: open addressing never moves a key"},
         Usage_case{{"--scheme=double", "--insert=tail"},
@@ -895,7 +909,7 @@ TEST(Completion, OffersTheJobsOptionsValuesAndFiles) {
         {"hashchain \"\"", "lab view"},
         {"hashchain l", "lab"},
         {"hashchain --",
-         "--explain --scheme --hash --no-mtf --insert --quadratic --step --help "
+         "--explain --scheme --hash --no-mtf --insert --quadratic --step --grow --help "
          "--version"},
         {"hashchain --step p", "prime plus-one"},
         {"hashchain --insert t", "tail"},

@@ -16,9 +16,11 @@
 #include "console/program_end.h"
 #include "dialogue/messages.h"
 #include "replies/explanation.h"
+#include "replies/growth_words.h"
 #include "replies/listing.h"
 #include "replies/reply.h"
 #include "replies/size_answer.h"
+#include "table/growth.h"
 #include "table/heap.h"
 #include "table/open_table.h"
 #include "table/probe.h"
@@ -91,6 +93,7 @@ struct Chosen_chaining {
     static constexpr bool open = false;
     static constexpr bool keeps = true;  // a key found may be kept, not moved
     Hash hash;
+    static Scheme scheme_of() { return Scheme::chain; }
     Access enter(near_ptr<Table> table) const {
         return try_find_or_enter_ruled(probe_at, table, hash, Partial_node::keep,
                                        table_rules.chain);
@@ -112,6 +115,7 @@ struct Open_addressing {
     static constexpr bool open = true;  // a found key stays (kept), and a table can be full
     Scheme scheme;
     Hash hash = Hash::sum;
+    Scheme scheme_of() const { return scheme; }
     Access enter(near_ptr<Table> table) const {
         return open_find_or_enter(probe_at, table, hash, scheme);
     }
@@ -212,6 +216,32 @@ template <typename Kind>
     prompt_after(explained);
 }
 
+// An add under --grow, for the kinds of a chosen hash: when the key is absent and one key more
+// would take the load past the limit, the table grows first (table/growth.h), and its line
+// follows the add's reply; then the add runs in the table as it now is.
+template <typename Kind>
+void enter_growing(const Kind& kind, near_ptr<Table> table, std::size_t length,
+                   Explained* explained) {
+    const Scheme scheme = kind.scheme_of();
+    bool tried = false;
+    Growth growth{};
+    if (!holds_key(probe_at, table, kind.hash, scheme) &&
+        passes_load(table, scheme, table_rules.grow)) {
+        growth = grow_table(table, kind.hash, scheme);
+        tried = true;
+    }
+    const Access access = explained ? kind.recorded(table, *explained, false) : kind.enter(table);
+    put(reply_text(access, std::string_view(text_at(line_at), length)));
+    if (tried) put(growth_line(growth, Kind::open ? "slots" : "buckets"));
+    if (explained) {
+        if (tried) put(fitted(growth_explained(growth, Kind::open)));
+        explained->line = fitted(kind.explained(table, *explained));
+        put(explained->line);
+    }
+    if (access.outcome == Access::no_room) out_of_memory();
+    put(help_and_prompt);
+}
+
 // Returns at an empty line, at the end of input, when a read fails or when output fails. The
 // prompt comes before the first command and after each, with the reply to it. Compiled once with
 // explanations and once without, so that a plain run tests for none.
@@ -248,6 +278,11 @@ void command_loop(Input& input, near_ptr<Table> table, const Kind& kind) {
             if constexpr (requires { kind.hash; }) {
                 if (!take_whole_key(kind, line, length, explained)) {
                     prompt_after(explained);
+                    continue;
+                }
+                if (table_rules.grow > 0) {
+                    probe_for(line_at);
+                    enter_growing(kind, table, length, explained);
                     continue;
                 }
             }

@@ -125,15 +125,18 @@ enum Code : int {
     quadratic_code,
     step_code,
     trace_code,
+    grow_code,
 };
 
 // The options of a table's rules, the same for the dialogue, the view and the lab.
-#define TABLE_RULE_OPTIONS                                           \
-    {"no-mtf", no_argument, nullptr, no_mtf_code},                   \
-        {"insert", required_argument, nullptr, insert_code},         \
-        {"quadratic", required_argument, nullptr, quadratic_code}, { \
-        "step", required_argument, nullptr, step_code                \
-    }
+// clang-format off
+#define TABLE_RULE_OPTIONS                                         \
+    {"no-mtf", no_argument, nullptr, no_mtf_code},                 \
+    {"insert", required_argument, nullptr, insert_code},           \
+    {"quadratic", required_argument, nullptr, quadratic_code},     \
+    {"step", required_argument, nullptr, step_code},               \
+    {"grow", required_argument, nullptr, grow_code}
+// clang-format on
 
 constexpr option main_options[] = {
     {"help", no_argument, nullptr, help_code},
@@ -256,12 +259,43 @@ bool parse_constants(std::string_view text, std::uint32_t& c1, std::uint32_t& c2
            (c1 != 0 || c2 != 0);
 }
 
-// --no-mtf, --insert WHERE, --quadratic C1,C2 and --step NAME: empty when `code` is none of
-// them or its value is good, else what is wrong. `taken` says whether it was one of them.
+// Growing is the dialogue's so far: said for the jobs that take the other rules.
+constexpr std::string_view grow_not_here =
+    "--grow grows the dialogue's table (hashchain --grow LOAD); it is not yet in the ";
+
+// A load: a decimal number above 0 and up to 1000, digits with at most one point among them.
+bool parse_load(std::string_view text, double& load) {
+    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789.") != text.npos ||
+        text.find('.') != text.rfind('.') || text == ".") {
+        return false;
+    }
+    double value = 0;
+    double scale = 0;
+    for (const char c : text) {
+        if (c == '.') {
+            scale = 1;
+            continue;
+        }
+        if (scale > 0) scale /= 10;
+        value = scale > 0 ? value + (c - '0') * scale : value * 10 + (c - '0');
+    }
+    if (value <= 0 || value > 1000) return false;
+    load = value;
+    return true;
+}
+
+// --no-mtf, --insert WHERE, --quadratic C1,C2, --step NAME and --grow LOAD: empty when `code` is
+// none of them or its value is good, else what is wrong. `taken` says whether it was one of them.
 std::string take_rule(Table_rules& rules, int code, std::string_view value, bool& taken) {
-    taken =
-        code == no_mtf_code || code == insert_code || code == quadratic_code || code == step_code;
+    taken = code == no_mtf_code || code == insert_code || code == quadratic_code ||
+            code == step_code || code == grow_code;
     switch (code) {
+        case grow_code:
+            if (!parse_load(value, rules.grow)) {
+                return "--grow takes a load above 0 and up to 1000, such as 2 or 0.7, not '" +
+                       std::string(value) + "'";
+            }
+            return {};
         case no_mtf_code:
             rules.chain.move_to_front = false;
             return {};
@@ -426,6 +460,7 @@ Command parse_lab(std::span<const std::string_view> args) {
         !unfit.empty()) {
         return refused(unfit);
     }
+    if (lab.rules.grow > 0) return refused(std::string(grow_not_here) + "lab");
     return command;
 }
 
@@ -461,7 +496,8 @@ Command parse_view(std::span<const std::string_view> args) {
                 case no_mtf_code:
                 case insert_code:
                 case quadratic_code:
-                case step_code: {
+                case step_code:
+                case grow_code: {
                     bool rule;
                     return take_rule(view.rules, code, value, rule);
                 }
@@ -498,6 +534,7 @@ Command parse_view(std::span<const std::string_view> args) {
     if (const std::string unfit = rules_fit(view.rules, {view.scheme}); !unfit.empty()) {
         return refused(unfit);
     }
+    if (view.rules.grow > 0) return refused(std::string(grow_not_here) + "view");
     return command;
 }
 

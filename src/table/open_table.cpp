@@ -117,6 +117,11 @@ Open_done delete_slot(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Sc
 
 }  // namespace
 
+bool open_holds(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme) {
+    const Open_search at = search_slots<false>(probe, table, hash, scheme, nullptr);
+    return at.found != load_table(table).size;
+}
+
 Access open_find_or_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme) {
     return enter_slots<false>(probe, table, hash, scheme, nullptr).access;
 }

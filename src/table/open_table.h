@@ -97,6 +97,10 @@ struct Probe {
 // key copy does not fit. `bucket` is the key's home slot.
 Access open_find_or_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme);
 
+// Whether the item is in the table: the search's walk, which adds its tests to test_count and
+// changes nothing else.
+bool open_holds(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme);
+
 // Deletes the item: its slot becomes a tombstone and its copy is released at once (deleted), or
 // absent.
 Access open_find_and_delete(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme);

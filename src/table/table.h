@@ -41,7 +41,7 @@ inline constexpr std::uint16_t head_bytes = 2;
 // The table: table_bytes in the space, the fields at these offsets.
 struct Table {
     head_ptr buckets;    // `size` chain heads of head_bytes each, null for an empty chain
-    std::uint16_t size;  // never 0, fixed for the table's life
+    std::uint16_t size;  // never 0; fixed for the table's life unless it grows (growth.h)
 };
 inline constexpr std::uint16_t table_bytes = 4;
 inline constexpr std::uint16_t table_buckets_field = 0;

@@ -23,6 +23,9 @@ struct Probe_rules {
 struct Table_rules {
     Chain_rules chain;
     Probe_rules probes;
+    // --grow LOAD: before an add that would take the load past it, the table grows
+    // (table/growth.h); 0: never.
+    double grow = 0;
     bool operator==(const Table_rules&) const = default;
 };
 

@@ -29,9 +29,11 @@ struct Open_model {
     std::vector<std::uint32_t> last_probes;
     long key_slot = -1;
 
+    std::uint32_t array = 0;  // the slot array's payload in the heap
+
     Open_model(std::uint16_t size, Scheme kind) : slots(size), scheme(kind) {
-        heap.allocate(4);          // the table record
-        heap.allocate(2u * size);  // the slot array
+        heap.allocate(4);                  // the table record
+        array = heap.allocate(2u * size);  // the slot array
     }
 
     static std::uint32_t sum(const std::string& key) {

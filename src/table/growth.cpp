@@ -1,0 +1,150 @@
+// Growing a table in its own heap: the new array first, the keys moved, the old array freed.
+#include "table/growth.h"
+
+#include "table/heap.h"
+#include "table/table_rules.h"
+
+namespace {
+
+bool is_prime(std::uint32_t n) {
+    if (n < 2) return false;
+    for (std::uint32_t d = 2; d * d <= n; ++d) {
+        if (n % d == 0) return false;
+    }
+    return true;
+}
+
+// Puts the node into its chain of the new array: at the head, or at the end under --insert tail.
+void link_node(Table grown, near_ptr<Node> node, std::uint16_t bucket) {
+    const head_ptr head = chain_head_at(grown, bucket);
+    store_next(node, near_ptr<Node>());
+    if (!table_rules.chain.at_tail || !load_head(head)) {
+        store_next(node, load_head(head));
+        store_head(head, node);
+        return;
+    }
+    near_ptr<Node> last = load_head(head);
+    while (next_of(last)) last = next_of(last);
+    store_next(last, node);
+}
+
+// Puts the key copy at `held` into the first empty slot of its sequence in the new array; the
+// slot and the probes it took.
+std::pair<std::uint16_t, std::uint32_t> place_copy(Table grown, std::uint16_t held, Hash hash,
+                                                   Scheme scheme) {
+    const std::uint32_t h = hash_value(text_at(near_ptr<char>(held)), hash);
+    const Probe_sequence sequence(h, grown.size, scheme);
+    for (std::uint32_t i = 0; i < grown.size; ++i) {
+        const std::uint16_t slot = sequence.slot(i);
+        if (load_slot(grown, slot) == empty_slot) {
+            write_word(slot_address(grown, slot), held);
+            return {slot, i + 1};
+        }
+    }
+    // A sequence that misses every free slot of the grown array: the key has nowhere to go, which
+    // a quadratic sequence can do. Such a growth is refused before anything moves.
+    return {grown.size, grown.size};
+}
+
+// Whether every key of the old array finds a free slot on its sequence in an array of `size`:
+// tried on the sequences alone, before anything moves, so that a growth never loses a key.
+bool every_key_fits(Table old, std::uint16_t size, Hash hash, Scheme scheme) {
+    std::vector<bool> taken(size, false);
+    for (std::uint16_t slot = 0; slot < old.size; ++slot) {
+        const std::uint16_t held = load_slot(old, slot);
+        if (held == empty_slot || held == deleted_slot) continue;
+        const std::uint32_t h = hash_value(text_at(near_ptr<char>(held)), hash);
+        const Probe_sequence sequence(h, size, scheme);
+        bool placed = false;
+        for (std::uint32_t i = 0; i < size && !placed; ++i) {
+            const std::uint16_t at = sequence.slot(i);
+            if (!taken[at]) taken[at] = placed = true;
+        }
+        if (!placed) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Table_count count_table(near_ptr<Table> table, Scheme scheme) {
+    const Table t = load_table(table);
+    Table_count count;
+    for (std::uint16_t row = 0; row < t.size; ++row) {
+        if (scheme == Scheme::chain) {
+            for_each_in_chain(t, row, [&](near_ptr<Node>) { ++count.keys; });
+            continue;
+        }
+        const std::uint16_t held = load_slot(t, row);
+        if (held == deleted_slot) ++count.tombstones;
+        if (held != empty_slot && held != deleted_slot) ++count.keys;
+    }
+    return count;
+}
+
+bool passes_load(near_ptr<Table> table, Scheme scheme, double load) {
+    const Table_count count = count_table(table, scheme);
+    const double after = static_cast<double>(count.keys + count.tombstones + 1);
+    return after / load_table(table).size > load;
+}
+
+std::uint16_t grown_size(std::uint16_t size) {
+    std::uint32_t to = 2u * size + 1;
+    while (to < most_buckets && !is_prime(to)) ++to;
+    return static_cast<std::uint16_t>(std::min<std::uint32_t>(to, most_buckets));
+}
+
+Growth grow_table(near_ptr<Table> table, Hash hash, Scheme scheme) {
+    const Table old = load_table(table);
+    Growth growth{Growth::grown, old.size, grown_size(old.size), {}};
+    if (growth.to <= old.size) {
+        growth.outcome = Growth::largest;
+        return growth;
+    }
+    if (scheme != Scheme::chain && !every_key_fits(old, growth.to, hash, scheme)) {
+        growth.outcome = Growth::unplaced;
+        return growth;
+    }
+    const auto array = near_cast<near_ptr<Node>>(allocate_zeroed(growth.to, head_bytes));
+    if (!array) {
+        growth.outcome = Growth::no_room;
+        return growth;
+    }
+    const Table grown{array, growth.to};
+    for (std::uint16_t row = 0; row < old.size; ++row) {
+        if (scheme == Scheme::chain) {
+            near_ptr<Node> node = load_head(chain_head_at(old, row));
+            while (node) {
+                const near_ptr<Node> next = next_of(node);
+                const std::uint16_t bucket = bucket_of(key_of(node), grown.size, hash);
+                link_node(grown, node, bucket);
+                growth.moved.push_back({key_of(node), bucket, 1});
+                node = next;
+            }
+            continue;
+        }
+        const std::uint16_t held = load_slot(old, row);
+        if (held == empty_slot || held == deleted_slot) continue;
+        const auto [slot, probes] = place_copy(grown, held, hash, scheme);
+        growth.moved.push_back({text_at(near_ptr<char>(held)), slot, probes});
+    }
+    release(near_cast<void>(old.buckets));
+    store_table(table, grown);
+    return growth;
+}
+
+bool holds_key(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme) {
+    const std::int16_t counted = test_count;
+    bool held;
+    if (scheme == Scheme::chain) {
+        held = hash == Hash::sum
+                   ? static_cast<bool>(access_path::search_chain<Hash::sum>(probe, table).node)
+               : hash == Hash::mod
+                   ? static_cast<bool>(access_path::search_chain<Hash::mod>(probe, table).node)
+                   : static_cast<bool>(access_path::search_chain<Hash::fnv1a>(probe, table).node);
+    } else {
+        held = open_holds(probe, table, hash, scheme);
+    }
+    test_count = counted;
+    return held;
+}
