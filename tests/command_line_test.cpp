@@ -207,12 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "--grow takes a load above 0 and up to 1000, such as 2 or 0.7, not '-1'"},
         Usage_case{{"--grow", "1001"},
                    "--grow takes a load above 0 and up to 1000, such as 2 or 0.7, not '1001'"},
-        Usage_case{
-            {"view", "--grow", "2"},
-            "--grow grows the dialogue's table (hashchain --grow LOAD); it is not yet in the view"},
-        Usage_case{
-            {"lab", "--grow", "2", "w"},
-            "--grow grows the dialogue's table (hashchain --grow LOAD); it is not yet in the lab"},
+        Usage_case{{"lab", "--grow", "2", "w"},
+                   "--grow grows the dialogue's and the view's table; it is not yet in the lab"},
         Usage_case{{"--no-mtf", "--scheme", "linear"},
                    "--no-mtf and --insert are for chaining: open addressing never moves a key"},
         Usage_case{{"--scheme=double", "--insert=tail"},
@@ -920,8 +916,7 @@ TEST(Completion, OffersTheJobsOptionsValuesAndFiles) {
          "--no-mtf --insert --quadratic --step --help"},
         {"hashchain view --",
          "--buckets --hash --scheme --quiz --trace --lesson --lessons --no-mtf --insert "
-         "--quadratic "
-         "--step --help"},
+         "--quadratic --step --grow --help"},
         {"hashchain lab --scheme \"\"",
          "chain linear quadratic double chain,linear,quadratic,double"},
         {"hashchain view --scheme d", "double"},

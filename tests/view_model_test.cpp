@@ -266,6 +266,35 @@ TEST(View_model, ChainRulesHoldThroughTheHistory) {
     EXPECT_EQ(model.last.search.after, 3u) << "c was added at the tail";
 }
 
+// Under --grow the view's table grows as the dialogue's does: the growth is said with the add
+// that caused it, a step back undoes both, and the history is saved at the size it started at.
+TEST(View_model, ATableThatGrowsIsSteppedBackAndForward) {
+    Session_model model;
+    Table_rules rules;
+    rules.grow = 1;
+    start_model(model, 5, Hash::sum, Scheme::chain, rules);
+    for (const char* key : {"dog", "god", "cat", "act", "pear"}) run_command(model, key);
+    EXPECT_EQ(model.buckets, 5u);
+    EXPECT_TRUE(model.last.growth.empty());
+    run_command(model, "reap");
+    EXPECT_EQ(model.buckets, 11u);
+    EXPECT_EQ(model.last.growth, "The table grew from 5 to 11 buckets: 5 keys moved.");
+    EXPECT_EQ(model.last.growth_explanation,
+              "growing to 11 buckets moved [act] to 4, [cat] to 4, [pear] to 6, [god] to 6, [dog] "
+              "to 6");
+    EXPECT_EQ(chain_keys(model.table, 6), (Strings{"reap", "dog", "god", "pear"}));
+    expect_figures_match(model);
+    ASSERT_TRUE(step_back(model));
+    EXPECT_EQ(model.buckets, 5u);
+    EXPECT_EQ(chain_keys(model.table, 4), (Strings{"pear", "god", "dog"}));
+    expect_figures_match(model);
+    ASSERT_TRUE(step_forward(model));
+    EXPECT_EQ(model.buckets, 11u);
+    EXPECT_EQ(model.last.growth, "The table grew from 5 to 11 buckets: 5 keys moved.");
+    expect_figures_match(model);
+    EXPECT_EQ(model.first_buckets, 5u);
+}
+
 TEST(View_model, EqualsTheDialogueOnRandomSessions) {
     for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
         std::mt19937 random(seed);

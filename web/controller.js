@@ -25,11 +25,18 @@ Module.onRuntimeInitialized = function () {
       rules += ", quadratic " + constants;
     }
     if (scheme === "double" && $("probe-step").value === "prime") rules += ", step prime";
+    const grow = $("grow").value.trim();
+    if (grow !== "") {
+      if (!/^(\d+\.?\d*|\.\d+)$/.test(grow) || !(Number(grow) > 0 && Number(grow) <= 1000)) return null;
+      rules += ", grow " + String(Number(grow));
+    }
     return rules;
   }
   function startTable() {
     const rules = chosenRules();
-    if (rules === null) return { ok: false, said: "The constants c1,c2 are two whole numbers, as 1,3" };
+    if (rules === null) {
+      return { ok: false, said: "The constants c1,c2 are two whole numbers, as 1,3, and the load a table grows past is a number above 0 and up to 1000" };
+    }
     return page.engine.start($("size").value, $("hash").value, $("scheme").value, rules);
   }
   $("start-form").addEventListener("submit", (event) => {

@@ -101,6 +101,7 @@ function shown(page, next) {
   foldExplanation();
   if (s.refused) notice(s.refused, false);
   else if (last && !last.listing && last.notice) notice(last.notice, false);
+  else if (last && !last.listing && last.growth) notice(last.growth + " " + last.growth_explanation + ".", true);
   else if (s.queued > 0 && s.step === s.steps) notice("Next queued: " + s.next + " (Forward, or Enter on an empty line, runs it)", true);
   else if (!$("notice").classList.contains("good") || s.queued === 0) $("notice").textContent = "";
   $("replay").disabled = !searched;

@@ -261,28 +261,7 @@ bool parse_constants(std::string_view text, std::uint32_t& c1, std::uint32_t& c2
 
 // Growing is the dialogue's so far: said for the jobs that take the other rules.
 constexpr std::string_view grow_not_here =
-    "--grow grows the dialogue's table (hashchain --grow LOAD); it is not yet in the ";
-
-// A load: a decimal number above 0 and up to 1000, digits with at most one point among them.
-bool parse_load(std::string_view text, double& load) {
-    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789.") != text.npos ||
-        text.find('.') != text.rfind('.') || text == ".") {
-        return false;
-    }
-    double value = 0;
-    double scale = 0;
-    for (const char c : text) {
-        if (c == '.') {
-            scale = 1;
-            continue;
-        }
-        if (scale > 0) scale /= 10;
-        value = scale > 0 ? value + (c - '0') * scale : value * 10 + (c - '0');
-    }
-    if (value <= 0 || value > 1000) return false;
-    load = value;
-    return true;
-}
+    "--grow grows the dialogue's and the view's table; it is not yet in the ";
 
 // --no-mtf, --insert WHERE, --quadratic C1,C2, --step NAME and --grow LOAD: empty when `code` is
 // none of them or its value is good, else what is wrong. `taken` says whether it was one of them.
@@ -534,7 +513,6 @@ Command parse_view(std::span<const std::string_view> args) {
     if (const std::string unfit = rules_fit(view.rules, {view.scheme}); !unfit.empty()) {
         return refused(unfit);
     }
-    if (view.rules.grow > 0) return refused(std::string(grow_not_here) + "view");
     return command;
 }
 

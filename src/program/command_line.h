@@ -74,9 +74,10 @@ inline constexpr std::string_view rules_usage_lines =
     "                    up to 1000000) in place of i(i+1)/2\n"
     "  --step prime      double hashing's step q - (h mod q), q the largest prime\n"
     "                    below m, in place of 1 + (h mod (m - 1)) (plus-one)\n"
-    "  --grow LOAD       the dialogue: before an add that would take the load past\n"
-    "                    LOAD (such as 2, or 0.7 under open addressing), the table\n"
-    "                    grows to the smallest prime at least 2m + 1, in its heap\n";
+    "  --grow LOAD       the dialogue and the view: before an add that takes the\n"
+    "                    load past LOAD (such as 2, or 0.7 under open addressing),\n"
+    "                    the table grows to the smallest prime at least 2m + 1,\n"
+    "                    in its heap\n";
 
 inline constexpr std::string_view lab_usage_head =
     "Usage: hashchain lab [--buckets LIST] [--hash LIST] [--scheme LIST]\n"

@@ -54,6 +54,7 @@ inline std::string rules_named(Scheme scheme, const Table_rules& rules) {
                  std::to_string(rules.probes.c2);
     }
     if (scheme == Scheme::double_hash && rules.probes.prime_step) named += ", step prime";
+    if (rules.grow > 0) named += ", grow " + load_named(rules.grow);
     return named;
 }
 
@@ -69,5 +70,6 @@ inline std::string rules_title(Scheme scheme, const Table_rules& rules) {
             " c1=" + std::to_string(rules.probes.c1) + " c2=" + std::to_string(rules.probes.c2);
     }
     if (scheme == Scheme::double_hash && rules.probes.prime_step) title += ", prime step";
+    if (rules.grow > 0) title += ", grows past " + load_named(rules.grow);
     return title;
 }

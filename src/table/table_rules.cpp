@@ -24,3 +24,32 @@ std::uint64_t prime_step(std::uint32_t h, std::uint32_t size) {
     }
     return prime - h % prime;
 }
+
+bool parse_load(std::string_view text, double& load) {
+    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789.") != text.npos ||
+        text.find('.') != text.rfind('.') || text == ".") {
+        return false;
+    }
+    double value = 0;
+    double scale = 0;
+    for (const char c : text) {
+        if (c == '.') {
+            scale = 1;
+            continue;
+        }
+        if (scale > 0) scale /= 10;
+        value = scale > 0 ? value + (c - '0') * scale : value * 10 + (c - '0');
+    }
+    if (value <= 0 || value > 1000) return false;
+    load = value;
+    return true;
+}
+
+std::string load_named(double load) {
+    const auto millionths = static_cast<std::uint64_t>(load * 1'000'000 + 0.5);
+    std::string text = std::to_string(millionths / 1'000'000);
+    std::string fraction = std::to_string(1'000'000 + millionths % 1'000'000).substr(1);
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    if (!fraction.empty()) text += "." + fraction;
+    return text;
+}

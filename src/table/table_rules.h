@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "table/table.h"
 
@@ -33,3 +35,10 @@ extern Table_rules table_rules;
 
 // The largest prime below `size` (at least 2), or 1 when there is none (sizes up to 2).
 std::uint32_t prime_below(std::uint32_t size);
+
+// A load as the command line writes it: a decimal number above 0 and up to 1000, digits with at
+// most one point among them ("2", "0.7"), read the same whatever the locale.
+bool parse_load(std::string_view text, double& load);
+
+// A load in that form, its shortest to six decimals: "2", "0.7".
+std::string load_named(double load);

@@ -33,6 +33,13 @@ void show_searched(View& view) {
     }
 }
 
+// A step whose add grew the table says so, however it came to be shown.
+void say_growth(View& view) {
+    if (view.model.last.growth.empty()) return;
+    view.state.notice = view.model.last.growth;
+    view.state.notice_good = true;
+}
+
 // Where a command is cut, when it is: the line says so, and shows the key the table holds.
 std::string cut_said(const std::string& command) {
     const std::size_t nul = command.find('\0');
@@ -72,6 +79,10 @@ void run(View& view, const std::string& command) {
     }
     if (const std::string cut = cut_said(command); !cut.empty()) {
         said += (said.empty() ? "" : " ") + cut;
+    }
+    if (!model.last.growth.empty()) {
+        said = model.last.growth + (said.empty() ? "" : " " + said);
+        view.state.notice_good = true;
     }
     if (!said.empty()) {
         view.state.notice = said;
@@ -207,7 +218,7 @@ void save(View& view, const std::string& name) {
     state.mode = View_state::commands;
     const Session_model& model = view.model;
     const std::string problem =
-        save_history(name, model.buckets, model.hash, model.scheme, model.rules, model.history,
+        save_history(name, model.first_buckets, model.hash, model.scheme, model.rules, model.history,
                      trace_report(view.trace.done));
     state.notice_good = problem.empty();
     if (!problem.empty()) {
@@ -311,8 +322,9 @@ void submit(View& view) {
                 return;
             }
             step_forward(model);
-            show_searched(view);
             state.notice.clear();
+            show_searched(view);
+            say_growth(view);
         } else {
             open_chain(view);
         }
@@ -435,6 +447,7 @@ void step_or_move(View& view, Key key) {
         if (model.shown < model.history.size()) {
             step_forward(model);
             show_searched(view);
+            say_growth(view);
         }
     } else if (key == Key::home) {
         show_step(model, 0);

@@ -73,6 +73,17 @@ bool parse_rules_named(std::string_view text, Scheme scheme, Table_rules& rules)
         rules.probes.constants = true;
     }
     if (take(text, ", step prime")) rules.probes.prime_step = true;
+    if (take(text, ", grow ")) {
+        // The load to the end: digits with at most one point, as the command line takes it.
+        std::size_t length = 0;
+        while (length < text.size() && length < 12 &&
+               ((text[length] >= '0' && text[length] <= '9') || text[length] == '.')) {
+            ++length;
+        }
+        const std::string_view load = text.substr(0, length);
+        text.remove_prefix(length);
+        if (!parse_load(load, rules.grow)) return false;
+    }
     // What is left is no rule, and a rule is only its own scheme's.
     return text.empty() && rules_named(scheme, rules) == named;
 }

@@ -11,8 +11,10 @@
 #include "console/line_reader.h"
 #include "console/shown_text.h"
 #include "replies/explanation.h"
+#include "replies/growth_words.h"
 #include "replies/reply.h"
 #include "table/figures.h"
+#include "table/growth.h"
 #include "table/heap.h"
 #include "table/open_figures.h"
 #include "table/probe.h"
@@ -92,6 +94,32 @@ Access operate(Session_model& model, near_ptr<Node> probe, bool deleting) {
     return access;
 }
 
+// Chaining's running figures counted again from the table, as a growth leaves it.
+void recount_chains(Session_model& model) {
+    model.chain_length.assign(model.buckets, 0);
+    model.chains_of_length.assign(1, model.buckets);
+    model.keys = 0;
+    model.place_sum = 0;
+    const Table t = load_table(model.table);
+    for (std::uint16_t bucket = 0; bucket < model.buckets; ++bucket) {
+        for_each_in_chain(t, bucket, [&](near_ptr<Node>) { count_chain(model, bucket, +1); });
+    }
+}
+
+// Under --grow, before an add that would take the load past the limit: the table grows (or
+// says why it could not), by the table's own operation; false when no growth was due.
+bool grow_if_due(Session_model& model, near_ptr<Node> probe, bool deleting, Growth& growth) {
+    if (model.rules.grow <= 0 || deleting) return false;
+    if (holds_key(probe, model.table, model.hash, model.scheme)) return false;
+    if (!passes_load(model.table, model.scheme, model.rules.grow)) return false;
+    growth = grow_table(model.table, model.hash, model.scheme);
+    if (growth.outcome == Growth::grown) {
+        model.buckets = growth.to;
+        if (model.kind->nodes) recount_chains(model);
+    }
+    return true;
+}
+
 // Runs one command on the table as it stands, through the operation that records its search;
 // returns what the screen tells of it.
 Step apply_command(Session_model& model, const std::string& command) {
@@ -105,6 +133,12 @@ Step apply_command(Session_model& model, const std::string& command) {
     const bool deleting = step.command[0] == '*';
     const std::string item = deleting ? step.command.substr(1) : step.command;
     const near_ptr<Node> probe = probe_for(item);
+    Growth growth;
+    if (grow_if_due(model, probe, deleting, growth)) {
+        step.growth = trimmed(growth_line(growth, model.kind->rows));
+        step.growth_explanation =
+            trimmed(growth_explained(growth, !model.kind->nodes).substr(explanation_start.size()));
+    }
     test_count = 0;
     step.search = model.kind->search(probe, model.table, model.hash, model.scheme, deleting,
                                      Partial_node::release);
@@ -121,9 +155,11 @@ Step apply_command(Session_model& model, const std::string& command) {
 void replay_quietly(Session_model& model, const std::string& command) {
     if (command[0] == '?') return;
     const bool deleting = command[0] == '*';
-    operate(model,
-            probe_for(deleting ? std::string_view(command).substr(1) : std::string_view(command)),
-            deleting);
+    const near_ptr<Node> probe =
+        probe_for(deleting ? std::string_view(command).substr(1) : std::string_view(command));
+    Growth growth;
+    grow_if_due(model, probe, deleting, growth);
+    operate(model, probe, deleting);
 }
 
 // Open addressing: the slots and the figures of the table as it stands, in one walk of the slots
@@ -183,6 +219,7 @@ void take_heap(Session_model& model) {
 void start_model(Session_model& model, std::uint16_t buckets, Hash hash, Scheme scheme,
                  const Table_rules& rules) {
     model.buckets = buckets;
+    model.first_buckets = buckets;
     model.hash = hash;
     model.scheme = scheme;
     model.rules = rules;
@@ -197,6 +234,7 @@ void start_model(Session_model& model, std::uint16_t buckets, Hash hash, Scheme 
 void show_step(Session_model& model, std::size_t steps) {
     table_rules = model.rules;
     reset_data_space();
+    model.buckets = model.first_buckets;
     model.table = make_table(model.buckets);
     model.chain_length.assign(model.buckets, 0);
     model.chains_of_length.assign(1, model.buckets);

@@ -23,10 +23,15 @@ struct Step {
     std::string reply;        // the dialogue's reply, line breaks trimmed
     std::string explanation;  // the --explain line, without its "  # " and line break
     Scheme scheme;            // the table's kind
+    // Under --grow, when the table grew (or could not) before this command's add: the dialogue's
+    // line and its explanation, without their line breaks; empty otherwise.
+    std::string growth;
+    std::string growth_explanation;
 };
 
 struct Session_model {
-    std::uint16_t buckets = 0;
+    std::uint16_t buckets = 0;        // the table's size as it stands
+    std::uint16_t first_buckets = 0;  // its size when started, before any growth (--grow)
     Hash hash = Hash::sum;
     Scheme scheme = Scheme::chain;                        // fixed for the table's life
     Table_rules rules;                                    // the rules it keeps, as fixed

@@ -258,7 +258,7 @@ PAGE_EXPORT const char* hc_listing() {
 // bytes: the page saves them as they are.
 PAGE_EXPORT const char* hc_history() {
     if (!started) return said("");
-    std::string text = size_line(model.buckets, model.hash, model.scheme, model.rules) + "\n";
+    std::string text = size_line(model.first_buckets, model.hash, model.scheme, model.rules) + "\n";
     for (const std::string& command : model.history) {
         text += (command[0] == caption_mark ? "\\" : "") + command + "\n";
     }

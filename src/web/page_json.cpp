@@ -134,6 +134,8 @@ void write_last(Json_writer& json, const Session_model& model) {
                                                           : search.access.bucket;
     json.name("result_row").number(result);
     json.name("notice").text(outcome_notice(search, last.command));
+    // Under --grow, what the growth before this add did, and its explanation.
+    json.name("growth").text(last.growth).name("growth_explanation").text(last.growth_explanation);
     json.name("replay").open_array();
     json.text("The search starts at " + std::string(model.kind->start) + " " +
               std::to_string(search.access.bucket) + ".");

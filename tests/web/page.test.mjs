@@ -761,3 +761,32 @@ test("an exercise prints as a worksheet: the task and an empty table, then the a
   clean(seen);
   await page.close();
 });
+
+test("a table that grows says so with its add, and a step back undoes the growth", async () => {
+  const { page, seen } = await open();
+  await page.click("#rules summary");
+  await page.fill("#grow", "1");
+  await start(page, "5");
+  const commands = ["dog", "god", "cat", "act", "pear", "reap", "odg"];
+  const replies = [];
+  for (const command of commands) {
+    await type(page, command);
+    replies.push((await page.textContent("#reply")).replace(/^\d+\. /, ""));
+    if (command === "reap") {
+      assert.match(await page.textContent("#notice"),
+        /^The table grew from 5 to 11 buckets: 5 keys moved\. growing to 11 buckets moved \[act\] to 4/);
+    }
+  }
+  assert.deepEqual(replies, dialogueReplies(5, commands, ["--grow", "1"]));
+  assert.match(await page.textContent("#title"), /^11 buckets, separate chaining, grows past 1, byte sum/);
+  await page.click("#back");
+  await page.click("#back");
+  assert.match(await page.textContent("#title"), /^5 buckets/);
+  // Saved, the history starts at its first size and names the rule.
+  const download = page.waitForEvent("download");
+  await page.click("#save");
+  assert.equal(readFileSync(await (await download).path(), "utf8"),
+    "5 buckets, grow 1\ndog\ngod\ncat\nact\npear\nreap\nodg\n");
+  clean(seen);
+  await page.close();
+});
