@@ -218,8 +218,8 @@ void save(View& view, const std::string& name) {
     state.mode = View_state::commands;
     const Session_model& model = view.model;
     const std::string problem =
-        save_history(name, model.first_buckets, model.hash, model.scheme, model.rules, model.history,
-                     trace_report(view.trace.done));
+        save_history(name, model.first_buckets, model.hash, model.scheme, model.rules,
+                     model.history, trace_report(view.trace.done));
     state.notice_good = problem.empty();
     if (!problem.empty()) {
         state.notice = "Could not save to " + shown_text(name, state.utf8) + ": " + problem +
