@@ -748,3 +748,24 @@ TEST_F(View_terminal, ATraceRecoversFromAWrongStepAndSavesTheScore) {
     std::remove(file.c_str());
     rmdir(folder);
 }
+
+// A table that grows on the terminal: said with the add that grew it, the title at the new size,
+// and a step back to the table before.
+TEST_F(View_terminal, ATableGrowsAndAStepBackUndoesIt) {
+    const Pane pane(program + " view --buckets 5 --grow 1", 80, 24);
+    std::string seen;
+    ASSERT_TRUE(pane.wait_for("item>", &seen)) << seen;
+    for (const char* key : {"dog", "god", "cat", "act", "pear", "reap"}) {
+        pane.type(key);
+        pane.keys("Enter");
+    }
+    ASSERT_TRUE(pane.wait_for("The table grew from 5 to 11 buckets: 5 keys moved.", &seen)) << seen;
+    EXPECT_NE(seen.find(" hashchain   11 buckets, grows past 1"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("  6 | +reap [dog] [god] [pear]"), std::string::npos) << seen;
+    pane.keys("Left");
+    ASSERT_TRUE(pane.wait_for("step 5 of 6 (back)", &seen)) << seen;
+    EXPECT_NE(seen.find(" hashchain   5 buckets, grows past 1"), std::string::npos) << seen;
+    EXPECT_NE(seen.find(" 4 | +pear [god] [dog]"), std::string::npos) << seen;
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
+}
