@@ -101,7 +101,10 @@ function shown(page, next) {
   foldExplanation();
   if (s.refused) notice(s.refused, false);
   else if (last && !last.listing && last.notice) notice(last.notice, false);
-  else if (last && !last.listing && last.growth) notice(last.growth + " " + last.growth_explanation + ".", true);
+  else if (last && !last.listing && last.growth) {
+    const moved = last.growth_explanation;
+    notice(last.growth + " " + moved.charAt(0).toUpperCase() + moved.slice(1) + ".", true);
+  }
   else if (s.queued > 0 && s.step === s.steps) notice("Next queued: " + s.next + " (Forward, or Enter on an empty line, runs it)", true);
   else if (!$("notice").classList.contains("good") || s.queued === 0) $("notice").textContent = "";
   $("replay").disabled = !searched;

@@ -774,7 +774,7 @@ test("a table that grows says so with its add, and a step back undoes the growth
     replies.push((await page.textContent("#reply")).replace(/^\d+\. /, ""));
     if (command === "reap") {
       assert.match(await page.textContent("#notice"),
-        /^The table grew from 5 to 11 buckets: 5 keys moved\. growing to 11 buckets moved \[act\] to 4/);
+        /^The table grew from 5 to 11 buckets: 5 keys moved\. Growing to 11 buckets moved \[act\] to 4/);
     }
   }
   assert.deepEqual(replies, dialogueReplies(5, commands, ["--grow", "1"]));
