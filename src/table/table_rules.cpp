@@ -30,16 +30,20 @@ bool parse_load(std::string_view text, double& load) {
         text.find('.') != text.rfind('.') || text == ".") {
         return false;
     }
-    double value = 0;
-    double scale = 0;
+    // The digits as one whole number, divided once by the power of ten of the decimals: the
+    // nearest double to the text, as the compiler reads the same text.
+    std::uint64_t digits = 0;
+    double power = 1;
+    bool decimals = false;
     for (const char c : text) {
         if (c == '.') {
-            scale = 1;
+            decimals = true;
             continue;
         }
-        if (scale > 0) scale /= 10;
-        value = scale > 0 ? value + (c - '0') * scale : value * 10 + (c - '0');
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        if (decimals) power *= 10;
     }
+    const double value = static_cast<double>(digits) / power;
     if (value <= 0 || value > 1000) return false;
     load = value;
     return true;
