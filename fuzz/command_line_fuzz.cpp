@@ -162,9 +162,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             for (std::size_t i = 0; i < args.size(); ++i) {
                 if (args[i] == "--" && i + 1 == args.size()) break;
-                const bool takes_value =
-                    args[i].size() > 2 && args[i].find('=') == std::string::npos &&
-                    std::string_view("--scheme").substr(0, args[i].size()) == args[i];
+                // The dialogue's options that take a value, each named whole or by a prefix.
+                bool takes_value = false;
+                for (const std::string_view option :
+                     {"--scheme", "--hash", "--insert", "--quadratic", "--step", "--grow"}) {
+                    takes_value = takes_value ||
+                                  (args[i].size() > 2 && args[i].find('=') == std::string::npos &&
+                                   option.substr(0, args[i].size()) == args[i]);
+                }
                 if (args[i].empty() || args[i][0] != '-') fail("an operand taken as the dialogue");
                 if (takes_value) ++i;  // its value
             }
