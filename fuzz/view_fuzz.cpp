@@ -1,6 +1,7 @@
 // Fuzz target: the view's controller and model driven by any bytes, as a learner at the keys.
 //
-// Byte 0 picks the table's size (1 to 64) and byte 1 its hash, whether the quiz is on, whether
+// Byte 0 picks the table's size (1 to 64, from its low six bits) and, in bit 6, whether it grows
+// (--grow 1, or 0.5 under open addressing), and byte 1 its hash, whether the quiz is on, whether
 // the screen shows UTF-8, (bits 3-4) its scheme: chaining or one of open addressing's, (bit 5)
 // whether searches are traced, (bit 6) whole-number keys in place of the hash of bit 0, and
 // (bit 7) chaining's rules of its own (no move-to-front, new keys at the tail); each
@@ -80,7 +81,7 @@ void check(View& view, std::size_t action) {
         shown.push_back(contents(model, bucket));
     }
     Session_model rebuilt;
-    start_model(rebuilt, model.buckets, model.hash, model.scheme, model.rules);
+    start_model(rebuilt, model.first_buckets, model.hash, model.scheme, model.rules);
     for (std::size_t i = 0; i < model.shown; ++i) run_command(rebuilt, model.history[i]);
     for (std::uint16_t bucket = 0; bucket < model.buckets; ++bucket) {
         if (contents(rebuilt, bucket) != shown[bucket]) {
@@ -102,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto scheme = static_cast<Scheme>(data[1] >> 3 & 3);
     Table_rules rules;
     if (scheme == Scheme::chain && (data[1] & 0x80) != 0) rules.chain = {false, true};
+    if ((data[0] & 0x40) != 0) rules.grow = scheme == Scheme::chain ? 1 : 0.5;
     start_model(view.model, static_cast<std::uint16_t>(1 + data[0] % 64),
                 (data[1] & 0x40) != 0 ? Hash::mod
                 : (data[1] & 1) != 0  ? Hash::fnv1a
