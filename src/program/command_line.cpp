@@ -242,23 +242,6 @@ std::string read_options(std::span<const std::string_view> args, std::span<const
     return {};
 }
 
-// "C1,C2": two whole numbers up to 1,000,000, not both 0.
-bool parse_constants(std::string_view text, std::uint32_t& c1, std::uint32_t& c2) {
-    const std::size_t comma = text.find(',');
-    if (comma == std::string_view::npos) return false;
-    const auto number = [](std::string_view digits, std::uint32_t& value) {
-        if (digits.empty() || digits.size() > 7) return false;
-        value = 0;
-        for (const char c : digits) {
-            if (c < '0' || c > '9') return false;
-            value = value * 10 + static_cast<std::uint32_t>(c - '0');
-        }
-        return value <= 1'000'000;
-    };
-    return number(text.substr(0, comma), c1) && number(text.substr(comma + 1), c2) &&
-           (c1 != 0 || c2 != 0);
-}
-
 // Growing is the dialogue's so far: said for the jobs that take the other rules.
 constexpr std::string_view grow_not_here =
     "--grow grows the dialogue's and the view's table; it is not yet in the ";
@@ -285,7 +268,7 @@ std::string take_rule(Table_rules& rules, int code, std::string_view value, bool
             rules.chain.at_tail = value == "tail";
             return {};
         case quadratic_code:
-            if (!parse_constants(value, rules.probes.c1, rules.probes.c2)) {
+            if (!parse_probe_constants(value, rules.probes.c1, rules.probes.c2)) {
                 return "--quadratic takes two whole numbers C1,C2 up to 1000000, not both 0, "
                        "not '" +
                        std::string(value) + "'";

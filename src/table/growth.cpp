@@ -6,14 +6,6 @@
 
 namespace {
 
-bool is_prime(std::uint32_t n) {
-    if (n < 2) return false;
-    for (std::uint32_t d = 2; d * d <= n; ++d) {
-        if (n % d == 0) return false;
-    }
-    return true;
-}
-
 // Puts the node into its chain of the new array: at the head, or at the end under --insert tail.
 void link_node(Table grown, near_ptr<Node> node, std::uint16_t bucket) {
     const head_ptr head = chain_head_at(grown, bucket);

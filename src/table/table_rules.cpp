@@ -5,13 +5,35 @@
 
 Table_rules table_rules;
 
+bool is_prime(std::uint32_t n) {
+    if (n < 2) return false;
+    for (std::uint32_t d = 2; d * d <= n; ++d) {
+        if (n % d == 0) return false;
+    }
+    return true;
+}
+
 std::uint32_t prime_below(std::uint32_t size) {
     for (std::uint32_t q = size - 1; q >= 2 && size >= 3; --q) {
-        bool prime = true;
-        for (std::uint32_t d = 2; d * d <= q && prime; ++d) prime = q % d != 0;
-        if (prime) return q;
+        if (is_prime(q)) return q;
     }
     return 1;
+}
+
+bool parse_probe_constants(std::string_view text, std::uint32_t& c1, std::uint32_t& c2) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return false;
+    const auto number = [](std::string_view digits, std::uint32_t& value) {
+        if (digits.empty() || digits.size() > 7) return false;
+        value = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9') return false;
+            value = value * 10 + static_cast<std::uint32_t>(c - '0');
+        }
+        return value <= 1'000'000;
+    };
+    return number(text.substr(0, comma), c1) && number(text.substr(comma + 1), c2) &&
+           (c1 != 0 || c2 != 0);
 }
 
 std::uint64_t prime_step(std::uint32_t h, std::uint32_t size) {

@@ -33,8 +33,15 @@ struct Table_rules {
 
 extern Table_rules table_rules;
 
+// Whether `n` is a prime, by trial division.
+bool is_prime(std::uint32_t n);
+
 // The largest prime below `size` (at least 2), or 1 when there is none (sizes up to 2).
 std::uint32_t prime_below(std::uint32_t size);
+
+// Quadratic probing's constants as the command line and a size line write them, "C1,C2": two
+// whole numbers up to 1,000,000, not both 0.
+bool parse_probe_constants(std::string_view text, std::uint32_t& c1, std::uint32_t& c2);
 
 // A load as the command line writes it: a decimal number above 0 and up to 1000, digits with at
 // most one point among them ("2", "0.7"), read the same whatever the locale.

@@ -57,19 +57,12 @@ bool parse_rules_named(std::string_view text, Scheme scheme, Table_rules& rules)
     if (take(text, ", no-mtf")) rules.chain.move_to_front = false;
     if (take(text, ", insert tail")) rules.chain.at_tail = true;
     if (take(text, ", quadratic ")) {
-        const auto number = [&](std::uint32_t& value) {
-            std::size_t digits = 0;
-            value = 0;
-            while (digits < text.size() && digits < 7 && text[digits] >= '0' &&
-                   text[digits] <= '9') {
-                value = value * 10 + static_cast<std::uint32_t>(text[digits] - '0');
-                ++digits;
-            }
-            text.remove_prefix(digits);
-            return digits > 0 && value <= 1'000'000;
-        };
-        if (!number(rules.probes.c1) || !take(text, ",") || !number(rules.probes.c2)) return false;
-        if (rules.probes.c1 == 0 && rules.probes.c2 == 0) return false;
+        // The constants run to the next rule, or to the end.
+        const std::size_t end = std::min(text.find(", "), text.size());
+        if (!parse_probe_constants(text.substr(0, end), rules.probes.c1, rules.probes.c2)) {
+            return false;
+        }
+        text.remove_prefix(end);
         rules.probes.constants = true;
     }
     if (take(text, ", step prime")) rules.probes.prime_step = true;
