@@ -24,6 +24,7 @@
 #include "table/heap.h"
 #include "table/open_table.h"
 #include "table/probe.h"
+#include "table/rehash.h"
 #include "table/search_record.h"
 #include "table/table.h"
 #include "table/table_rules.h"
@@ -107,8 +108,11 @@ struct Chosen_chaining {
     std::string explained(near_ptr<Table> table, const Explained& explained) const {
         return explain_search(probe_at, table, explained.record, hash);
     }
-    static void list(near_ptr<Table> table) { list_table(table); }
-    static std::string listing_explained(near_ptr<Table> table) { return explain_listing(table); }
+    // Both arrays while the table grows step by step.
+    static void list(near_ptr<Table> table) { list_growing_table(table); }
+    static std::string listing_explained(near_ptr<Table> table) {
+        return explain_growing_listing(table);
+    }
 };
 
 struct Open_addressing {
@@ -242,6 +246,48 @@ void enter_growing(const Kind& kind, near_ptr<Table> table, std::size_t length,
     put(help_and_prompt);
 }
 
+// A command under --grow LOAD --incremental N (chaining): a step of the growth under way first,
+// or, before an add that would take the load past the limit, the start of one and its first step;
+// then the command, searching both arrays while both are held (table/rehash.h). The growth's
+// lines follow the reply, and with --explain what each step moved.
+template <typename Kind>
+void command_stepwise(const Kind& kind, near_ptr<Table> table, std::string_view item, bool deleting,
+                      Explained* explained) {
+    const std::uint32_t buckets = table_rules.incremental;
+    Growth started{};
+    bool tried = false;
+    Rehash_step step;
+    if (rehash_under_way()) {
+        step = rehash_step(table, kind.hash, buckets);
+    } else if (!deleting && !rehash_holds(probe_at, table, kind.hash) &&
+               passes_load(table, Scheme::chain, table_rules.grow)) {
+        started = start_rehash(table);
+        tried = true;
+        if (started.outcome == Growth::grown) step = rehash_step(table, kind.hash, buckets);
+    }
+    const Search_record record = record_rehash_search(probe_at, table, kind.hash, deleting,
+                                                      Partial_node::keep, table_rules.chain);
+    const bool absent_delete = deleting && record.access.outcome != Access::deleted;
+    // A delete's "not in table" ends mid-line: its explanation goes after the line break.
+    const std::string reply = reply_text(record.access, item);
+    put(explained && absent_delete ? std::string(not_in_table_start) : reply);
+    if (tried) put(rehash_started_line(started, buckets));
+    if (const std::string done = rehash_done_line(step); !done.empty()) {
+        put(absent_delete && !explained ? "\n" + done : done);
+    }
+    if (explained) {
+        if (tried && started.outcome != Growth::grown)
+            put(fitted(growth_explained(started, false)));
+        if (step.from != 0) put(fitted(rehash_step_explained(step)));
+        explained->record = record;
+        explained->line = fitted(kind.explained(table, *explained));
+        put(explained->line);
+        if (absent_delete) put(reply.substr(not_in_table_start.size()));
+    }
+    if (record.access.outcome == Access::no_room) out_of_memory();
+    put(help_and_prompt);
+}
+
 // Returns at an empty line, at the end of input, when a read fails or when output fails. The
 // prompt comes before the first command and after each, with the reply to it. Compiled once with
 // explanations and once without, so that a plain run tests for none.
@@ -271,6 +317,12 @@ void command_loop(Input& input, near_ptr<Table> table, const Kind& kind) {
                     continue;
                 }
                 length = item_length + 1;
+                if (!Kind::open && table_rules.incremental > 0) {
+                    probe_for(item);
+                    command_stepwise(kind, table, std::string_view(line + 1, length - 1), true,
+                                     explained);
+                    continue;
+                }
             }
             probe_for(item);
             delete_item(kind, table, item, length - 1, explained);
@@ -278,6 +330,11 @@ void command_loop(Input& input, near_ptr<Table> table, const Kind& kind) {
             if constexpr (requires { kind.hash; }) {
                 if (!take_whole_key(kind, line, length, explained)) {
                     prompt_after(explained);
+                    continue;
+                }
+                if (!Kind::open && table_rules.incremental > 0) {
+                    probe_for(line_at);
+                    command_stepwise(kind, table, std::string_view(line, length), false, explained);
                     continue;
                 }
                 if (table_rules.grow > 0) {

@@ -107,6 +107,7 @@ std::vector<Series> series_of(const Sweep& sweep, Plot plot) {
                     break;
                 case Plot::misses:
                 case Plot::load:
+                case Plot::growth:
                     // What was missed: the words the fill did not store, or the keys of a file.
                     series.push_back(
                         {of + "measured, mean tests per miss of " +
@@ -215,6 +216,7 @@ const char* plot_title(Plot plot) {
             return "Mean tests per miss: ";
         case Plot::load:
         case Plot::tests:
+        case Plot::growth:
             break;
     }
     return "Mean tests per search: ";

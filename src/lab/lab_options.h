@@ -11,8 +11,8 @@
 #include "table/table_rules.h"
 
 // What the chart draws against the bucket count, or, for `load`, the tests of hits and misses
-// against the load of every table.
-enum class Plot { tests, quality, misses, load };
+// against the load of every table; `growth`, under --grow, the cost of each add of a growing fill.
+enum class Plot { tests, quality, misses, load, growth };
 
 struct Lab_options {
     std::string words;                   // the word file, "-" for standard input
@@ -34,5 +34,8 @@ struct Lab_options {
     bool wide = false;  // the text table in one piece, every column
     std::string svg;    // the chart's file, empty for none
     Plot plot = Plot::tests;
-    Table_rules rules;  // --no-mtf (the queries), --insert, --quadratic, --step
+    Table_rules rules;  // --no-mtf (the queries), --insert, --quadratic, --step, --grow
+    // --grow: each fill starts from a table of this many buckets (or slots) and grows as it goes;
+    // 0 when --start was not given.
+    std::uint16_t start = 0;
 };

@@ -54,7 +54,8 @@ constexpr std::pair<std::string_view, Scheme> scheme_names[] = {{"chain", Scheme
 constexpr std::pair<std::string_view, Plot> plot_names[] = {{"tests", Plot::tests},
                                                             {"quality", Plot::quality},
                                                             {"misses", Plot::misses},
-                                                            {"load", Plot::load}};
+                                                            {"load", Plot::load},
+                                                            {"growth", Plot::growth}};
 
 bool parse_hash(std::string_view value, Hash& hash) {
     return parse_choice(value, hash_names, hash);
@@ -126,6 +127,8 @@ enum Code : int {
     step_code,
     trace_code,
     grow_code,
+    incremental_code,
+    start_code,
 };
 
 // The options of a table's rules, the same for the dialogue, the view and the lab.
@@ -135,7 +138,8 @@ enum Code : int {
     {"insert", required_argument, nullptr, insert_code},           \
     {"quadratic", required_argument, nullptr, quadratic_code},     \
     {"step", required_argument, nullptr, step_code},               \
-    {"grow", required_argument, nullptr, grow_code}
+    {"grow", required_argument, nullptr, grow_code},               \
+    {"incremental", required_argument, nullptr, incremental_code}
 // clang-format on
 
 constexpr option main_options[] = {
@@ -161,6 +165,7 @@ constexpr option lab_options[] = {
     {"svg", required_argument, nullptr, svg_code},
     {"plot", required_argument, nullptr, plot_code},
     {"scheme", required_argument, nullptr, scheme_code},
+    {"start", required_argument, nullptr, start_code},
     TABLE_RULE_OPTIONS,
     {nullptr, 0, nullptr, 0},
 };
@@ -242,16 +247,31 @@ std::string read_options(std::span<const std::string_view> args, std::span<const
     return {};
 }
 
-// Growing is the dialogue's so far: said for the jobs that take the other rules.
-constexpr std::string_view grow_not_here =
-    "--grow grows the dialogue's and the view's table; it is not yet in the ";
+// Growing step by step is the dialogue's and the lab's so far: said for the view.
+constexpr std::string_view incremental_not_here =
+    "--incremental grows the dialogue's and the lab's tables step by step; it is not yet in the "
+    "view";
 
 // --no-mtf, --insert WHERE, --quadratic C1,C2, --step NAME and --grow LOAD: empty when `code` is
 // none of them or its value is good, else what is wrong. `taken` says whether it was one of them.
 std::string take_rule(Table_rules& rules, int code, std::string_view value, bool& taken) {
     taken = code == no_mtf_code || code == insert_code || code == quadratic_code ||
-            code == step_code || code == grow_code;
+            code == step_code || code == grow_code || code == incremental_code;
     switch (code) {
+        case incremental_code: {
+            std::uint32_t buckets = 0;
+            bool digits = !value.empty() && value.size() <= 4;
+            for (const char c : value) {
+                digits = digits && c >= '0' && c <= '9';
+                if (digits) buckets = buckets * 10 + static_cast<std::uint32_t>(c - '0');
+            }
+            if (!digits || buckets == 0 || buckets > 1000) {
+                return "--incremental takes a number of buckets a step from 1 to 1000, not '" +
+                       std::string(value) + "'";
+            }
+            rules.incremental = static_cast<std::uint16_t>(buckets);
+            return {};
+        }
         case grow_code:
             if (!parse_load(value, rules.grow)) {
                 return "--grow takes a load above 0 and up to 1000, such as 2 or 0.7, not '" +
@@ -301,6 +321,40 @@ std::string rules_fit(const Table_rules& rules, const std::vector<Scheme>& schem
     if (rules.probes.prime_step && !has(Scheme::double_hash)) {
         return "--step is for --scheme double";
     }
+    if (rules.incremental > 0 && rules.grow <= 0) {
+        return "--incremental says how a growth moves its keys: it needs --grow";
+    }
+    if (rules.incremental > 0 && std::any_of(schemes.begin(), schemes.end(), [](Scheme scheme) {
+            return scheme != Scheme::chain;
+        })) {
+        return "--incremental is for chaining: under open addressing a key has one place, in one "
+               "array";
+    }
+    return {};
+}
+
+// A lab that grows its tables (--grow) fills one table a hash and scheme, from --start M, rather
+// than sweeping the bucket counts: what does not go with that, said; empty when all of it does.
+std::string growth_fits(Lab_options& lab, bool buckets_given) {
+    const bool growing = lab.rules.grow > 0;
+    if (!growing) {
+        if (lab.start != 0) return "--start is where a growing fill starts: it needs --grow";
+        if (lab.plot == Plot::growth) return "--plot growth draws a growing fill: it needs --grow";
+        return {};
+    }
+    if (buckets_given) {
+        return "--grow fills one table from --start M (1 by default), growing it: it takes no "
+               "--buckets";
+    }
+    if (!lab.queries.empty() || !lab.misses.empty()) {
+        return "--grow measures the adds of a fill: it takes no --queries or --misses";
+    }
+    if (!lab.svg.empty() && lab.plot != Plot::growth) {
+        return "the chart of a growing fill is --plot growth";
+    }
+    if (lab.start == 0) lab.start = 1;
+    lab.prime_counts = false;
+    lab.buckets = {lab.start};
     return {};
 }
 
@@ -341,8 +395,8 @@ std::string take_lab_option(Lab_options& lab, int code, std::string_view value,
             return {};
         case plot_code:
             if (!parse_plot(value, lab.plot)) {
-                return "--plot takes tests, quality, misses or load, not '" + std::string(value) +
-                       "'";
+                return "--plot takes tests, quality, misses, load or growth, not '" +
+                       std::string(value) + "'";
             }
             return {};
         case scheme_code:
@@ -352,6 +406,17 @@ std::string take_lab_option(Lab_options& lab, int code, std::string_view value,
                        std::string(value) + "'";
             }
             return {};
+        case start_code: {
+            std::vector<std::uint16_t> counts;
+            std::string bad;
+            if (!parse_bucket_list(value, counts, bad) || counts.size() != 1 ||
+                value.find_first_not_of("0123456789") != std::string_view::npos) {
+                return "--start takes one bucket count from 1 to " + std::to_string(most_buckets) +
+                       ", not '" + std::string(value) + "'";
+            }
+            lab.start = counts[0];
+            return {};
+        }
         case buckets_code:
             if (!parse_bucket_list(value, lab.buckets, problem)) return "--buckets: " + problem;
             buckets_given = true;
@@ -422,7 +487,9 @@ Command parse_lab(std::span<const std::string_view> args) {
         !unfit.empty()) {
         return refused(unfit);
     }
-    if (lab.rules.grow > 0) return refused(std::string(grow_not_here) + "lab");
+    if (const std::string unfit = growth_fits(lab, buckets_given); !unfit.empty()) {
+        return refused(unfit);
+    }
     return command;
 }
 
@@ -463,6 +530,8 @@ Command parse_view(std::span<const std::string_view> args) {
                     bool rule;
                     return take_rule(view.rules, code, value, rule);
                 }
+                case incremental_code:
+                    return std::string(incremental_not_here);
                 case scheme_code:
                     if (!parse_choice(value, scheme_names, view.scheme)) {
                         return "--scheme takes chain, linear, quadratic or double, not '" +

@@ -63,13 +63,45 @@ std::string explain_search(near_ptr<Node> probe, near_ptr<Table> table, const Se
                            Hash hash) {
     const Access& access = record.access;
     // The key where the search read it, in the space: the byte sum reads it a word at a time.
-    std::string text = hashed(key_of(probe), hash, load_table(table).size, access.bucket, "bucket");
-    if (access.tests == 0) {
-        text += "the bucket is empty, no key compared: ";
+    const char* key = key_of(probe);
+    if (record.in_old) {
+        // Found in the old array of a table growing step by step, whose bucket had not moved.
+        std::string text = hashed(key, hash, record.old_size, access.bucket, "old bucket");
+        text += "compared with ";
+        for (const std::string& compared : record.compared) text += bracketed(compared);
+        text += "(" + std::to_string(access.tests) + (access.tests == 1 ? " test): " : " tests): ");
+        return text + outcome(record) + "\n";
+    }
+    std::string text;
+    auto tests = static_cast<std::int16_t>(access.tests);
+    if (record.old_size != 0) {
+        // The old array's bucket first, every key of it compared, then the new array's.
+        text = hashed(key, hash, record.old_size, record.old_bucket, "old bucket");
+        if (record.old_compared.empty()) {
+            text += "the bucket is empty; ";
+        } else {
+            text += "compared with ";
+            for (const std::string& compared : record.old_compared) text += bracketed(compared);
+            text += "- not there; ";
+        }
+        const std::string value = std::to_string(hash_value(key, hash));
+        text += value + " mod " + std::to_string(load_table(table).size) + " = bucket " +
+                std::to_string(access.bucket) + "; ";
+        tests = static_cast<std::int16_t>(tests - record.old_compared.size());
+    } else {
+        text = hashed(key, hash, load_table(table).size, access.bucket, "bucket");
+    }
+    const std::string in_all = record.old_size != 0 ? " in all" : "";
+    if (tests == 0) {
+        text += "the bucket is empty, no key compared";
+        text += record.old_size != 0 ? " (" + std::to_string(access.tests) +
+                                           (access.tests == 1 ? " test" : " tests") + in_all + "): "
+                                     : ": ";
     } else {
         text += "compared with ";
-        for (const std::string& key : record.compared) text += bracketed(key);
-        text += "(" + std::to_string(access.tests) + (access.tests == 1 ? " test): " : " tests): ");
+        for (const std::string& compared : record.compared) text += bracketed(compared);
+        text += "(" + std::to_string(access.tests) + (access.tests == 1 ? " test" : " tests") +
+                in_all + "): ";
     }
     return text + outcome(record) + "\n";
 }
@@ -83,6 +115,24 @@ std::string explain_listing(near_ptr<Table> table) {
            with_decimals(static_cast<double>(keys) / figures.buckets, 2) + ", " +
            std::to_string(figures.empty) + " empty, longest chain " +
            std::to_string(figures.longest) + "\n";
+}
+
+std::string explain_growing_listing(near_ptr<Table> table) {
+    if (!rehash_under_way()) return explain_listing(table);
+    const Rehash rehash = load_rehash();
+    std::uint32_t old_keys = 0;
+    for (std::uint16_t bucket = rehash.next; bucket < rehash.old.size; ++bucket) {
+        for_each_in_chain(rehash.old, bucket, [&](near_ptr<Node>) { ++old_keys; });
+    }
+    const Table_figures figures = table_figures(table);
+    const std::uint32_t keys = old_keys + figures.keys;
+    const std::uint32_t left = rehash.old.size - rehash.next;
+    return std::string(explanation_start) + "growing from " + std::to_string(rehash.old.size) +
+           " to " + std::to_string(figures.buckets) + " buckets: " + std::to_string(old_keys) +
+           (old_keys == 1 ? " key" : " keys") + " in the " + std::to_string(left) +
+           (left == 1 ? " old bucket" : " old buckets") + " left, " + std::to_string(figures.keys) +
+           " in the new array; load " +
+           with_decimals(static_cast<double>(keys) / figures.buckets, 2) + "\n";
 }
 
 std::string fitted(const std::string& explanation, std::size_t width) {

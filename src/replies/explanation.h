@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "table/rehash.h"
 #include "table/search_record.h"
 
 // What every explanation line begins with.
@@ -22,6 +23,10 @@ std::string explain_search(near_ptr<Node> probe, near_ptr<Table> table, const Se
 
 // The table's figures after a listing: keys, load, empty buckets, longest chain. One line.
 std::string explain_listing(near_ptr<Table> table);
+
+// The same while a table grows step by step (table/rehash.h): the keys of the old buckets left
+// and of the new array, and the load over the new array's size.
+std::string explain_growing_listing(near_ptr<Table> table);
 
 // Open addressing: the key's hash value and home slot, each slot probed, as the table stood
 // before the search, with what it held, the tests, and the outcome. One line.

@@ -44,3 +44,39 @@ std::string growth_explained(const Growth& growth, bool slots) {
     if (slots) text += "; " + std::to_string(probes) + " probes in all";
     return text;
 }
+
+std::string rehash_started_line(const Growth& growth, std::uint32_t buckets) {
+    if (growth.outcome != Growth::grown) return growth_line(growth, "buckets");
+    return std::string(growing_start) + std::to_string(growth.from) + " to " +
+           std::to_string(growth.to) + std::string(growing_step_start) + std::to_string(buckets) +
+           (buckets == 1 ? " bucket move" : " buckets move") + std::string(growing_step_end);
+}
+
+std::string rehash_done_line(const Rehash_step& step) {
+    if (!step.finished) return {};
+    return std::string(grown_start) + std::to_string(step.from) + " to " + std::to_string(step.to) +
+           " buckets: " + std::to_string(step.moved_in_all) +
+           (step.moved_in_all == 1 ? " key" : " keys") + std::string(grown_end);
+}
+
+std::string rehash_step_explained(const Rehash_step& step) {
+    if (step.from == 0) return {};
+    const std::uint32_t last = step.end - 1u;
+    std::string text =
+        std::string(explanation_start) + "moving old bucket" +
+        (last == step.first ? " " + std::to_string(last)
+                            : "s " + std::to_string(step.first) + " to " + std::to_string(last));
+    if (step.moved.empty()) {
+        text += " moved no key";
+    } else {
+        text += " moved";
+        for (std::size_t i = 0; i < step.moved.size(); ++i) {
+            text += (i == 0 ? " [" : ", [") + step.moved[i].key + "] to " +
+                    std::to_string(step.moved[i].to);
+        }
+    }
+    const std::uint32_t left = step.from - step.end;
+    if (step.finished) return text + "; the old array is freed";
+    return text + "; " + std::to_string(left) + " of " + std::to_string(step.from) +
+           " old buckets left";
+}

@@ -3,9 +3,12 @@
 
 #include "console/output.h"
 
-void list_table(near_ptr<Table> table) {
-    const Table t = load_table(table);
-    for (std::uint16_t bucket = 0; bucket < t.size; ++bucket) {
+namespace {
+
+// The buckets of `t` from `first` up, each line after `label`.
+void list_chains(Table t, std::uint16_t first, std::string_view label) {
+    for (std::uint16_t bucket = first; bucket < t.size; ++bucket) {
+        put(label);
         put_u16(bucket);
         put(bucket_number_end);
         for_each_in_chain(t, bucket, [](near_ptr<Node> node) {
@@ -15,6 +18,20 @@ void list_table(near_ptr<Table> table) {
         });
         put(bucket_end);
     }
+}
+
+}  // namespace
+
+void list_table(near_ptr<Table> table) { list_chains(load_table(table), 0, {}); }
+
+void list_growing_table(near_ptr<Table> table) {
+    if (!rehash_under_way()) {
+        list_table(table);
+        return;
+    }
+    const Rehash rehash = load_rehash();
+    list_chains(rehash.old, rehash.next, old_array_label);
+    list_chains(load_table(table), 0, new_array_label);
 }
 
 void list_open_table(near_ptr<Table> table) {

@@ -6,20 +6,6 @@
 
 namespace {
 
-// Puts the node into its chain of the new array: at the head, or at the end under --insert tail.
-void link_node(Table grown, near_ptr<Node> node, std::uint16_t bucket) {
-    const head_ptr head = chain_head_at(grown, bucket);
-    store_next(node, near_ptr<Node>());
-    if (!table_rules.chain.at_tail || !load_head(head)) {
-        store_next(node, load_head(head));
-        store_head(head, node);
-        return;
-    }
-    near_ptr<Node> last = load_head(head);
-    while (next_of(last)) last = next_of(last);
-    store_next(last, node);
-}
-
 // Puts the key copy at `held` into the first empty slot of its sequence in the new array; the
 // slot and the probes it took.
 std::pair<std::uint16_t, std::uint32_t> place_copy(Table grown, std::uint16_t held, Hash hash,
@@ -58,6 +44,19 @@ bool every_key_fits(Table old, std::uint16_t size, Hash hash, Scheme scheme) {
 }
 
 }  // namespace
+
+void link_moved(Table grown, near_ptr<Node> node, std::uint16_t bucket) {
+    const head_ptr head = chain_head_at(grown, bucket);
+    store_next(node, near_ptr<Node>());
+    if (!table_rules.chain.at_tail || !load_head(head)) {
+        store_next(node, load_head(head));
+        store_head(head, node);
+        return;
+    }
+    near_ptr<Node> last = load_head(head);
+    while (next_of(last)) last = next_of(last);
+    store_next(last, node);
+}
 
 Table_count count_table(near_ptr<Table> table, Scheme scheme) {
     const Table t = load_table(table);
@@ -109,7 +108,7 @@ Growth grow_table(near_ptr<Table> table, Hash hash, Scheme scheme) {
             while (node) {
                 const near_ptr<Node> next = next_of(node);
                 const std::uint16_t bucket = bucket_of(key_of(node), grown.size, hash);
-                link_node(grown, node, bucket);
+                link_moved(grown, node, bucket);
                 growth.moved.push_back({key_of(node), bucket, 1});
                 node = next;
             }

@@ -54,6 +54,10 @@ struct Growth {
     std::vector<Moved_key> moved;  // in the order they moved
 };
 
+// Puts a moved node into its chain of the new array `grown`, as a new key goes there: at the head,
+// or at the end under --insert tail.
+void link_moved(Table grown, near_ptr<Node> node, std::uint16_t bucket);
+
 // Grows the table to grown_size, moving its keys by the rule above, under `hash` and `scheme`
 // and the run's table rules.
 Growth grow_table(near_ptr<Table> table, Hash hash, Scheme scheme);

@@ -31,6 +31,16 @@ struct Search_record {
     // is not in the table.
     std::uint16_t after = 0;
 
+    // Chaining while the table grows step by step (table/rehash.h): when the key's bucket of the
+    // old array had not moved, it was searched first, and `old_size` is that array's size (0: no
+    // old array searched). When the key was there (`in_old`), the fields above tell of the old
+    // chain; when not, `old_compared` is the old chain, every key compared, before the search of
+    // the new array that the fields above tell of, and the tests count both.
+    std::uint16_t old_size = 0;
+    std::uint16_t old_bucket = 0;
+    bool in_old = false;
+    std::vector<std::string> old_compared;
+
     // Open addressing: each slot probed as it stood before, up to the one that ended the search,
     // and the probe whose slot held the key (kept, deleted) or took it (added): the first
     // tombstone passed, else the empty slot that ended the search. probes.size() when none did.

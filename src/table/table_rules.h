@@ -28,6 +28,9 @@ struct Table_rules {
     // --grow LOAD: before an add that would take the load past it, the table grows
     // (table/growth.h); 0: never.
     double grow = 0;
+    // --incremental N, with --grow under chaining: a growth moves the keys of N buckets before
+    // each command (table/rehash.h); 0: all at once.
+    std::uint16_t incremental = 0;
     bool operator==(const Table_rules&) const = default;
 };
 
