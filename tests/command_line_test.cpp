@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         Usage_case{{"--scheme", "linear", "--grow", "0.5", "--incremental", "1"},
                    "--incremental is for chaining: under open addressing a key has one place, in "
                    "one array"},
-        Usage_case{{"lab", "--scheme", "chain,double", "--grow", "0.5", "--incremental", "1", "w"},
+        Usage_case{{"lab", "--scheme", "linear,double", "--grow", "0.5", "--incremental", "1", "w"},
                    "--incremental is for chaining: under open addressing a key has one place, in "
                    "one array"},
         Usage_case{{"view", "--grow", "2", "--incremental", "1"},

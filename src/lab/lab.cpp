@@ -25,6 +25,7 @@
 #include "lab/experiment.h"
 #include "lab/messages.h"
 #include "lab/report.h"
+#include "lab/report_growth.h"
 #include "lab/word_list.h"
 
 namespace {
@@ -132,6 +133,56 @@ int write_reports(const Lab_options& options, const Sweep& sweep, const Chart_pl
     return status;
 }
 
+// Under --grow: one growing fill a scheme and hash, all at once, and step by step under chaining
+// when --incremental N is given or the chart is drawn (1 bucket a step by default), reported.
+int run_growing_fills(const Lab_options& options, const Chart_place& chart, Experiment experiment) {
+    Growth_sweep sweep;
+    sweep.words_name = options.words;
+    sweep.words = static_cast<std::uint32_t>(experiment.words.size());
+    sweep.distinct_words = experiment.distinct_words;
+    sweep.load = options.rules.grow;
+    sweep.start = options.start;
+    sweep.order = options.shuffle ? ", shuffled with seed " + std::to_string(options.seed) : "";
+    const std::uint16_t step = options.rules.incremental > 0 ? options.rules.incremental
+                               : chart.wanted                ? 1
+                                                             : 0;
+    const std::vector<Scheme> schemes =
+        options.schemes.empty() ? std::vector<Scheme>{Scheme::chain} : options.schemes;
+    for (const Scheme scheme : schemes) {
+        const Table_kind& kind = table_kind(scheme);
+        for (const Hash hash : options.hashes) {
+            sweep.fills.push_back(
+                growing_fill(experiment, kind, hash, options.start, options.rules.grow, 0));
+            if (scheme == Scheme::chain && step > 0) {
+                sweep.fills.push_back(
+                    growing_fill(experiment, kind, hash, options.start, options.rules.grow, step));
+            }
+        }
+    }
+    int status = 0;
+    if (chart.wanted && !chart.on_standard_output) {
+        Write_rules rules;
+        rules.remove_on_signal = true;
+        if (!write_output(chart.place, growth_chart(sweep), rules)) {
+            complain(options.svg, errno);
+            status = 2;
+        }
+    }
+    if (chart.on_standard_output) {
+        put(growth_chart(sweep));
+    } else if (options.csv) {
+        print_growth_csv(sweep);
+    } else {
+        print_growth_table(sweep);
+    }
+    flush_console();
+    if (console.failed) {
+        report_output_failure();
+        return 1;
+    }
+    return status;
+}
+
 int run_sweep(const Lab_options& options, const Chart_place& chart) {
     Progress progress;
     Word_list words;
@@ -156,6 +207,11 @@ int run_sweep(const Lab_options& options, const Chart_place& chart) {
         }
     }
     table_rules = options.rules;
+    if (options.rules.grow > 0) {
+        return run_growing_fills(
+            options, chart,
+            make_experiment(std::move(words), nullptr, nullptr, options.keys, options.hashes));
+    }
 
     Sweep sweep{options.words,  options.hashes, !options.queries.empty(),
                 options.misses, options.keys,   {}};

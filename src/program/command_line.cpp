@@ -324,9 +324,7 @@ std::string rules_fit(const Table_rules& rules, const std::vector<Scheme>& schem
     if (rules.incremental > 0 && rules.grow <= 0) {
         return "--incremental says how a growth moves its keys: it needs --grow";
     }
-    if (rules.incremental > 0 && std::any_of(schemes.begin(), schemes.end(), [](Scheme scheme) {
-            return scheme != Scheme::chain;
-        })) {
+    if (rules.incremental > 0 && !has(Scheme::chain)) {
         return "--incremental is for chaining: under open addressing a key has one place, in one "
                "array";
     }

@@ -75,8 +75,7 @@ Table_count count_table(near_ptr<Table> table, Scheme scheme) {
 
 bool passes_load(near_ptr<Table> table, Scheme scheme, double load) {
     const Table_count count = count_table(table, scheme);
-    const double after = static_cast<double>(count.keys + count.tombstones + 1);
-    return after / load_table(table).size > load;
+    return load_passed(count.keys + count.tombstones, load_table(table).size, load);
 }
 
 std::uint16_t grown_size(std::uint16_t size) {

@@ -30,6 +30,12 @@ Table_count count_table(near_ptr<Table> table, Scheme scheme);
 // addressing the tombstones count as keys, since they lengthen every search.
 bool passes_load(near_ptr<Table> table, Scheme scheme, double load);
 
+// The same rule for a caller that counts its own keys (and tombstones): `held` of them in a table
+// of `size`.
+inline bool load_passed(std::uint32_t held, std::uint16_t size, double load) {
+    return static_cast<double>(held + 1) / size > load;
+}
+
 // The size a table of `size` grows to: the smallest prime at least 2 size + 1, at most
 // most_buckets; `size` itself when it is most_buckets already.
 std::uint16_t grown_size(std::uint16_t size);
