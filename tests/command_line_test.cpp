@@ -935,15 +935,15 @@ TEST(Completion, OffersTheJobsOptionsValuesAndFiles) {
         {"hashchain \"\"", "lab view"},
         {"hashchain l", "lab"},
         {"hashchain --",
-         "--explain --scheme --hash --no-mtf --insert --quadratic --step --grow --help "
-         "--version"},
+         "--explain --scheme --hash --no-mtf --insert --quadratic --step --grow --incremental "
+         "--help --version"},
         {"hashchain --step p", "prime plus-one"},
         {"hashchain --insert t", "tail"},
         {"hashchain --scheme q", "quadratic"},
         {"hashchain lab --b", "--buckets"},
         {"hashchain lab --",
          "--buckets --hash --scheme --keys --shuffle --queries --misses --csv --wide --svg --plot "
-         "--no-mtf --insert --quadratic --step --help"},
+         "--start --no-mtf --insert --quadratic --step --grow --incremental --help"},
         {"hashchain view --",
          "--buckets --hash --scheme --quiz --trace --lesson --lessons --no-mtf --insert "
          "--quadratic --step --grow --help"},
@@ -951,6 +951,7 @@ TEST(Completion, OffersTheJobsOptionsValuesAndFiles) {
          "chain linear quadratic double chain,linear,quadratic,double"},
         {"hashchain view --scheme d", "double"},
         {"hashchain lab --plot l", "load"},
+        {"hashchain lab --plot g", "growth"},
         {"hashchain lab --hash \"\"", "sum fnv1a mod sum,fnv1a"},
         {"hashchain view --hash f", "fnv1a"},
         {"hashchain lab --plot q", "quality"},

@@ -46,7 +46,7 @@ inline constexpr std::string_view usage_head =
     "       hashchain lab [--buckets LIST] [--hash LIST] [--scheme LIST]\n"
     "                     [--keys N] [--shuffle SEED] [--queries FILE]\n"
     "                     [--misses FILE] [--csv | --wide] [--svg FILE]\n"
-    "                     [--plot WHAT] [RULES] WORDS\n"
+    "                     [--plot WHAT] [--start M] [RULES] WORDS\n"
     "       hashchain view [--buckets N] [--hash NAME] [--scheme NAME] [RULES]\n"
     "                      [--quiz] [--trace] [--lesson NAME | FILE] | --lessons\n"
     "       hashchain --help | --version\n"
@@ -74,16 +74,18 @@ inline constexpr std::string_view rules_usage_lines =
     "                    up to 1000000) in place of i(i+1)/2\n"
     "  --step prime      double hashing's step q - (h mod q), q the largest prime\n"
     "                    below m, in place of 1 + (h mod (m - 1)) (plus-one)\n"
-    "  --grow LOAD       the dialogue and the view: before an add that takes the\n"
-    "                    load past LOAD (such as 2, or 0.7 under open addressing),\n"
-    "                    the table grows to the smallest prime at least 2m + 1,\n"
-    "                    in its heap\n";
+    "  --grow LOAD       before an add that takes the load past LOAD (such as 2,\n"
+    "                    or 0.7 under open addressing), the table grows to the\n"
+    "                    smallest prime at least 2m + 1, in its heap\n"
+    "  --incremental N   chaining, with --grow, in the dialogue and the lab: a\n"
+    "                    growth moves the keys of N buckets before each command,\n"
+    "                    searching both arrays meanwhile\n";
 
 inline constexpr std::string_view lab_usage_head =
     "Usage: hashchain lab [--buckets LIST] [--hash LIST] [--scheme LIST]\n"
     "                     [--keys N] [--shuffle SEED] [--queries FILE]\n"
     "                     [--misses FILE] [--csv | --wide] [--svg FILE]\n"
-    "                     [--plot WHAT] [RULES] WORDS\n"
+    "                     [--plot WHAT] [--start M] [RULES] WORDS\n"
     "\n";
 
 inline constexpr std::string_view lab_usage_lines =
@@ -113,7 +115,12 @@ inline constexpr std::string_view lab_usage_lines =
     "                    (- for standard output, in place of the report)\n"
     "    --plot WHAT     what the chart draws: tests (the default), quality\n"
     "                    (measured / ideal), misses, or load: the tests of hits\n"
-    "                    and misses against the load, beside the ideal curves\n";
+    "                    and misses against the load, beside the ideal curves;\n"
+    "                    growth: each entry's cost through a growing fill\n"
+    "    --start M       with --grow: fill one table a scheme and hash from M\n"
+    "                    buckets (1 by default), growing it, and report the grows,\n"
+    "                    the keys moved, the mean cost of an entry with its moves\n"
+    "                    (the amortised cost) and the largest (the pause)\n";
 
 inline constexpr std::string_view view_usage_head =
     "Usage: hashchain view [--buckets N] [--hash NAME] [--scheme NAME] [RULES]\n"
