@@ -12,10 +12,6 @@
 
 namespace {
 
-std::string stopped_named(const Growth_fill& fill) {
-    return fill.out_of_memory ? "out of memory" : fill.full ? "no free slot" : "words done";
-}
-
 // "hash sum, --grow 2 from 1 bucket": what every fill of the sweep shares.
 std::string settings_named(const Growth_sweep& sweep) {
     std::string hashes;
@@ -45,34 +41,56 @@ std::string moving_named(const Growth_fill& fill) {
 
 void print_growth_table(const Growth_sweep& sweep) {
     put(std::to_string(sweep.words) + " words, " + std::to_string(sweep.distinct_words) +
-        " distinct, from " + sweep.words_name + sweep.order + ", " + settings_named(sweep) +
+        " distinct, from " + sweep.words_name + sweep.order + "\n" + settings_named(sweep) +
         "\n\n");
-    std::size_t moving_width = 6;
+    // Each fill named by what differs between them: the scheme and the hash when the sweep has
+    // several, and how it moves its keys.
+    bool schemes = false;
+    bool hashes = false;
     for (const Growth_fill& fill : sweep.fills) {
-        moving_width = std::max(moving_width, moving_named(fill).size());
+        schemes = schemes || fill.scheme != sweep.fills[0].scheme;
+        hashes = hashes || fill.hash != sweep.fills[0].hash;
     }
-    put(padded("scheme", 10, false) + padded("hash", 7, false) +
-        padded("moving", moving_width, false) +
-        "  grows  moved  entered  mean cost  pause  at entry   size  load  stopped\n");
+    const auto named = [&](const Growth_fill& fill) {
+        return (schemes ? std::string(scheme_name(fill.scheme)) + " " : "") +
+               (hashes ? std::string(hash_name(fill.hash)) + " " : "") +
+               (fill.step == 0 ? std::string("at once") : "step by " + std::to_string(fill.step));
+    };
+    std::size_t name_width = 4;
+    for (const Growth_fill& fill : sweep.fills)
+        name_width = std::max(name_width, named(fill).size());
+    put(padded("fill", name_width, false) +
+        "  grows  moved  entered    mean  pause   size  load\n");
+    std::string notes;
+    bool ran_out = false;
+    bool growing = false;
     for (const Growth_fill& fill : sweep.fills) {
-        put(padded(std::string(scheme_name(fill.scheme)), 10, false) +
-            padded(std::string(hash_name(fill.hash)), 7, false) +
-            padded(moving_named(fill), moving_width, false) +
-            padded(std::to_string(fill.grows), 7) + padded(std::to_string(fill.moved), 7) +
-            padded(std::to_string(fill.entered), 9) +
-            padded(with_decimals(fill.mean_cost(), 3), 11) + padded(std::to_string(fill.pause), 7) +
-            padded(std::to_string(fill.pause_at), 10) + padded(std::to_string(fill.final_size), 7) +
-            padded(with_decimals(fill.final_load(), 2), 6) + "  " + stopped_named(fill) +
-            (fill.growing_at_end ? ", still growing" : "") +
-            (fill.refused > 0 ? ", " + std::to_string(fill.refused) + " growth" +
-                                    (fill.refused == 1 ? "" : "s") + " refused"
-                              : "") +
-            "\n");
+        const std::string marks = std::string(fill.out_of_memory ? "*"
+                                              : fill.full        ? "!"
+                                                                 : "") +
+                                  (fill.growing_at_end ? "+" : "");
+        ran_out = ran_out || fill.out_of_memory || fill.full;
+        growing = growing || fill.growing_at_end;
+        put(padded(named(fill), name_width, false) + padded(std::to_string(fill.grows), 7) +
+            padded(std::to_string(fill.moved), 7) + padded(std::to_string(fill.entered), 9) +
+            padded(with_decimals(fill.mean_cost(), 3), 8) + padded(std::to_string(fill.pause), 7) +
+            padded(std::to_string(fill.final_size), 7) +
+            padded(with_decimals(fill.final_load(), 2), 6) + marks + "\n");
+        if (fill.refused > 0) {
+            notes += named(fill) + ": " + std::to_string(fill.refused) +
+                     (fill.refused == 1 ? " growth" : " growths") + " could not be made\n";
+        }
     }
     put("\nAn entry's cost is the tests of its search plus the keys moved before it: the\n"
-        "mean cost is the amortised cost of an add, and the pause the largest single\n"
-        "entry's cost, at that entry of the fill. A growth at once moves every key;\n"
-        "step by step, each command moves a few buckets' keys, so the pause is bounded.\n");
+        "mean is the amortised cost of an add, the pause the largest entry's cost (the\n"
+        "CSV says at which entry). At once, a growth moves every key; step by step\n"
+        "(--incremental N), each command moves N buckets' keys: the pause is bounded.\n");
+    if (ran_out) {
+        put("* the fill ran out of memory (! found no free slot on a key's sequence): the\n"
+            "  words after it were not entered.\n");
+    }
+    if (growing) put("+ a growth step by step was still under way at the end.\n");
+    put(notes);
 }
 
 void print_growth_csv(const Growth_sweep& sweep) {
