@@ -254,17 +254,11 @@ template <typename Kind>
 void command_stepwise(const Kind& kind, near_ptr<Table> table, std::string_view item, bool deleting,
                       Explained* explained) {
     const std::uint32_t buckets = table_rules.incremental;
-    Growth started{};
-    bool tried = false;
-    Rehash_step step;
-    if (rehash_under_way()) {
-        step = rehash_step(table, kind.hash, buckets);
-    } else if (!deleting && !rehash_holds(probe_at, table, kind.hash) &&
-               passes_load(table, Scheme::chain, table_rules.grow)) {
-        started = start_rehash(table);
-        tried = true;
-        if (started.outcome == Growth::grown) step = rehash_step(table, kind.hash, buckets);
-    }
+    const Rehash_before before =
+        before_command(probe_at, table, kind.hash, deleting, table_rules.grow, buckets);
+    const Growth& started = before.started;
+    const bool tried = before.tried;
+    const Rehash_step& step = before.step;
     const Search_record record = record_rehash_search(probe_at, table, kind.hash, deleting,
                                                       Partial_node::keep, table_rules.chain);
     const bool absent_delete = deleting && record.access.outcome != Access::deleted;

@@ -26,18 +26,10 @@ std::uint32_t grow_at_once(near_ptr<Node> probe, near_ptr<Table> table, Hash has
 // The step of a growth under way before one entry, or the start of one and its first step; the
 // keys it moved.
 std::uint32_t grow_by_step(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, double load,
-                           std::uint32_t held, Growth_fill& fill) {
-    if (!rehash_under_way()) {
-        if (!load_passed(held, load_table(table).size, load) || rehash_holds(probe, table, hash)) {
-            return 0;
-        }
-        if (start_rehash(table).outcome != Growth::grown) {
-            ++fill.refused;
-            return 0;
-        }
-        ++fill.grows;
-    }
-    return static_cast<std::uint32_t>(rehash_step(table, hash, fill.step).moved.size());
+                           Growth_fill& fill) {
+    const Rehash_before before = before_command(probe, table, hash, false, load, fill.step);
+    if (before.tried) ++(before.started.outcome == Growth::grown ? fill.grows : fill.refused);
+    return static_cast<std::uint32_t>(before.step.moved.size());
 }
 
 }  // namespace
@@ -62,7 +54,7 @@ Growth_fill growing_fill(const Experiment& experiment, const Table_kind& kind, H
         // The lab's fills never delete: the keys stored are all the table holds.
         const std::uint32_t moved =
             step == 0 ? grow_at_once(probe, table, hash, kind.scheme, load, fill.stored, fill)
-                      : grow_by_step(probe, table, hash, load, fill.stored, fill);
+                      : grow_by_step(probe, table, hash, load, fill);
         const Access access = step == 0 ? kind.enter(probe, table, hash, kind.scheme)
                                         : record_rehash_search(probe, table, hash, false,
                                                                Partial_node::keep, entering)

@@ -81,6 +81,22 @@ Rehash_step rehash_step(near_ptr<Table> table, Hash hash, std::uint32_t buckets)
     return step;
 }
 
+Rehash_before before_command(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, bool deleting,
+                             double load, std::uint32_t buckets) {
+    Rehash_before before;
+    if (rehash_under_way()) {
+        before.step = rehash_step(table, hash, buckets);
+        return before;
+    }
+    if (deleting || rehash_holds(probe, table, hash) || !passes_load(table, Scheme::chain, load)) {
+        return before;
+    }
+    before.tried = true;
+    before.started = start_rehash(table);
+    if (before.started.outcome == Growth::grown) before.step = rehash_step(table, hash, buckets);
+    return before;
+}
+
 bool rehash_holds(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
     const Rehash rehash = load_rehash();
     std::uint16_t old_bucket;

@@ -61,6 +61,17 @@ struct Rehash_step {
 };
 Rehash_step rehash_step(near_ptr<Table> table, Hash hash, std::uint32_t buckets);
 
+// What comes before a command while growing step by step: a step of the growth under way, or,
+// before an add (deleting false) that would take the load past `load`, the start of a growth and
+// its first step. `tried` says a growth was due; `started` is how it went.
+struct Rehash_before {
+    bool tried = false;
+    Growth started{};
+    Rehash_step step;
+};
+Rehash_before before_command(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, bool deleting,
+                             double load, std::uint32_t buckets);
+
 // Whether the probe's key is in either array, changing nothing and counting no test.
 bool rehash_holds(near_ptr<Node> probe, near_ptr<Table> table, Hash hash);
 
