@@ -6,8 +6,9 @@
 // - then an input that begins with "~R" and three bytes F, A, B runs it with the table's rules of
 //   the flags in F: 1 whole-number keys (--hash mod), 2 no move-to-front, 4 new keys at the
 //   tail, 8 double hashing's prime step, 16 quadratic probing's constants A % 8 and B % 8 (not
-//   both 0), 32 growth at the load (1 + B % 4) / 2; the rules a scheme lacks are dropped, as the
-//   command line refuses them;
+//   both 0), 32 growth at the load (1 + B % 4) / 2, 64 (with 32, under chaining) growth step by
+//   step, 1 + A % 3 buckets a step; the rules a scheme lacks are dropped, as the command line
+//   refuses them;
 // - an input that begins with "!" runs the session with --explain, on the bytes after the "!",
 //   when they are no more than 1,024: an explanation names every key its search compared, so a
 //   long explained session costs the square of its length, and at 1,024 bytes chains already
@@ -86,6 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             rules.probes = {true, c1, c2, false};
         }
         if ((flags & 32) != 0) rules.grow = (1 + static_cast<unsigned char>(session[4]) % 4) / 2.0;
+        if ((flags & 96) == 96 && scheme == Scheme::chain) {
+            rules.incremental =
+                static_cast<std::uint16_t>(1 + static_cast<unsigned char>(session[3]) % 3);
+        }
         chosen = true;
         session.remove_prefix(5);
     }

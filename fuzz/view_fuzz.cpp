@@ -1,7 +1,8 @@
 // Fuzz target: the view's controller and model driven by any bytes, as a learner at the keys.
 //
 // Byte 0 picks the table's size (1 to 64, from its low six bits) and, in bit 6, whether it grows
-// (--grow 1, or 0.5 under open addressing), and byte 1 its hash, whether the quiz is on, whether
+// (--grow 1, or 0.5 under open addressing), in bit 7 with it whether a chained table grows step
+// by step (--incremental 1), and byte 1 its hash, whether the quiz is on, whether
 // the screen shows UTF-8, (bits 3-4) its scheme: chaining or one of open addressing's, (bit 5)
 // whether searches are traced, (bit 6) whole-number keys in place of the hash of bit 0, and
 // (bit 7) chaining's rules of its own (no move-to-front, new keys at the tail); each
@@ -104,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Table_rules rules;
     if (scheme == Scheme::chain && (data[1] & 0x80) != 0) rules.chain = {false, true};
     if ((data[0] & 0x40) != 0) rules.grow = scheme == Scheme::chain ? 1 : 0.5;
+    if ((data[0] & 0xC0) == 0xC0 && scheme == Scheme::chain) rules.incremental = 1;
     start_model(view.model, static_cast<std::uint16_t>(1 + data[0] % 64),
                 (data[1] & 0x40) != 0 ? Hash::mod
                 : (data[1] & 1) != 0  ? Hash::fnv1a

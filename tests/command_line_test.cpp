@@ -221,9 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
         Usage_case{{"lab", "--scheme", "linear,double", "--grow", "0.5", "--incremental", "1", "w"},
                    "--incremental is for chaining: under open addressing a key has one place, in "
                    "one array"},
-        Usage_case{{"view", "--grow", "2", "--incremental", "1"},
-                   "--incremental grows the dialogue's and the lab's tables step by step; it is "
-                   "not yet in the view"},
+        Usage_case{{"view", "--incremental", "1"},
+                   "--incremental says how a growth moves its keys: it needs --grow"},
         Usage_case{{"lab", "--start", "5", "w"},
                    "--start is where a growing fill starts: it needs --grow"},
         Usage_case{{"lab", "--grow", "2", "--start", "0", "w"},

@@ -295,6 +295,60 @@ TEST(View_model, ATableThatGrowsIsSteppedBackAndForward) {
     EXPECT_EQ(model.first_buckets, 5u);
 }
 
+// Growing step by step: both arrays are the model's rows while the keys move, the old one's
+// first and shrinking; each step's reply is the dialogue's, and a step back undoes a step.
+TEST(View_model, ATableThatGrowsStepByStepShowsBothArrays) {
+    Session_model model;
+    Table_rules rules;
+    rules.grow = 1;
+    rules.incremental = 1;
+    start_model(model, 5, Hash::sum, Scheme::chain, rules);
+    const Strings commands = {"dog", "god", "cat", "act", "pear", "reap", "odg", "*cat", "act"};
+    for (std::size_t i = 0; i < 6; ++i) run_command(model, commands[i]);
+    EXPECT_EQ(model.last.growth,
+              "The table is growing from 5 to 11 buckets: the keys of 1 bucket move before each "
+              "command.");
+    EXPECT_EQ(model.last.growth_explanation,
+              "moving old buckets 0 to 2 moved [act] to 4, [cat] to 4; 2 of 5 old buckets left");
+    EXPECT_EQ(model.buckets, 11u);
+    EXPECT_EQ(model.old.size, 5u);
+    EXPECT_EQ(old_rows(model), 2u);
+    EXPECT_EQ(row_count(model), 13u);
+    // reap was searched for in old bucket 4 first, in vain, then added to new bucket 6.
+    EXPECT_EQ(model.last.search.old_compared, (Strings{"pear", "god", "dog"}));
+    EXPECT_EQ(row_of_search(model, model.last.search), 2u + 6u);
+    EXPECT_EQ(model.keys, 6u);
+    run_command(model, "odg");
+    EXPECT_EQ(model.last.growth,
+              "The table has grown from 5 to 11 buckets: 5 keys moved, step by step.");
+    EXPECT_EQ(model.old.size, 0u);
+    EXPECT_EQ(row_count(model), 11u);
+    expect_figures_match(model);
+    ASSERT_TRUE(step_back(model));
+    EXPECT_EQ(old_rows(model), 2u);
+    EXPECT_EQ(model.keys, 6u);
+    ASSERT_TRUE(step_back(model));
+    EXPECT_EQ(model.buckets, 5u);
+    EXPECT_EQ(row_count(model), 5u);
+    expect_figures_match(model);
+    // Every reply is the dialogue's.
+    show_step(model, 7);
+    for (std::size_t i = 7; i < commands.size(); ++i) run_command(model, commands[i]);
+    ASSERT_EQ(model.history, commands);
+    std::string input = "5\n";
+    for (const std::string& command : commands) input += command + "\n";
+    const Session_result dialogue =
+        run_chosen_session_on(input + "\n", false, Scheme::chain, Hash::sum, rules);
+    for (std::size_t i = 1; i <= commands.size(); ++i) {
+        show_step(model, i);
+        EXPECT_NE(dialogue.output.find(model.last.reply), std::string::npos) << commands[i - 1];
+        if (!model.last.growth.empty()) {
+            EXPECT_NE(dialogue.output.find(model.last.growth), std::string::npos)
+                << commands[i - 1];
+        }
+    }
+}
+
 TEST(View_model, EqualsTheDialogueOnRandomSessions) {
     for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
         std::mt19937 random(seed);

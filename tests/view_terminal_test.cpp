@@ -751,6 +751,36 @@ TEST_F(View_terminal, ATraceRecoversFromAWrongStepAndSavesTheScore) {
 
 // A table that grows on the terminal: said with the add that grew it, the title at the new size,
 // and a step back to the table before.
+TEST_F(View_terminal, ATableGrowingStepByStepDrawsBothArrays) {
+    const Pane pane(program + " view --buckets 5 --grow 1 --incremental 1", 80, 24);
+    std::string seen;
+    ASSERT_TRUE(pane.wait_for("item>", &seen)) << seen;
+    for (const char* key : {"dog", "god", "cat", "act", "pear", "reap"}) {
+        pane.type(key);
+        pane.keys("Enter");
+    }
+    ASSERT_TRUE(pane.wait_for("The table is growing from 5 to 11 buckets", &seen)) << seen;
+    EXPECT_NE(seen.find(" hashchain   11 buckets, grows past 1 by 1"), std::string::npos) << seen;
+    EXPECT_NE(seen.find(" old  3 |\n old  4 | [pear] [god] [dog]  <- searched first: not there"),
+              std::string::npos)
+        << seen;
+    EXPECT_NE(seen.find(" new  6 | +reap  <- 3 tests: absent, added at the head"),
+              std::string::npos)
+        << seen;
+    EXPECT_NE(seen.find(" growing 5 to 11: 2 old buckets left (3 keys), 3 keys in the new"),
+              std::string::npos)
+        << seen;
+    pane.type("odg");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("The table has grown from 5 to 11 buckets", &seen)) << seen;
+    EXPECT_EQ(seen.find(" old "), std::string::npos) << seen;
+    pane.keys("Left");
+    ASSERT_TRUE(pane.wait_for("step 6 of 7 (back)", &seen)) << seen;
+    EXPECT_NE(seen.find(" old  4 |"), std::string::npos) << seen;
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
+}
+
 TEST_F(View_terminal, ATableGrowsAndAStepBackUndoesIt) {
     const Pane pane(program + " view --buckets 5 --grow 1", 80, 24);
     std::string seen;

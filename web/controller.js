@@ -30,12 +30,17 @@ Module.onRuntimeInitialized = function () {
       if (!/^(\d+\.?\d*|\.\d+)$/.test(grow) || !(Number(grow) > 0 && Number(grow) <= 1000)) return null;
       rules += ", grow " + String(Number(grow));
     }
+    const incremental = $("incremental").value.trim();
+    if (scheme === "chain" && incremental !== "") {
+      if (grow === "" || !/^\d{1,4}$/.test(incremental) || !(Number(incremental) >= 1 && Number(incremental) <= 1000)) return null;
+      rules += ", incremental " + String(Number(incremental));
+    }
     return rules;
   }
   function startTable() {
     const rules = chosenRules();
     if (rules === null) {
-      return { ok: false, said: "The constants c1,c2 are two whole numbers, as 1,3, and the load a table grows past is a number above 0 and up to 1000" };
+      return { ok: false, said: "The constants c1,c2 are two whole numbers, as 1,3; the load a table grows past is a number above 0 and up to 1000; and the buckets a growth moves a step, 1 to 1000, need that load" };
     }
     return page.engine.start($("size").value, $("hash").value, $("scheme").value, rules);
   }

@@ -211,9 +211,11 @@ function drawFigures(page) {
 }
 
 function layoutRows(page) {
-  if (page.state.buckets !== page.laidOut) page.expanded.clear();
-  page.laidOut = page.state.buckets;
-  const height = page.state.buckets * ROW + "px";
+  // While the table grows step by step, its old array's rows come before the new array's.
+  const rows = page.state.rows || page.state.buckets;
+  if (rows !== page.laidOut) page.expanded.clear();
+  page.laidOut = rows;
+  const height = rows * ROW + "px";
   if (page.spacer.style.height !== height) page.spacer.style.height = height;
 }
 
@@ -221,9 +223,15 @@ function bringIntoView(page, bucket) {
   if (page.viewHeight === 0) page.viewHeight = page.list.clientHeight;
   const top = bucket * ROW;
   if (top < page.scrolled || top + ROW > page.scrolled + page.viewHeight) {
-    page.scrolled = Math.round(Math.max(0, Math.min(top - page.viewHeight / 3, page.state.buckets * ROW - page.viewHeight)));
+    page.scrolled = Math.round(Math.max(0, Math.min(top - page.viewHeight / 3, (page.state.rows || page.state.buckets) * ROW - page.viewHeight)));
     page.list.scrollTop = page.scrolled;
   }
+}
+
+// Where a row is drawn: its place among the rows (an old array's bucket before the new array's
+// while the table grows step by step), else its bucket or slot.
+function rowAt(row) {
+  return row.r !== undefined ? row.r : row.b;
 }
 
 function drawRows(page) {
@@ -236,11 +244,12 @@ function drawRows(page) {
   const made = data.map((row) => {
     // A marked row is drawn from the last search too, which its own figures do not show.
     const marked = row.searched || row.home_of_search || row.gone !== undefined || (row.probes && row.probes.length);
-    const from = JSON.stringify(row) + "|" + page.keysShown + "|" + page.expanded.has(row.b) +
+    const at = rowAt(row);
+    const from = JSON.stringify(row) + "|" + page.keysShown + "|" + page.expanded.has(at) +
       (marked ? "|" + page.state.step + "|" + page.replay.upto : "");
-    const before = page.drawn.get(row.b);
+    const before = page.drawn.get(at);
     const element = before && before.from === from ? before.element : (row.held !== undefined ? slotRow(page, row) : chainRow(page, row));
-    next.set(row.b, { from: from, element: element });
+    next.set(at, { from: from, element: element });
     return element;
   });
   page.drawn = next;
@@ -294,11 +303,11 @@ function rowElement(row) {
   const div = document.createElement("div");
   div.setAttribute("role", "listitem");
   div.className = "row" + (row.searched || row.home_of_search || (row.probes && row.probes.length) ? " searched" : "");
-  div.style.top = row.b * ROW + "px";
+  div.style.top = rowAt(row) * ROW + "px";
   div.dataset.b = String(row.b);
   const num = document.createElement("span");
   num.className = "num";
-  num.textContent = String(row.b);
+  num.textContent = (row.label || "") + String(row.b);
   num.setAttribute("aria-hidden", "true");
   div.appendChild(num);
   return div;
@@ -314,8 +323,12 @@ function chainRow(page, row) {
     // Replaying: the chain as the search met it, the comparisons made so far marked, the
     // current one ringed; what became of the key shows once the search is over.
     const last = page.state.last;
-    last.chain.forEach((key, i) => {
-      const order = i < last.compared.length ? i + 1 : 0;
+    // While the table grows step by step, an old chain searched first in vain, then the new.
+    const before = row.passed ? 0 : last.old_chain.length;
+    const chain = row.passed ? last.old_chain : last.chain;
+    const compared = row.passed ? last.old_chain.length : last.compared.length;
+    chain.forEach((key, i) => {
+      const order = i < compared ? before + i + 1 : 0;
       const done = order > 0 && order <= upto;
       keys.appendChild(box(key, done ? "compared" + (order === upto ? " current" : "") : "pending",
         done ? order + " " : ""));
@@ -328,7 +341,7 @@ function chainRow(page, row) {
     }
     // A long chain shows its first keys and a button for the rest, which opens it whole: a
     // screen of rows of 150 keys each would cost every redraw thousands of boxes unseen.
-    const whole = page.expanded.has(row.b) || row.keys.length <= page.keysShown + 1;
+    const whole = page.expanded.has(rowAt(row)) || row.keys.length <= page.keysShown + 1;
     const shownKeys = whole ? row.keys : row.keys.slice(0, page.keysShown);
     for (const entry of shownKeys) {
       const key = entry[0];
@@ -346,7 +359,7 @@ function chainRow(page, row) {
       const marked = rest.filter((entry) => entry[1] !== "").length;
       more.textContent = "+ " + rest.length + " more" + (marked ? ", " + marked + " marked" : "");
       more.addEventListener("click", () => {
-        page.expanded.add(row.b);
+        page.expanded.add(rowAt(row));
         drawRows(page);
         page.list.focus();  // the button is gone with its row's redraw: the rows keep the focus
       });
@@ -356,7 +369,7 @@ function chainRow(page, row) {
   }
   keys.setAttribute("aria-hidden", "true");
   div.appendChild(keys);
-  div.setAttribute("aria-label", "bucket " + row.b + ": " + (labels.length ? labels.join(", ") : "empty"));
+  div.setAttribute("aria-label", (row.label || "") + "bucket " + row.b + ": " + (labels.length ? labels.join(", ") : "empty"));
   return div;
 }
 

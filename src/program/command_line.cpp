@@ -247,11 +247,6 @@ std::string read_options(std::span<const std::string_view> args, std::span<const
     return {};
 }
 
-// Growing step by step is the dialogue's and the lab's so far: said for the view.
-constexpr std::string_view incremental_not_here =
-    "--incremental grows the dialogue's and the lab's tables step by step; it is not yet in the "
-    "view";
-
 // --no-mtf, --insert WHERE, --quadratic C1,C2, --step NAME and --grow LOAD: empty when `code` is
 // none of them or its value is good, else what is wrong. `taken` says whether it was one of them.
 std::string take_rule(Table_rules& rules, int code, std::string_view value, bool& taken) {
@@ -524,12 +519,11 @@ Command parse_view(std::span<const std::string_view> args) {
                 case insert_code:
                 case quadratic_code:
                 case step_code:
-                case grow_code: {
+                case grow_code:
+                case incremental_code: {
                     bool rule;
                     return take_rule(view.rules, code, value, rule);
                 }
-                case incremental_code:
-                    return std::string(incremental_not_here);
                 case scheme_code:
                     if (!parse_choice(value, scheme_names, view.scheme)) {
                         return "--scheme takes chain, linear, quadratic or double, not '" +

@@ -87,7 +87,8 @@ std::string explain_search(near_ptr<Node> probe, near_ptr<Table> table, const Se
         const std::string value = std::to_string(hash_value(key, hash));
         text += value + " mod " + std::to_string(load_table(table).size) + " = bucket " +
                 std::to_string(access.bucket) + "; ";
-        tests = static_cast<std::int16_t>(tests - record.old_compared.size());
+        tests = static_cast<std::int16_t>(tests -
+                                          static_cast<std::int16_t>(record.old_compared.size()));
     } else {
         text = hashed(key, hash, load_table(table).size, access.bucket, "bucket");
     }

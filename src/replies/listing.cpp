@@ -8,7 +8,7 @@ namespace {
 // The buckets of `t` from `first` up, each line after `label`.
 void list_chains(Table t, std::uint16_t first, std::string_view label) {
     for (std::uint16_t bucket = first; bucket < t.size; ++bucket) {
-        put(label);
+        if (!label.empty()) put(label);
         put_u16(bucket);
         put(bucket_number_end);
         for_each_in_chain(t, bucket, [](near_ptr<Node> node) {

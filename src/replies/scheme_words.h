@@ -55,6 +55,7 @@ inline std::string rules_named(Scheme scheme, const Table_rules& rules) {
     }
     if (scheme == Scheme::double_hash && rules.probes.prime_step) named += ", step prime";
     if (rules.grow > 0) named += ", grow " + load_named(rules.grow);
+    if (rules.incremental > 0) named += ", incremental " + std::to_string(rules.incremental);
     return named;
 }
 
@@ -71,5 +72,6 @@ inline std::string rules_title(Scheme scheme, const Table_rules& rules) {
     }
     if (scheme == Scheme::double_hash && rules.probes.prime_step) title += ", prime step";
     if (rules.grow > 0) title += ", grows past " + load_named(rules.grow);
+    if (rules.incremental > 0) title += " by " + std::to_string(rules.incremental);
     return title;
 }

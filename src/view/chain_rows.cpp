@@ -50,19 +50,43 @@ std::string outcome_note(const Step& step, bool utf8) {
     return tests;
 }
 
-std::vector<Screen_line> bucket_lines(const Session_model& model, std::uint16_t bucket, int width,
+// The keys of a row's chain, head first: an old bucket's while the table grows step by step.
+std::vector<std::string> row_keys(const Session_model& model, bool old, std::uint16_t bucket) {
+    if (!old) return chain_keys(model.table, bucket);
+    std::vector<std::string> keys;
+    for_each_in_chain(model.old, bucket,
+                      [&](near_ptr<Node> node) { keys.emplace_back(key_of(node)); });
+    return keys;
+}
+
+std::vector<Screen_line> bucket_lines(const Session_model& model, std::uint16_t row, int width,
                                       bool utf8) {
-    const int digits = static_cast<int>(std::to_string(model.buckets - 1).size());
+    // While the table grows step by step, the old array's rows come first, each named so.
+    const bool growing = model.old.size != 0;
+    const bool old = row < old_rows(model);
+    const auto bucket =
+        static_cast<std::uint16_t>(old ? model.old_first + row : row - old_rows(model));
+    const std::string label = !growing ? "" : old ? "old " : "new ";
+    const int digits =
+        static_cast<int>(std::to_string(std::max<int>(model.buckets, model.old.size) - 1).size());
     const Step& last = model.last;
-    const bool searched = model.shown > 0 && !last.listing && last.search.access.bucket == bucket;
+    const Search_record& search = last.search;
+    const bool ran = model.shown > 0 && !last.listing;
+    // The row of the chain the search ended in, and an old row it searched first in vain.
+    const bool searched = ran && search.in_old == old && search.access.bucket == bucket &&
+                          (old ? search.old_size == model.old.size : true);
+    const bool passed =
+        ran && old && !search.in_old && search.old_size != 0 && search.old_bucket == bucket;
 
     std::vector<Token> tokens;
     std::uint32_t place = 0;
-    for (const std::string& key : chain_keys(model.table, bucket)) {
+    for (const std::string& key : row_keys(model, old, bucket)) {
         ++place;
         std::string text = short_key(key, utf8);
         Style style = Style::plain;
-        switch (searched ? chain_mark(last.search, place, key) : Mark::none) {
+        switch (searched ? chain_mark(last.search, place, key)
+                : passed ? Mark::compared
+                         : Mark::none) {
             case Mark::found:
                 text = "{" + text + "}";
                 style = Style::found;
@@ -87,12 +111,17 @@ std::vector<Screen_line> bucket_lines(const Session_model& model, std::uint16_t 
         tokens.push_back({" " + outcome_note(last, utf8), gone ? Style::gone : Style::searched});
     }
 
+    if (passed) tokens.push_back({" <- searched first: not there", Style::searched});
+
     char number[16];
     std::snprintf(number, sizeof number, " %*u |", digits, static_cast<unsigned>(bucket));
-    const std::string continued = std::string(static_cast<std::size_t>(digits) + 1, ' ') + " |";
+    const std::string continued =
+        std::string(label.size() + static_cast<std::size_t>(digits) + 1, ' ') + " |";
     std::vector<Screen_line> lines(1);
-    lines[0].text = number;
-    if (searched) lines[0].spans.push_back({1, digits, Style::searched});
+    lines[0].text = " " + label + std::string(number + 1);
+    if (searched || passed) {
+        lines[0].spans.push_back({1, static_cast<int>(label.size()) + digits, Style::searched});
+    }
     for (const Token& token : tokens) {
         Screen_line* line = &lines.back();
         std::string text = token.text;
@@ -172,8 +201,30 @@ Screen_line lengths_line(const Session_model& model, int width) {
     return b.line;
 }
 
+// While the table grows step by step its figures are those of two arrays at once: the line says
+// how far the growth has come instead.
+Screen_line growing_line(const Session_model& model, int width) {
+    const std::uint32_t left = old_rows(model);
+    std::uint32_t old_keys = 0;
+    for (std::uint16_t bucket = model.old_first; bucket < model.old.size; ++bucket) {
+        for_each_in_chain(model.old, bucket, [&](near_ptr<Node>) { ++old_keys; });
+    }
+    const std::string last =
+        model.shown > 0 && !model.last.listing
+            ? "   last " +
+                  plural(static_cast<std::uint32_t>(model.last.search.tests), "test", "tests")
+            : "";
+    Line_builder b{{}, width};
+    b.add(" growing " + std::to_string(model.old.size) + " to " + std::to_string(model.buckets) +
+          ": " + plural(left, "old bucket", "old buckets") + " left (" +
+          plural(old_keys, "key", "keys") + "), " + plural(model.keys - old_keys, "key", "keys") +
+          " in the new" + last);
+    return b.line;
+}
+
 // The figures, with the ideal formulas named where the line has room for them.
 Screen_line chain_figures_line(const Session_model& model, int width) {
+    if (model.old.size != 0) return growing_line(model, width);
     const double m = model.buckets;
     const double n = model.keys;
     const std::string hit =

@@ -21,7 +21,9 @@ namespace {
 void show_searched(View& view) {
     const Step& last = view.model.last;
     if (view.model.shown > 0 && !last.listing) {
-        bring_into_view(view.state, view.model, last.search.access.bucket, view.width, view.height);
+        bring_into_view(view.state, view.model,
+                        static_cast<std::uint16_t>(row_of_search(view.model, last.search)),
+                        view.width, view.height);
         if (!last.search.probes.empty()) {
             bring_into_view(view.state, view.model, last.search.probes.back().slot, view.width,
                             view.height);
@@ -122,7 +124,9 @@ bool ask(View& view, const std::string& command) {
     if (!runnable(view.model, command, kept)) return false;
     view.state.pending = command;
     view.state.mode = View_state::predicting;
-    bring_into_view(view.state, view.model, home_of(view.model, command), view.width, view.height);
+    bring_into_view(view.state, view.model,
+                    static_cast<std::uint16_t>(old_rows(view.model) + home_of(view.model, command)),
+                    view.width, view.height);
     return true;
 }
 
@@ -181,7 +185,10 @@ bool start_tracing(View& view, const std::string& command) {
     state.notice_good = true;
     state.notice =
         "Trace " + shown_text(state.pending, state.utf8) + " step by step, before it runs.";
-    bring_into_view(state, view.model, home_of(view.model, state.pending), view.width, view.height);
+    bring_into_view(
+        state, view.model,
+        static_cast<std::uint16_t>(old_rows(view.model) + home_of(view.model, state.pending)),
+        view.width, view.height);
     return true;
 }
 
@@ -275,7 +282,7 @@ void open_chain(View& view) {
     state.opened = model.shown > 0 && !model.last.listing
                        ? model.last.search.access.bucket
                        : static_cast<std::uint16_t>(
-                             std::min<std::uint32_t>(state.first_row, model.buckets - 1u));
+                             std::min<std::uint32_t>(state.first_row, row_count(model) - 1u));
     state.page_top = 0;
     state.mode = View_state::chain;
 }

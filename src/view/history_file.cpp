@@ -77,6 +77,19 @@ bool parse_rules_named(std::string_view text, Scheme scheme, Table_rules& rules)
         text.remove_prefix(length);
         if (!parse_load(load, rules.grow)) return false;
     }
+    if (take(text, ", incremental ")) {
+        std::uint32_t buckets = 0;
+        std::size_t length = 0;
+        while (length < text.size() && length < 4 && text[length] >= '0' && text[length] <= '9') {
+            buckets = buckets * 10 + static_cast<std::uint32_t>(text[length] - '0');
+            ++length;
+        }
+        text.remove_prefix(length);
+        if (buckets == 0 || buckets > 1000 || rules.grow <= 0 || scheme != Scheme::chain) {
+            return false;
+        }
+        rules.incremental = static_cast<std::uint16_t>(buckets);
+    }
     // What is left is no rule, and a rule is only its own scheme's.
     return text.empty() && rules_named(scheme, rules) == named;
 }

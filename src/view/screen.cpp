@@ -330,8 +330,9 @@ Screen page_screen(const Session_model& model, const View_state& state, int widt
 // say how many buckets are wholly or partly out of sight above and below, and by which keys.
 void add_chains(Screen& screen, const Session_model& model, const View_state& state, int width,
                 int height) {
-    const std::uint32_t first = std::min<std::uint32_t>(state.first_row, model.buckets);
-    const std::uint32_t above = first + (state.first_part > 0 && first < model.buckets ? 1 : 0);
+    const std::uint32_t rows = row_count(model);
+    const std::uint32_t first = std::min<std::uint32_t>(state.first_row, rows);
+    const std::uint32_t above = first + (state.first_part > 0 && first < rows ? 1 : 0);
     screen.push_back(
         rule_saying(above == 0 ? "" : " " + rows_word(model, above) + " above: Up, PgUp ", width));
     const auto end =
@@ -340,7 +341,7 @@ void add_chains(Screen& screen, const Session_model& model, const View_state& st
     std::uint32_t part = state.first_part;
     std::uint32_t whole_to = bucket;  // the buckets before this one are shown to their end
     while (screen.size() < end) {
-        if (bucket >= model.buckets) {
+        if (bucket >= rows) {
             screen.push_back({});
             continue;
         }
@@ -352,7 +353,7 @@ void add_chains(Screen& screen, const Session_model& model, const View_state& st
         ++bucket;
         part = 0;
     }
-    const std::uint32_t below = model.buckets - std::min<std::uint32_t>(whole_to, model.buckets);
+    const std::uint32_t below = rows - std::min<std::uint32_t>(whole_to, rows);
     screen.push_back(rule_saying(
         below == 0 ? "" : " " + rows_word(model, below) + " below: Down, PgDn ", width));
 }

@@ -27,7 +27,7 @@ void move_position(const Session_model& model, std::uint32_t& bucket, std::uint3
     for (; rows > 0; --rows) {
         if (part + 1 < rows_of(model, bucket, width, utf8)) {
             ++part;
-        } else if (bucket + 1 < model.buckets) {
+        } else if (bucket + 1 < row_count(model)) {
             ++bucket;
             part = 0;
         } else {
@@ -49,7 +49,7 @@ void move_position(const Session_model& model, std::uint32_t& bucket, std::uint3
 // The furthest the chains scroll: the last row at the bottom of the screen.
 void last_top(const Session_model& model, int width, int height, bool utf8, std::uint32_t& bucket,
               std::uint32_t& part) {
-    bucket = model.buckets - 1u;
+    bucket = row_count(model) - 1u;
     part = rows_of(model, bucket, width, utf8) - 1;
     move_position(model, bucket, part, -(chains_shown(model, width, height, utf8) - 1), width,
                   utf8);
@@ -78,7 +78,7 @@ void bring_into_view(View_state& state, const Session_model& model, std::uint16_
     // On screen when its first row is among the rows shown.
     std::uint32_t at = state.first_row;
     std::uint32_t part = state.first_part;
-    if (state.first_row >= model.buckets) at = part = 0;
+    if (state.first_row >= row_count(model)) at = part = 0;
     const int shown = chains_shown(model, width, height, state.utf8);
     for (int row = 0; row < shown; ++row) {
         if (at == bucket && part == 0) return;

@@ -18,6 +18,7 @@
 #include "table/heap.h"
 #include "table/open_figures.h"
 #include "table/probe.h"
+#include "table/rehash.h"
 
 std::string kept_command(const std::string& command) {
     return command.substr(0, std::min<std::size_t>(command.find('\0'), line_size - 1));
@@ -120,6 +121,44 @@ bool grow_if_due(Session_model& model, near_ptr<Node> probe, bool deleting, Grow
     return true;
 }
 
+// Chaining's running figures while the table grows step by step: the new array's chains, and the
+// keys of both arrays, each at its place in its own chain.
+void recount_growing(Session_model& model) {
+    model.buckets = load_table(model.table).size;
+    recount_chains(model);
+    const Rehash rehash = load_rehash();
+    for (std::uint16_t bucket = rehash.next; bucket < rehash.old.size; ++bucket) {
+        std::uint32_t place = 0;
+        for_each_in_chain(rehash.old, bucket, [&](near_ptr<Node>) {
+            ++model.keys;
+            model.place_sum += ++place;
+        });
+    }
+}
+
+// Under --incremental, what comes before the command (table/rehash.h), said as the dialogue says
+// it; then the command, searching both arrays. The figures are counted again after it.
+Search_record command_growing(Session_model& model, near_ptr<Node> probe, bool deleting,
+                              Step* step) {
+    const Rehash_before before = before_command(probe, model.table, model.hash, deleting,
+                                                model.rules.grow, model.rules.incremental);
+    if (step != nullptr) {
+        std::string said;
+        if (before.tried) said = rehash_started_line(before.started, model.rules.incremental);
+        said += rehash_done_line(before.step);
+        step->growth = trimmed(said);
+        const std::string explained = rehash_step_explained(before.step);
+        if (!explained.empty()) {
+            step->growth_explanation = trimmed(explained.substr(explanation_start.size()));
+        }
+    }
+    test_count = 0;
+    Search_record search = record_rehash_search(probe, model.table, model.hash, deleting,
+                                                Partial_node::release, model.rules.chain);
+    recount_growing(model);
+    return search;
+}
+
 // Runs one command on the table as it stands, through the operation that records its search;
 // returns what the screen tells of it.
 Step apply_command(Session_model& model, const std::string& command) {
@@ -133,6 +172,14 @@ Step apply_command(Session_model& model, const std::string& command) {
     const bool deleting = step.command[0] == '*';
     const std::string item = deleting ? step.command.substr(1) : step.command;
     const near_ptr<Node> probe = probe_for(item);
+    if (model.rules.incremental > 0) {
+        step.search = command_growing(model, probe, deleting, &step);
+        step.reply = trimmed(reply_text(step.search.access, item));
+        const std::string explained =
+            model.kind->explain(probe, model.table, step.search, model.hash);
+        step.explanation = trimmed(explained.substr(explanation_start.size()));
+        return step;
+    }
     Growth growth;
     if (grow_if_due(model, probe, deleting, growth)) {
         step.growth = trimmed(growth_line(growth, model.kind->rows));
@@ -157,6 +204,10 @@ void replay_quietly(Session_model& model, const std::string& command) {
     const bool deleting = command[0] == '*';
     const near_ptr<Node> probe =
         probe_for(deleting ? std::string_view(command).substr(1) : std::string_view(command));
+    if (model.rules.incremental > 0) {
+        command_growing(model, probe, deleting, nullptr);
+        return;
+    }
     Growth growth;
     grow_if_due(model, probe, deleting, growth);
     operate(model, probe, deleting);
@@ -196,11 +247,17 @@ void take_heap(Session_model& model) {
     model.heap_free.assign(slices, 0);
     const std::uint16_t table_block = model.table.at - 2;
     const std::uint16_t buckets_block = load_table(model.table).buckets.at - 2;
+    // While the table grows step by step, the old array is the table's too.
+    const Rehash rehash = load_rehash();
+    model.old = rehash.old;
+    model.old_first = rehash.next;
+    const std::uint16_t old_block = rehash.old.size == 0 ? 0 : rehash.old.buckets.at - 2;
     for_each_heap_block([&](std::uint32_t header, std::uint16_t size, bool in_use) {
-        std::uint16_t* kind = !in_use ? model.heap_free.data()
-                              : header == table_block || header == buckets_block
-                                  ? model.heap_table.data()
-                                  : model.heap_used.data();
+        std::uint16_t* kind =
+            !in_use ? model.heap_free.data()
+            : header == table_block || header == buckets_block || header == old_block
+                ? model.heap_table.data()
+                : model.heap_used.data();
         std::uint32_t at = header - heap_start;
         const std::uint32_t end = at + size;
         while (at < end) {

@@ -68,6 +68,11 @@ struct Session_model {
     std::uint32_t longest_cluster = 0;
     std::uint64_t miss_sum = 0;
     std::uint32_t widest_key = 0;  // the columns the longest key takes, escaped
+    // While the table grows step by step (--incremental): the old array, and the first of its
+    // buckets whose keys have not moved, as the table's rehash record stands after the step shown;
+    // old.size is 0 otherwise. The old array's rows are drawn before the new array's.
+    Table old{};
+    std::uint16_t old_first = 0;
     // The reply to the last command given when it was refused and not run (under whole-number
     // keys, a line that is not one); empty when it ran.
     std::string refused;
@@ -79,6 +84,22 @@ inline constexpr std::uint8_t deleted_held = 1;
 inline constexpr std::uint8_t key_held = 2;
 
 inline constexpr std::uint32_t heap_slice = 64;
+
+// The rows the table is drawn in: while it grows step by step, the old array's buckets whose keys
+// have not moved, then the new array's; otherwise its own. Row r is old bucket old_first + r for
+// r below old_rows, else bucket r - old_rows.
+inline std::uint32_t old_rows(const Session_model& model) {
+    return model.old.size == 0 ? 0u : static_cast<std::uint32_t>(model.old.size - model.old_first);
+}
+inline std::uint32_t row_count(const Session_model& model) {
+    return old_rows(model) + model.buckets;
+}
+
+// The row a search's bucket is drawn in: its old bucket's when the key was found there.
+inline std::uint32_t row_of_search(const Session_model& model, const Search_record& search) {
+    if (search.in_old) return static_cast<std::uint32_t>(search.access.bucket - model.old_first);
+    return old_rows(model) + search.access.bucket;
+}
 
 // A fresh table of `buckets` (1 to most_buckets) chosen by `hash`, with no history: chained, or
 // of `buckets` slots under open addressing, keeping `rules`. The table's rules are the run's

@@ -35,6 +35,13 @@ std::string rule_of(const Session_model& model) {
                                    : "h the key's " + std::string(hash_title(model.hash));
     switch (model.scheme) {
         case Scheme::chain:
+            if (model.old.size != 0) {
+                // Growing step by step: the old array's bucket first, while it has not moved.
+                return "the old bucket " + h + " mod " + std::to_string(model.old.size) +
+                       " first when it is " + std::to_string(model.old_first) +
+                       " or more (not moved yet), then the bucket " + h + " mod " + m + ", " +
+                       hashed + "; in each, the chain's keys from its head, in order";
+            }
             return "the bucket is " + h + " mod " + m + ", " + hashed +
                    "; then the chain's keys from its head, in order";
         case Scheme::linear:
@@ -101,6 +108,15 @@ void next_step(Trace& trace) {
 std::vector<Trace_step> trace_steps(const Search_record& record, Scheme scheme) {
     std::vector<Trace_step> steps;
     if (scheme == Scheme::chain) {
+        // While the table grows step by step, an old bucket that has not moved is searched
+        // first, to its end when the key is not there.
+        if (record.old_size != 0 && !record.in_old) {
+            steps.push_back({Trace_step::bucket, record.old_bucket, {}, false, {}});
+            for (const std::string& key : record.old_compared) {
+                steps.push_back({Trace_step::compared_key, 0, key, false, {}});
+            }
+            steps.push_back({Trace_step::chain_end, 0, {}, true, {}});
+        }
         steps.push_back({Trace_step::bucket, record.access.bucket, {}, false, {}});
         for (const std::string& key : record.compared) {
             steps.push_back({Trace_step::compared_key, 0, key, false, {}});

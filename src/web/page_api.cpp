@@ -187,13 +187,20 @@ PAGE_EXPORT const std::uint32_t* hc_blocks() {
             for_each_in_chain(t, bucket,
                               [&](near_ptr<Node> node) { node_at[node.at - 2u] = true; });
         }
+        // While the table grows step by step, the old array's nodes are the table's too.
+        for (std::uint16_t bucket = model.old_first; bucket < model.old.size; ++bucket) {
+            for_each_in_chain(model.old, bucket,
+                              [&](near_ptr<Node> node) { node_at[node.at - 2u] = true; });
+        }
     }
     const std::uint32_t table_block = model.table.at - 2u;
     const std::uint32_t array_block = t.buckets.at - 2u;
+    const std::uint32_t old_block = model.old.size == 0 ? 0 : model.old.buckets.at - 2u;
     for_each_heap_block([&](std::uint32_t header, std::uint16_t size, bool in_use) {
-        const std::uint32_t kind = !in_use                                          ? 3
-                                   : header == table_block || header == array_block ? 0
-                                   : node_at[header]                                ? 1
+        const std::uint32_t kind =
+            !in_use                                                                 ? 3
+            : header == table_block || header == array_block || header == old_block ? 0
+            : node_at[header]                                                       ? 1
                                                                                     : 2;
         blocks.insert(blocks.end(), {header, size, kind});
     });

@@ -76,8 +76,14 @@ const Page_kind& page_kind(const Session_model& model);
 // What the page says at each comparison of a replay (each probe, under open addressing).
 void chain_replay_steps(Json_writer& json, const Step& last) {
     const std::string item = last.command[0] == '*' ? last.command.substr(1) : last.command;
+    // While the table grows step by step, an old bucket searched first in vain.
+    const std::vector<std::string>& old = last.search.old_compared;
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        json.text("Test " + std::to_string(i + 1) + ": " + item + " against " + old[i] +
+                  ", in old bucket " + std::to_string(last.search.old_bucket) + ".");
+    }
     for (std::size_t i = 0; i < last.search.compared.size(); ++i) {
-        json.text("Test " + std::to_string(i + 1) + ": " + item + " against " +
+        json.text("Test " + std::to_string(old.size() + i + 1) + ": " + item + " against " +
                   last.search.compared[i] + ".");
     }
 }
@@ -113,9 +119,13 @@ void write_last(Json_writer& json, const Session_model& model) {
     json.name("compared").open_array();
     for (const std::string& key : search.compared) json.text(key);
     json.close_array();
-    // Chaining: the chain as the search met it, head first.
+    // Chaining: the chain as the search met it, head first; while the table grows step by step,
+    // the old chain it searched first in vain.
     json.name("chain").open_array();
     for (const std::string& key : search.chain) json.text(key);
+    json.close_array();
+    json.name("old_chain").open_array();
+    for (const std::string& key : search.old_compared) json.text(key);
     json.close_array();
     // Open addressing: each probe as it stood, with what it met.
     json.name("path").open_array();
@@ -129,9 +139,9 @@ void write_last(Json_writer& json, const Session_model& model) {
     json.close_array();
     // Where the page brings the result into view: the slot that took or held the key, else the
     // one the search ended at, else the bucket.
-    const std::uint16_t result = search.has_slot()        ? search.key_slot()
+    const std::uint32_t result = search.has_slot()        ? search.key_slot()
                                  : !search.probes.empty() ? search.probes.back().slot
-                                                          : search.access.bucket;
+                                                          : row_of_search(model, search);
     json.name("result_row").number(result);
     json.name("notice").text(outcome_notice(search, last.command));
     // Under --grow, what the growth before this add did, and its explanation.
@@ -163,7 +173,29 @@ double hit_or_none(const Session_model& model, double value) {
     return model.keys > 0 ? value : NAN;
 }
 
+// While the table grows step by step its figures would be those of two arrays at once: the rows
+// say how far the growth has come instead, and there is no histogram.
+void growing_figures(Json_writer& json, const Session_model& model) {
+    std::uint32_t old_keys = 0;
+    for (std::uint16_t bucket = model.old_first; bucket < model.old.size; ++bucket) {
+        for_each_in_chain(model.old, bucket, [&](near_ptr<Node>) { ++old_keys; });
+    }
+    Figure_rows figures{json};
+    json.name("rows").open_array();
+    figures.row("growing", std::to_string(model.old.size) + " to " + std::to_string(model.buckets),
+                "");
+    figures.row("old buckets left", std::to_string(old_rows(model)), "");
+    figures.row("keys in the old array", std::to_string(old_keys), "");
+    figures.row("keys in the new array", std::to_string(model.keys - old_keys), "");
+    json.close_array();
+    json.name("histogram").open_array().close_array();
+}
+
 void chain_figures(Json_writer& json, const Session_model& model) {
+    if (model.old.size != 0) {
+        growing_figures(json, model);
+        return;
+    }
     const double m = model.buckets;
     const double n = model.keys;
     Figure_rows figures{json};
@@ -237,18 +269,40 @@ std::string title_of(const Session_model& model) {
     return title;
 }
 
-void write_chain_row(Json_writer& json, const Session_model& model, std::uint16_t bucket) {
+// Row `row` of a chained table: while it grows step by step, the old array's buckets whose keys
+// have not moved come first, each named "old", then the new array's, each named "new".
+void write_chain_row(Json_writer& json, const Session_model& model, std::uint16_t row) {
     const Search_record& search = model.last.search;
-    const bool here = searched(model) && search.access.bucket == bucket;
-    json.open_object().name("b").number(bucket).name("keys").open_array();
+    const bool growing = model.old.size != 0;
+    const bool old = row < old_rows(model);
+    const auto bucket =
+        static_cast<std::uint16_t>(old ? model.old_first + row : row - old_rows(model));
+    // The chain the search ended in, and an old one it searched first in vain, every key of it.
+    const bool here = searched(model) && search.in_old == old && search.access.bucket == bucket;
+    const bool passed = searched(model) && old && !search.in_old && search.old_size != 0 &&
+                        search.old_bucket == bucket;
+    json.open_object().name("b").number(bucket).name("r").number(row);
+    if (growing) json.name("label").words(old ? "old " : "new ");
+    json.name("keys").open_array();
+    std::vector<std::string> keys;
+    if (old) {
+        for_each_in_chain(model.old, bucket,
+                          [&](near_ptr<Node> node) { keys.emplace_back(key_of(node)); });
+    } else {
+        keys = chain_keys(model.table, bucket);
+    }
     std::uint32_t place = 0;
-    for (const std::string& key : chain_keys(model.table, bucket)) {
+    for (const std::string& key : keys) {
         ++place;
-        const Mark mark = here ? chain_mark(search, place, key) : Mark::none;
-        // The key's comparison's number, from 1, when the search compared it.
-        std::size_t order = 0;
-        for (std::size_t i = 0; mark != Mark::none && i < search.compared.size(); ++i) {
-            if (search.compared[i] == key) order = i + 1;
+        const Mark mark = here     ? chain_mark(search, place, key)
+                          : passed ? Mark::compared
+                                   : Mark::none;
+        // The key's comparison's number, from 1, when the search compared it: in the old chain
+        // first, then in the new.
+        std::size_t order = passed ? place : 0;
+        const std::size_t before = here && !search.in_old ? search.old_compared.size() : 0;
+        for (std::size_t i = 0; here && i < search.compared.size(); ++i) {
+            if (search.compared[i] == key) order = before + i + 1;
         }
         json.open_array().text(key).words(mark_name(mark)).number(static_cast<long long>(order));
         json.close_array();
@@ -257,7 +311,8 @@ void write_chain_row(Json_writer& json, const Session_model& model, std::uint16_
     if (here && search.access.outcome == Access::deleted) {
         json.name("gone").text(search.chain[search.place - 1]);
     }
-    json.name("searched").boolean(here).close_object();
+    if (passed) json.name("passed").boolean(true);
+    json.name("searched").boolean(here || passed).close_object();
 }
 
 void write_slot_row(Json_writer& json, const Session_model& model, std::uint16_t slot) {
@@ -317,6 +372,7 @@ std::string state_json(const Session_model& model) {
     Json_writer json;
     json.open_object().name("started").boolean(true);
     json.name("buckets").number(model.buckets);
+    json.name("rows").number(row_count(model));
     json.name("hash").words(hash_name(model.hash));
     json.name("scheme").words(scheme_name(model.scheme));
     json.name("title").words(title_of(model));
@@ -353,7 +409,7 @@ std::string state_json(const Session_model& model) {
 std::string rows_json(const Session_model& model, int first, int count) {
     Json_writer json;
     json.open_array();
-    const int end = std::min<int>(model.buckets, first + std::max(count, 0));
+    const int end = std::min<int>(static_cast<int>(row_count(model)), first + std::max(count, 0));
     for (int b = std::max(first, 0); b < end; ++b) {
         page_kind(model).row(json, model, static_cast<std::uint16_t>(b));
     }

@@ -762,6 +762,54 @@ test("an exercise prints as a worksheet: the task and an empty table, then the a
   await page.close();
 });
 
+test("a table that grows step by step shows both arrays, the old one shrinking", async () => {
+  const { page, seen } = await open();
+  await page.click("#rules summary");
+  await page.fill("#grow", "1");
+  await page.fill("#incremental", "1");
+  await start(page, "5");
+  const commands = ["dog", "god", "cat", "act", "pear", "reap"];
+  const replies = [];
+  for (const command of commands) {
+    await type(page, command);
+    replies.push((await page.textContent("#reply")).replace(/^\d+\. /, ""));
+  }
+  assert.deepEqual(replies, dialogueReplies(5, commands, ["--grow", "1", "--incremental", "1"]));
+  assert.match(await page.textContent("#notice"),
+    /^The table is growing from 5 to 11 buckets: the keys of 1 bucket move before each command\./);
+  const labels = async () => page.$$eval("#rows .row", (rows) => rows.map((row) => row.getAttribute("aria-label")));
+  // The old array's buckets not yet moved, then the new array's; reap searched old bucket 4 in
+  // vain, then went to new bucket 6.
+  let said = await labels();
+  assert.deepEqual(said.slice(0, 3), ["old bucket 3: empty",
+    "old bucket 4: pear (compared 1), god (compared 2), dog (compared 3)",
+    "new bucket 0: empty"]);
+  assert.ok(said.includes("new bucket 6: reap (added)"), said.join("; "));
+  assert.ok(said.includes("new bucket 4: cat, act"), said.join("; "));
+  assert.match(await page.textContent("#title"), /^11 buckets, separate chaining, grows past 1 by 1, byte sum/);
+  // The figures of two arrays at once would mislead: how far the growth has come instead.
+  const figures = await page.textContent("#figures");
+  assert.match(figures, /old buckets left\s*2/);
+  assert.match(figures, /keys in the old array\s*3/);
+  assert.doesNotMatch(figures, /mean tests/);
+  await page.screenshot({ path: path.join(tmpdir(), "hashchain-growing.png") });
+  // One more command moves the last old bucket: the old array is gone.
+  await type(page, "odg");
+  assert.match(await page.textContent("#notice"), /^The table has grown from 5 to 11 buckets: 5 keys moved, step by step\./);
+  said = await labels();
+  assert.ok(said.every((label) => label.startsWith("bucket ")), said.join("; "));
+  // A step back brings both arrays back.
+  await page.click("#back");
+  said = await labels();
+  assert.equal(said[0], "old bucket 3: empty");
+  const download = page.waitForEvent("download");
+  await page.click("#save");
+  assert.equal(readFileSync(await (await download).path(), "utf8"),
+    "5 buckets, grow 1, incremental 1\ndog\ngod\ncat\nact\npear\nreap\nodg\n");
+  clean(seen);
+  await page.close();
+});
+
 test("a table that grows says so with its add, and a step back undoes the growth", async () => {
   const { page, seen } = await open();
   await page.click("#rules summary");
