@@ -284,15 +284,48 @@ TEST(View_model, ATableThatGrowsIsSteppedBackAndForward) {
               "to 6");
     EXPECT_EQ(chain_keys(model.table, 6), (Strings{"reap", "dog", "god", "pear"}));
     expect_figures_match(model);
+    // A step back stops at the growth, a step of its own: the table grown, reap not yet added.
     ASSERT_TRUE(step_back(model));
+    EXPECT_TRUE(model.growth_step);
+    EXPECT_TRUE(model.last.growth_only);
+    EXPECT_EQ(model.shown, 5u);
+    EXPECT_EQ(model.buckets, 11u);
+    EXPECT_EQ(model.last.growth, "The table grew from 5 to 11 buckets: 5 keys moved.");
+    EXPECT_EQ(chain_keys(model.table, 6), (Strings{"dog", "god", "pear"}));
+    expect_figures_match(model);
+    ASSERT_TRUE(step_back(model));
+    EXPECT_FALSE(model.growth_step);
     EXPECT_EQ(model.buckets, 5u);
     EXPECT_EQ(chain_keys(model.table, 4), (Strings{"pear", "god", "dog"}));
     expect_figures_match(model);
+    // Forward: the growth, then the add.
     ASSERT_TRUE(step_forward(model));
+    EXPECT_TRUE(model.growth_step);
     EXPECT_EQ(model.buckets, 11u);
+    EXPECT_EQ(chain_keys(model.table, 6), (Strings{"dog", "god", "pear"}));
+    ASSERT_TRUE(step_forward(model));
+    EXPECT_FALSE(model.growth_step);
+    EXPECT_EQ(model.shown, 6u);
     EXPECT_EQ(model.last.growth, "The table grew from 5 to 11 buckets: 5 keys moved.");
+    EXPECT_EQ(chain_keys(model.table, 6), (Strings{"reap", "dog", "god", "pear"}));
     expect_figures_match(model);
     EXPECT_EQ(model.first_buckets, 5u);
+    // Before the quiz asks about an add that grows the table, the growth runs as its own step,
+    // and the add then runs alone.
+    for (const char* key : {"odg", "tac", "emu", "mue", "ant"}) run_command(model, key);
+    ASSERT_EQ(model.buckets, 11u);
+    ASSERT_TRUE(grow_before(model, "tan"));
+    EXPECT_EQ(model.buckets, 23u);
+    EXPECT_EQ(model.history.back(), "tan");
+    EXPECT_EQ(model.shown, model.history.size() - 1);
+    const Step add = preview_command(model, "tan");
+    EXPECT_TRUE(model.growth_step) << "the preview leaves the model at the growth";
+    run_command(model, "tan");
+    EXPECT_FALSE(model.growth_step);
+    EXPECT_EQ(model.shown, model.history.size());
+    EXPECT_EQ(model.last.reply, add.reply);
+    EXPECT_EQ(model.last.growth, "The table grew from 11 to 23 buckets: 11 keys moved.");
+    expect_figures_match(model);
 }
 
 // Growing step by step: both arrays are the model's rows while the keys move, the old one's

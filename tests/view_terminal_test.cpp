@@ -792,6 +792,14 @@ TEST_F(View_terminal, ATableGrowsAndAStepBackUndoesIt) {
     ASSERT_TRUE(pane.wait_for("The table grew from 5 to 11 buckets: 5 keys moved.", &seen)) << seen;
     EXPECT_NE(seen.find(" hashchain   11 buckets, grows past 1"), std::string::npos) << seen;
     EXPECT_NE(seen.find("  6 | +reap [dog] [god] [pear]"), std::string::npos) << seen;
+    // A step back stops at the growth, a step of its own, then goes to before it.
+    pane.keys("Left");
+    ASSERT_TRUE(pane.wait_for("growth before step 6 of 6", &seen)) << seen;
+    EXPECT_NE(seen.find(" hashchain   11 buckets, grows past 1"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("  6 | dog god pear"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("reap: the table grows first; its add is the next step."),
+              std::string::npos)
+        << seen;
     pane.keys("Left");
     ASSERT_TRUE(pane.wait_for("step 5 of 6 (back)", &seen)) << seen;
     EXPECT_NE(seen.find(" hashchain   5 buckets, grows past 1"), std::string::npos) << seen;

@@ -150,6 +150,15 @@ Module.onRuntimeInitialized = function () {
   // --- The quiz ---------------------------------------------------------------------------
   // `queued`: the command is the lesson's next, run by stepping forward.
   function ask(page, command, queued) {
+    // A growth the command's add makes comes first, a step of its own: the question is about the
+    // add, in the grown table.
+    if (!queued) {
+      const grown = page.engine.growBefore(command);
+      if (grown.growth_step) {
+        shown(page, grown);
+        showResult(page);
+      }
+    }
     page.quiz.pending = command;
     page.quiz.queued = Boolean(queued);
     $("quiz-question").textContent = "How many tests will " + command + " take? And, if you like, in which " +

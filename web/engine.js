@@ -45,6 +45,7 @@ function makeEngine(Module) {
     dialogueReplay: () => bytes("hc_dialogue_replay"),
     worksheet: () => call("hc_worksheet"),
     traceStart: (command) => call("hc_trace_start", ["string"], [command]),
+    growBefore: (command) => call("hc_grow_before", ["string"], [command]),
     traceAnswer: (text) => call("hc_trace_answer", ["string"], [text]),
     traceShow: () => call("hc_trace_show"),
     traceStop: () => call("hc_trace_stop"),

@@ -83,13 +83,17 @@ function shown(page, next) {
   page.list.setAttribute("aria-label", s.rows_label);
   $("step").max = String(s.steps);
   $("step").value = String(s.step);
-  $("step-label").textContent = "step " + s.step + " of " + s.steps;
-  $("back").disabled = s.step === 0;
+  $("step-label").textContent = (s.growth_step ? "growth before step " + (s.step + 1) : "step " + s.step) + " of " + s.steps;
+  $("back").disabled = s.step === 0 && !s.growth_step;
   $("first").disabled = s.step === 0;
   $("latest").disabled = s.step === s.steps;
   $("forward").disabled = s.step === s.steps && s.queued === 0;
   if (!last) {
     $("reply").textContent = "Type an item to find or add it, *item to delete it.";
+    $("explanation").textContent = "";
+  } else if (last.growth_only) {
+    // The growth a command made before its add, a step of its own.
+    $("reply").textContent = last.command + ": the table grows first; its add is the next step.";
     $("explanation").textContent = "";
   } else if (last.listing) {
     $("reply").textContent = last.command + ": the listing, as the dialogue prints it:";
@@ -101,7 +105,7 @@ function shown(page, next) {
   foldExplanation();
   if (s.refused) notice(s.refused, false);
   else if (last && !last.listing && last.notice) notice(last.notice, false);
-  else if (last && !last.listing && last.growth) {
+  else if (last && (!last.listing || last.growth_only) && last.growth) {
     const moved = last.growth_explanation;
     notice(last.growth + " " + moved.charAt(0).toUpperCase() + moved.slice(1) + ".", true);
   }

@@ -122,6 +122,12 @@ bool ask(View& view, const std::string& command) {
     // A key the table refuses is not asked about: run, it says why.
     std::string kept;
     if (!runnable(view.model, command, kept)) return false;
+    // A growth the add makes comes first, a step of its own: the question is about the add, in
+    // the grown table.
+    if (grow_before(view.model, kept)) {
+        view.state.notice_good = true;
+        view.state.notice = view.model.last.growth + " Now its add:";
+    }
     view.state.pending = command;
     view.state.mode = View_state::predicting;
     bring_into_view(view.state, view.model,
@@ -183,8 +189,9 @@ bool start_tracing(View& view, const std::string& command) {
     state.mode = View_state::tracing;
     state.question = "step 1, " + trace_question(view.trace);
     state.notice_good = true;
-    state.notice =
-        "Trace " + shown_text(state.pending, state.utf8) + " step by step, before it runs.";
+    state.notice = (view.model.growth_step ? view.model.last.growth + " " : std::string()) +
+                   "Trace " + shown_text(state.pending, state.utf8) +
+                   " step by step, before it runs.";
     bring_into_view(
         state, view.model,
         static_cast<std::uint16_t>(old_rows(view.model) + home_of(view.model, state.pending)),

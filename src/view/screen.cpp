@@ -40,8 +40,13 @@ std::string rows_word(const Session_model& model, std::uint32_t count) {
 // Fields are dropped in this order as room runs short: the hash, the load, "(live)", the keys.
 Screen_line title_line(const Session_model& model, int width) {
     const std::string step =
-        "step " + std::to_string(model.shown) + " of " + std::to_string(model.history.size());
-    const std::string live = model.shown == model.history.size() ? " (live)" : " (back)";
+        (model.growth_step ? "growth before step " + std::to_string(model.shown + 1)
+                           : "step " + std::to_string(model.shown)) +
+        " of " + std::to_string(model.history.size());
+    // At a growth, the step before its add: live or back alike, said by neither.
+    const std::string live = model.growth_step                     ? ""
+                             : model.shown == model.history.size() ? " (live)"
+                                                                   : " (back)";
     const std::string queued =
         model.queued.empty() ? "" : ", " + std::to_string(model.queued.size()) + " queued";
     // The scheme stays as long as the size does: the rows mean something else under each.
@@ -364,6 +369,11 @@ std::string notice_of(const Session_model& model, const View_state& state, bool&
     std::string notice = state.notice;
     good = state.notice_good;
     const Step& last = model.last;
+    // The growth a command made before its add, shown as a step of its own.
+    if (notice.empty() && last.growth_only) {
+        notice = last.growth + " " + last.growth_explanation + ".";
+        good = true;
+    }
     if (notice.empty() && model.shown > 0 && !last.listing) {
         notice = outcome_notice(last.search, shown_text(last.command, state.utf8));
         if (!notice.empty()) good = false;
@@ -408,7 +418,11 @@ void add_last_command(Screen& screen, const Session_model& model, const View_sta
     const std::string notice = notice_of(model, state, good);
     std::vector<std::string> notice_rows = rows_of(notice, room, 3, utf8);
     std::vector<Screen_line> block;
-    if (model.shown == 0 || last.listing) {
+    if (last.growth_only) {
+        block.push_back(fitted_line(" " + shown_text(last.command, utf8) +
+                                        ": the table grows first; its add is the next step.",
+                                    width, utf8));
+    } else if (model.shown == 0 || last.listing) {
         block.push_back(fitted_line(
             model.shown == 0
                 ? " Type an item to find or add it, *item to delete it."

@@ -185,6 +185,7 @@ Step apply_command(Session_model& model, const std::string& command) {
         step.growth = trimmed(growth_line(growth, model.kind->rows));
         step.growth_explanation =
             trimmed(growth_explained(growth, !model.kind->nodes).substr(explanation_start.size()));
+        step.grew = growth.outcome == Growth::grown;
     }
     test_count = 0;
     step.search = model.kind->search(probe, model.table, model.hash, model.scheme, deleting,
@@ -271,6 +272,36 @@ void take_heap(Session_model& model) {
     figures_of(model).after_step(model);
 }
 
+// The growth alone that `command` makes before its add, when one is due and the table grows:
+// the step that tells of it. False, with nothing changed, otherwise.
+bool growth_alone(Session_model& model, const std::string& command, Step& step) {
+    if (model.rules.incremental > 0 || command[0] == '?' || command[0] == '*') return false;
+    const near_ptr<Node> probe = probe_for(command);
+    Growth growth;
+    if (!grow_if_due(model, probe, false, growth) || growth.outcome != Growth::grown) return false;
+    step = Step{};
+    step.command = command;
+    step.scheme = model.scheme;
+    step.growth = trimmed(growth_line(growth, model.kind->rows));
+    step.growth_explanation =
+        trimmed(growth_explained(growth, !model.kind->nodes).substr(explanation_start.size()));
+    step.grew = true;
+    step.growth_only = true;
+    step.listing = true;  // nothing searched yet
+    return true;
+}
+
+// The add of history[shown] after its growth step: the step tells of both.
+void add_after_growth(Session_model& model) {
+    const Step growth = model.last;
+    model.last = apply_command(model, model.history[model.shown]);
+    model.last.growth = growth.growth;
+    model.last.growth_explanation = growth.growth_explanation;
+    model.last.grew = true;
+    model.growth_step = false;
+    ++model.shown;
+}
+
 }  // namespace
 
 void start_model(Session_model& model, std::uint16_t buckets, Hash hash, Scheme scheme,
@@ -288,8 +319,33 @@ void start_model(Session_model& model, std::uint16_t buckets, Hash hash, Scheme 
     show_step(model, 0);
 }
 
+bool show_growth_step(Session_model& model, std::size_t steps) {
+    show_step(model, steps);
+    if (model.shown >= model.history.size()) return false;
+    Step step;
+    if (!growth_alone(model, model.history[model.shown], step)) return false;
+    model.last = step;
+    model.growth_step = true;
+    take_heap(model);
+    return true;
+}
+
+bool grow_before(Session_model& model, const std::string& command) {
+    if (model.shown != model.history.size() || model.growth_step) return false;
+    Step step;
+    if (!growth_alone(model, command, step)) return false;
+    model.history.push_back(command);
+    model.captions.resize(model.shown);
+    model.captions.push_back(model.next_caption);
+    model.last = step;
+    model.growth_step = true;
+    take_heap(model);
+    return true;
+}
+
 void show_step(Session_model& model, std::size_t steps) {
     table_rules = model.rules;
+    model.growth_step = false;
     reset_data_space();
     model.buckets = model.first_buckets;
     model.table = make_table(model.buckets);
@@ -327,8 +383,13 @@ bool runnable(Session_model& model, const std::string& command, std::string& kep
 }
 
 Step preview_command(Session_model& model, const std::string& kept) {
+    const bool at_growth = model.growth_step;
     const Step step = apply_command(model, kept);
-    show_step(model, model.shown);
+    if (at_growth) {
+        show_growth_step(model, model.shown);
+    } else {
+        show_step(model, model.shown);
+    }
     return step;
 }
 
@@ -337,6 +398,14 @@ void run_command(Session_model& model, const std::string& command) {
     // it.
     std::string kept;
     if (!runnable(model, command, kept)) return;
+    // At the growth of the command about to run (grow_before), only its add is left to run.
+    if (model.growth_step && model.shown + 1 == model.history.size() &&
+        model.history.back() == kept) {
+        add_after_growth(model);
+        take_heap(model);
+        return;
+    }
+    if (model.growth_step) show_step(model, model.shown);
     model.history.resize(model.shown);
     model.history.push_back(kept);
     model.captions.resize(model.shown);
@@ -348,13 +417,31 @@ void run_command(Session_model& model, const std::string& command) {
 }
 
 bool step_back(Session_model& model) {
+    if (model.growth_step) {
+        show_step(model, model.shown);
+        return true;
+    }
     if (model.shown == 0) return false;
+    // A command whose table grew before its add steps back to that growth first.
+    if (model.last.grew && show_growth_step(model, model.shown - 1)) return true;
     show_step(model, model.shown - 1);
     return true;
 }
 
 bool step_forward(Session_model& model) {
+    if (model.growth_step) {
+        add_after_growth(model);
+        take_heap(model);
+        return true;
+    }
     if (model.shown < model.history.size()) {
+        Step growth;
+        if (growth_alone(model, model.history[model.shown], growth)) {
+            model.last = growth;
+            model.growth_step = true;
+            take_heap(model);
+            return true;
+        }
         model.last = apply_command(model, model.history[model.shown]);
         ++model.shown;
         take_heap(model);

@@ -27,6 +27,12 @@ struct Step {
     // line and its explanation, without their line breaks; empty otherwise.
     std::string growth;
     std::string growth_explanation;
+    // The table grew all at once before this command's add: stepping through the history, that
+    // growth is a step of its own (Session_model::growth_step).
+    bool grew = false;
+    // This step is that growth alone, the add not yet run: no search (`listing` is set, as for a
+    // command that searches nothing), the table grown.
+    bool growth_only = false;
 };
 
 struct Session_model {
@@ -39,7 +45,10 @@ struct Session_model {
     near_ptr<Table> table;
     std::vector<std::string> history;  // the commands run, oldest first
     std::size_t shown = 0;             // the table stands after the first `shown` of them
-    std::vector<std::string> queued;   // commands of a lesson file not yet run, next first
+    // And, when set, after the growth the next command (history[shown]) made before its add,
+    // with the add not yet run: `last` tells of the growth alone.
+    bool growth_step = false;
+    std::vector<std::string> queued;  // commands of a lesson file not yet run, next first
     // A lesson's captions: of each queued command (missing ones are empty), of each command of
     // the history, and of the queued command taken off the queue and not yet run.
     std::vector<std::string> queued_captions;
@@ -140,12 +149,23 @@ std::string take_queued(Session_model& model);
 const std::string& caption_shown(const Session_model& model);
 
 // One step back or forward through the history; forward past its end runs the next queued
-// command. False when there is nothing to step to.
+// command. A command whose table grew all at once before its add is two steps: the growth, then
+// the add. False when there is nothing to step to.
 bool step_back(Session_model& model);
 bool step_forward(Session_model& model);
 
 // The table as it stood after the first `steps` commands of the history.
 void show_step(Session_model& model, std::size_t steps);
+
+// The same, then the growth the next command makes before its add, when one is due and the
+// table grows: the model then stands at that growth (growth_step). False, at `steps` with no
+// growth step, when none grows.
+bool show_growth_step(Session_model& model, std::size_t steps);
+
+// Before `command` runs at the end of the history (for the quiz and the trace, which ask about
+// its add): when its add makes the table grow, the command is put at the end of the history and
+// the model stands at the growth, a step of its own; false when no growth is due.
+bool grow_before(Session_model& model, const std::string& command);
 
 // The figures of the table shown.
 std::uint32_t empty_chains(const Session_model& model);

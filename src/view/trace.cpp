@@ -135,6 +135,9 @@ std::vector<Trace_step> trace_steps(const Search_record& record, Scheme scheme) 
 bool start_trace(Trace& trace, Session_model& model, const std::string& command) {
     std::string kept;
     if (!runnable(model, command, kept) || kept[0] == '?') return false;
+    // A growth the add makes comes first, a step of its own: the path is the add's, in the grown
+    // table.
+    grow_before(model, kept);
     const Step step = preview_command(model, kept);
     trace.command = kept;
     trace.steps = trace_steps(step.search, model.scheme);

@@ -147,6 +147,14 @@ PAGE_EXPORT const char* hc_run(const char* command) {
     return said_state();
 }
 
+// Before the quiz asks about `command`: the growth its add makes, when one is due, run first as a
+// step of its own (the state says growth_step).
+PAGE_EXPORT const char* hc_grow_before(const char* command) {
+    std::string kept;
+    if (started && runnable(model, command, kept) && kept[0] != '?') grow_before(model, kept);
+    return said_state();
+}
+
 // The next queued command of a lesson, or a step forward through the history.
 PAGE_EXPORT const char* hc_forward() {
     if (started) step_forward(model);

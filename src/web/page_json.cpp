@@ -108,6 +108,14 @@ void write_last(Json_writer& json, const Session_model& model) {
     }
     const Step& last = model.last;
     json.open_object().name("command").text(last.command).name("listing").boolean(last.listing);
+    // The growth a command made before its add, as a step of its own: nothing searched yet.
+    json.name("growth_only").boolean(last.growth_only);
+    if (last.growth_only) {
+        json.name("growth")
+            .text(last.growth)
+            .name("growth_explanation")
+            .text(last.growth_explanation);
+    }
     if (last.listing) {
         json.close_object();
         return;
@@ -385,6 +393,7 @@ std::string state_json(const Session_model& model) {
     json.name("nodes").boolean(model.kind->nodes);  // a key has a node beside its copy
     json.name("history_name").words(history_file_name);
     json.name("step").number(static_cast<long long>(model.shown));
+    json.name("growth_step").boolean(model.growth_step);
     json.name("steps").number(static_cast<long long>(model.history.size()));
     json.name("queued").number(static_cast<long long>(model.queued.size()));
     // The last command given, when it was refused and not run.

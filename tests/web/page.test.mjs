@@ -827,7 +827,12 @@ test("a table that grows says so with its add, and a step back undoes the growth
   }
   assert.deepEqual(replies, dialogueReplies(5, commands, ["--grow", "1"]));
   assert.match(await page.textContent("#title"), /^11 buckets, separate chaining, grows past 1, byte sum/);
+  // Stepping back, the growth is a step of its own: odg undone, then reap's add, then its growth.
   await page.click("#back");
+  await page.click("#back");
+  assert.equal(await page.textContent("#step-label"), "growth before step 6 of 7");
+  assert.match(await page.textContent("#title"), /^11 buckets/);
+  assert.equal(await page.textContent("#reply"), "reap: the table grows first; its add is the next step.");
   await page.click("#back");
   assert.match(await page.textContent("#title"), /^5 buckets/);
   // Saved, the history starts at its first size and names the rule.
@@ -835,6 +840,18 @@ test("a table that grows says so with its add, and a step back undoes the growth
   await page.click("#save");
   assert.equal(readFileSync(await (await download).path(), "utf8"),
     "5 buckets, grow 1\ndog\ngod\ncat\nact\npear\nreap\nodg\n");
+  // With the quiz on, an add that makes the table grow shows the growth first; the question is
+  // about the add, in the grown table.
+  await page.click("#latest");
+  for (const command of ["tac", "emu", "mue", "ant"]) await type(page, command);
+  await page.check("#quiz");
+  await type(page, "tan");
+  assert.match(await page.textContent("#notice"), /^The table grew from 11 to 23 buckets: 11 keys moved\./);
+  assert.match(await page.textContent("#title"), /^23 buckets/);
+  await page.fill("#predict-tests", "1");
+  await page.press("#predict-tests", "Enter");
+  assert.match(await page.textContent("#notice"), /^Right: 1 test\./);
+  assert.match(await page.textContent("#reply"), /It took 1 tests to learn tan was not in the table/);
   clean(seen);
   await page.close();
 });
