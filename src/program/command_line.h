@@ -77,9 +77,9 @@ inline constexpr std::string_view rules_usage_lines =
     "  --grow LOAD       before an add that takes the load past LOAD (such as 2,\n"
     "                    or 0.7 under open addressing), the table grows to the\n"
     "                    smallest prime at least 2m + 1, in its heap\n"
-    "  --incremental N   chaining, with --grow, in the dialogue and the lab: a\n"
-    "                    growth moves the keys of N buckets before each command,\n"
-    "                    searching both arrays meanwhile\n";
+    "  --incremental N   chaining, with --grow: a growth moves the keys of N\n"
+    "                    buckets before each command, searching both arrays\n"
+    "                    meanwhile\n";
 
 inline constexpr std::string_view lab_usage_head =
     "Usage: hashchain lab [--buckets LIST] [--hash LIST] [--scheme LIST]\n"
