@@ -5,10 +5,12 @@
 
 namespace {
 
-// The buckets of `t` from `first` up, each line after `label`.
+// The buckets of `t` from `first` up, each line after `label` when they are labelled. The
+// dialogue's own listing has no label, and its loop, compiled into the dialogue's, nothing of one.
+template <bool labelled>
 void list_chains(Table t, std::uint16_t first, std::string_view label) {
     for (std::uint16_t bucket = first; bucket < t.size; ++bucket) {
-        if (!label.empty()) put(label);
+        if constexpr (labelled) put(label);
         put_u16(bucket);
         put(bucket_number_end);
         for_each_in_chain(t, bucket, [](near_ptr<Node> node) {
@@ -22,7 +24,7 @@ void list_chains(Table t, std::uint16_t first, std::string_view label) {
 
 }  // namespace
 
-void list_table(near_ptr<Table> table) { list_chains(load_table(table), 0, {}); }
+void list_table(near_ptr<Table> table) { list_chains<false>(load_table(table), 0, {}); }
 
 void list_growing_table(near_ptr<Table> table) {
     if (!rehash_under_way()) {
@@ -30,8 +32,8 @@ void list_growing_table(near_ptr<Table> table) {
         return;
     }
     const Rehash rehash = load_rehash();
-    list_chains(rehash.old, rehash.next, old_array_label);
-    list_chains(load_table(table), 0, new_array_label);
+    list_chains<true>(rehash.old, rehash.next, old_array_label);
+    list_chains<true>(load_table(table), 0, new_array_label);
 }
 
 void list_open_table(near_ptr<Table> table) {
