@@ -228,3 +228,36 @@ TEST(Open_session_cases, TheElevenSlotExerciseGivesTheKnownTables) {
 }
 
 }  // namespace
+
+// The walk that adds a step for each next slot gives the sequence slot by slot, for every scheme
+// and rule, at sizes where the steps and offsets wrap many times, and at 1 and 2 slots.
+TEST(Probe_walk, GivesEverySlotOfTheSequence) {
+    struct Rules_case {
+        Scheme scheme;
+        Probe_rules rules;
+    };
+    const Rules_case cases[] = {
+        {Scheme::linear, {}},
+        {Scheme::quadratic, {}},
+        {Scheme::quadratic, {true, 1, 3, false}},
+        {Scheme::quadratic, {true, 1000000, 999999, false}},
+        {Scheme::quadratic, {true, 0, 7, false}},
+        {Scheme::double_hash, {}},
+        {Scheme::double_hash, {false, 0, 0, true}},
+    };
+    for (const Rules_case& c : cases) {
+        table_rules.probes = c.rules;
+        for (const std::uint32_t size : {1u, 2u, 3u, 11u, 64u, 4999u, 30607u}) {
+            for (const std::uint32_t h : {0u, 1u, 12345u, 4294967295u}) {
+                const Probe_sequence sequence(h, size, c.scheme);
+                Probe_walk walk(h, size, c.scheme);
+                for (std::uint32_t i = 0; i < std::min(size, 3000u); ++i, walk.next()) {
+                    ASSERT_EQ(walk.slot, sequence.slot(i))
+                        << static_cast<int>(c.scheme) << " size " << size << " h " << h << " i "
+                        << i;
+                }
+            }
+        }
+    }
+    table_rules = {};
+}

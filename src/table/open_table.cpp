@@ -12,9 +12,24 @@ namespace {
 // `h`, in order, until visit returns false or m slots have been probed.
 template <typename Visit>
 void for_each_probe(Table t, std::uint32_t h, Scheme scheme, Visit visit) {
-    const Probe_sequence sequence(h, t.size, scheme);
-    for (std::uint32_t i = 0; i < t.size; ++i) {
-        const std::uint16_t slot = sequence.slot(i);
+    Probe_walk walk(h, t.size, scheme);
+    const std::uint32_t size = t.size;
+    if (walk.growth == 0) {
+        // Linear probing and double hashing: a step that never changes.
+        std::uint32_t slot = walk.slot;
+        const std::uint32_t step = walk.step;
+        for (std::uint32_t i = 0; i < size; ++i) {
+            if (!visit(static_cast<std::uint16_t>(slot),
+                       load_slot(t, static_cast<std::uint16_t>(slot)))) {
+                return;
+            }
+            slot += step;
+            if (slot >= size) slot -= size;
+        }
+        return;
+    }
+    for (std::uint32_t i = 0; i < size; ++i, walk.next()) {
+        const auto slot = static_cast<std::uint16_t>(walk.slot);
         if (!visit(slot, load_slot(t, slot))) return;
     }
 }
@@ -32,6 +47,61 @@ struct Open_search {
     std::uint32_t last_probe = 0;
 };
 
+// Linear probing's walk when no record is kept: the slots from the home slot to the end of the
+// array, then from its start up to the home slot, each run a loop over the slot words in which
+// the end of the run is the only bound, so that a probe costs its load, its tests and the step.
+// The tests are counted at the end: the probes, less the tombstones passed and the empty slot.
+Open_search search_linear(Table t, std::uint32_t h, const Key_matcher& matcher) {
+    const std::uint32_t size = t.size;
+    const std::uint32_t home = bucket_of_value(h, size);
+    Open_search at{static_cast<std::uint16_t>(home), size, size, size, 0};
+    const std::uint8_t* const slots = data_space + t.buckets.at;
+    const char first = matcher.first();
+    std::uint32_t tombstones = 0;
+    std::uint32_t probes = 0;
+    // Whether the search stopped within the run of slots from `from` up to before `to`. The run
+    // is walked by the address of its slot words, its end the loop's only bound.
+    const auto run = [&](std::uint32_t from, std::uint32_t to) {
+        const std::uint8_t* const end = slots + std::size_t{2} * to;
+        for (const std::uint8_t* word = slots + std::size_t{2} * from; word < end; word += 2) {
+            std::uint16_t value;
+            std::memcpy(&value, word, sizeof value);
+            const std::size_t held = low_byte_first(value);
+            // The slot's number, worked out only where the walk needs it, off its common path.
+            const auto slot_here = [&] {
+                return static_cast<std::uint32_t>(static_cast<std::size_t>(word - slots) / 2);
+            };
+            if (held <= deleted_slot) [[unlikely]] {
+                const std::uint32_t slot = slot_here();
+                if (held == empty_slot) {
+                    at.empty = slot;
+                    probes += slot - from + 1;
+                    return true;
+                }
+                if (at.tombstone == size) at.tombstone = slot;
+                ++tombstones;
+                continue;
+            }
+            if (static_cast<char>(data_space[held]) != first ||
+                !matcher.matches_past_first(reinterpret_cast<const char*>(data_space) + held)) {
+                continue;
+            }
+            const std::uint32_t slot = slot_here();
+            at.found = slot;
+            probes += slot - from + 1;
+            return true;
+        }
+        probes += to - from;
+        return false;
+    };
+    if (!run(home, size)) run(0, home);
+    const std::uint32_t ended_empty = at.empty != size ? 1 : 0;
+    at.tests = static_cast<std::int16_t>(probes - tombstones - ended_empty);
+    at.last_probe = probes - 1;
+    test_count = static_cast<std::int16_t>(test_count + at.tests);
+    return at;
+}
+
 // The walk of the key's sequence, each probe kept in `path` as it stood when one is given: the
 // record is taken in the same walk as the search it tells of.
 template <bool recording>
@@ -45,6 +115,13 @@ Open_search search_slots(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
     // The probes made are counted only for a record: the dialogue's search counts nothing more
     // than its tests.
     std::uint32_t probes = 0;
+    // A stored key's first byte is read at its offset and compared before anything else: most
+    // keys of a cluster differ in it.
+    const Key_matcher matcher(key);
+    if constexpr (!recording) {
+        if (scheme == Scheme::linear) return search_linear(t, h, matcher);
+    }
+    const char first = matcher.first();
     for_each_probe(t, h, scheme, [&](std::uint16_t slot, std::uint16_t held) {
         if constexpr (recording) ++probes;
         if (held == empty_slot) {
@@ -63,7 +140,9 @@ Open_search search_slots(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
         ++tests;
         const char* stored = text_at(near_ptr<char>(held));
         if constexpr (recording) path->push_back({slot, Probe::stored, stored});
-        if (!same_text(key, stored)) return true;
+        if (static_cast<char>(data_space[held]) != first || !matcher.matches_past_first(stored)) {
+            return true;
+        }
         at.found = slot;
         return false;
     });

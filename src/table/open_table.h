@@ -69,6 +69,39 @@ struct Probe_sequence {
     }
 };
 
+// The same sequence walked in order, with no division past the first slot: each next slot is the
+// last plus a step, less m once when that passes the end. The step is 1 (linear), s (double
+// hashing), or, under quadratic probing, the difference of two offsets, c1 + c2 (2i - 1) (i, for
+// the table's own i(i+1)/2), which itself grows by a constant: 2 c2 (1). Both are kept below m,
+// so that one subtraction keeps each sum below m.
+struct Probe_walk {
+    std::uint32_t slot;  // the slot of the probe now
+    std::uint32_t size;
+    std::uint32_t step;    // to the next slot
+    std::uint32_t growth;  // of the step, at each probe: 0 but under quadratic probing
+
+    Probe_walk(std::uint32_t h, std::uint32_t slots, Scheme scheme)
+        : slot(h % slots), size(slots), step(1), growth(0) {
+        if (scheme == Scheme::double_hash) step = static_cast<std::uint32_t>(double_step(h, slots));
+        if (scheme == Scheme::quadratic) {
+            const Probe_rules& rules = table_rules.probes;
+            const std::uint64_t c1 = rules.constants ? rules.c1 : 0;
+            const std::uint64_t c2 = rules.constants ? rules.c2 : 0;
+            step = rules.constants ? static_cast<std::uint32_t>((c1 + c2) % slots) : 1;
+            growth = rules.constants ? static_cast<std::uint32_t>(2 * c2 % slots) : 1;
+        }
+        step %= slots;
+        growth %= slots;
+    }
+
+    void next() {
+        slot += step;
+        if (slot >= size) slot -= size;
+        step += growth;
+        if (step >= size) step -= size;
+    }
+};
+
 // Slot `i` of that sequence.
 inline std::uint16_t probe_slot(std::uint32_t h, std::uint32_t i, std::uint32_t size,
                                 Scheme scheme) {
