@@ -223,6 +223,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "one array"},
         Usage_case{{"view", "--incremental", "1"},
                    "--incremental says how a growth moves its keys: it needs --grow"},
+        Usage_case{{"lab", "--jobs", "0", "w"},
+                   "--jobs takes a number of workers from 1 to 1024, not '0'"},
+        Usage_case{{"lab", "-j", "2x", "w"},
+                   "--jobs takes a number of workers from 1 to 1024, not '2x'"},
+        Usage_case{{"lab", "-j"}, "-j needs a value"},
         Usage_case{{"lab", "--start", "5", "w"},
                    "--start is where a growing fill starts: it needs --grow"},
         Usage_case{{"lab", "--grow", "2", "--start", "0", "w"},
@@ -942,7 +947,7 @@ TEST(Completion, OffersTheJobsOptionsValuesAndFiles) {
         {"hashchain lab --b", "--buckets"},
         {"hashchain lab --",
          "--buckets --hash --scheme --keys --shuffle --queries --misses --csv --wide --svg --plot "
-         "--start --no-mtf --insert --quadratic --step --grow --incremental --help"},
+         "--start --jobs --no-mtf --insert --quadratic --step --grow --incremental --help"},
         {"hashchain view --",
          "--buckets --hash --scheme --quiz --trace --lesson --lessons --no-mtf --insert "
          "--quadratic --step --grow --help"},

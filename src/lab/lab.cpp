@@ -27,6 +27,7 @@
 #include "lab/report.h"
 #include "lab/report_growth.h"
 #include "lab/word_list.h"
+#include "lab/workers.h"
 
 namespace {
 
@@ -228,18 +229,29 @@ int run_sweep(const Lab_options& options, const Chart_place& chart) {
     sweep.prime_counts = options.prime_counts;
     sweep.shuffled = options.shuffle;
     sweep.seed = options.seed;
-    const std::vector<Scheme> schemes = schemes_of(sweep);
-    const std::size_t total = options.buckets.size() * options.hashes.size() * schemes.size();
-    sweep.rows.reserve(total);
-    for (const Scheme scheme : schemes) {
+    std::vector<Sweep_item> items;
+    for (const Scheme scheme : schemes_of(sweep)) {
         for (const Hash hash : options.hashes) {
             for (const std::uint16_t buckets : options.buckets) {
-                sweep.rows.push_back(measure(experiment, buckets, hash, scheme));
-                progress.at(sweep.rows.size(), total);
+                items.push_back({scheme, hash, buckets});
             }
         }
     }
+    const std::size_t total = items.size();
+    std::string problem;
+    const unsigned jobs = options.jobs != 0 ? options.jobs : processors_available();
+    const Workers_end end = measure_items(
+        experiment, items, jobs, sweep.rows, [&](std::size_t done) { progress.at(done, total); },
+        problem);
     if (total >= 200) progress.clear();
+    if (end == Workers_end::host_memory) {
+        complain(host_memory_ran_out);
+        return 2;
+    }
+    if (end == Workers_end::failed) {
+        complain("lab: " + problem + "; nothing was written");
+        return 2;
+    }
     if (sweep.has_queries && std::none_of(sweep.rows.begin(), sweep.rows.end(),
                                           [](const Row& row) { return row.queries > 0; })) {
         complain(no_query_counted);

@@ -38,4 +38,7 @@ struct Lab_options {
     // --grow: each fill starts from a table of this many buckets (or slots) and grows as it goes;
     // 0 when --start was not given.
     std::uint16_t start = 0;
+    // --jobs N: the sweep's rows shared out over N worker processes (lab/workers.h); 0 when not
+    // given, for the processors the program may run on; 1 for this process alone.
+    unsigned jobs = 0;
 };

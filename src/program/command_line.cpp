@@ -166,6 +166,7 @@ constexpr option lab_options[] = {
     {"plot", required_argument, nullptr, plot_code},
     {"scheme", required_argument, nullptr, scheme_code},
     {"start", required_argument, nullptr, start_code},
+    {"jobs", required_argument, nullptr, 'j'},
     TABLE_RULE_OPTIONS,
     {nullptr, 0, nullptr, 0},
 };
@@ -201,7 +202,8 @@ std::string option_problem(std::span<const option> options, std::string_view arg
                            bool missing, std::string_view job) {
     const std::string of = job.empty() ? "" : " for " + std::string(job);
     if (arg.substr(0, 2) != "--") {
-        return "unknown option '-" + std::string(1, static_cast<char>(short_code)) + "'" + of;
+        const std::string named = "-" + std::string(1, static_cast<char>(short_code));
+        return missing ? named + " needs a value" : "unknown option '" + named + "'" + of;
     }
     const std::string_view typed = arg.substr(2, arg.find('=') - 2);
     const std::vector<const option*> named = options_named(options, typed);
@@ -222,7 +224,8 @@ std::string option_problem(std::span<const option> options, std::string_view arg
 // returns a problem, or an option getopt_long refuses, stops the reading with that problem.
 template <typename Take>
 std::string read_options(std::span<const std::string_view> args, std::span<const option> options,
-                         std::string_view job, std::vector<std::string>& operands, Take take) {
+                         std::string_view job, std::vector<std::string>& operands, Take take,
+                         const char* short_options = ":h") {
     // getopt_long permutes its argument vector, so it is given a copy it may change.
     std::vector<std::string> words{std::string(program_name)};
     for (const std::string_view arg : args) words.emplace_back(arg);
@@ -233,7 +236,7 @@ std::string read_options(std::span<const std::string_view> args, std::span<const
     optind = 0;  // a fresh start, however often the command line is read
     opterr = 0;  // the problems are ours to say, in one line
     for (;;) {
-        const int code = getopt_long(argc, argv.data(), ":h", options.data(), nullptr);
+        const int code = getopt_long(argc, argv.data(), short_options, options.data(), nullptr);
         if (code == -1) break;
         if (code == '?' || code == ':') {
             const std::string_view arg = argv[static_cast<std::size_t>(optind - 1)];
@@ -399,6 +402,21 @@ std::string take_lab_option(Lab_options& lab, int code, std::string_view value,
                        std::string(value) + "'";
             }
             return {};
+        case 'j': {
+            // A count of workers: decimal digits only, 1 to 1024.
+            std::uint32_t jobs = 0;
+            bool digits = !value.empty() && value.size() <= 4;
+            for (const char c : value) {
+                digits = digits && c >= '0' && c <= '9';
+                if (digits) jobs = jobs * 10 + static_cast<std::uint32_t>(c - '0');
+            }
+            if (!digits || jobs == 0 || jobs > 1024) {
+                return "--jobs takes a number of workers from 1 to 1024, not '" +
+                       std::string(value) + "'";
+            }
+            lab.jobs = jobs;
+            return {};
+        }
         case start_code: {
             std::vector<std::uint16_t> counts;
             std::string bad;
@@ -439,14 +457,16 @@ Command parse_lab(std::span<const std::string_view> args) {
     bool buckets_given = false;
     bool help = false;
     std::vector<std::string> operands;
-    const std::string problem =
-        read_options(args, lab_options, "lab", operands, [&](int code, std::string_view value) {
+    const std::string problem = read_options(
+        args, lab_options, "lab", operands,
+        [&](int code, std::string_view value) {
             if (code == help_code) {
                 help = true;
                 return std::string("stop");
             }
             return take_lab_option(lab, code, value, buckets_given);
-        });
+        },
+        ":hj:");
     if (help) return job(Command::Job::lab_help);
     if (!problem.empty()) return refused(problem);
     if (operands.empty()) return refused("lab needs WORDS, the word file to read");

@@ -46,7 +46,7 @@ inline constexpr std::string_view usage_head =
     "       hashchain lab [--buckets LIST] [--hash LIST] [--scheme LIST]\n"
     "                     [--keys N] [--shuffle SEED] [--queries FILE]\n"
     "                     [--misses FILE] [--csv | --wide] [--svg FILE]\n"
-    "                     [--plot WHAT] [--start M] [RULES] WORDS\n"
+    "                     [--plot WHAT] [--start M] [-j N] [RULES] WORDS\n"
     "       hashchain view [--buckets N] [--hash NAME] [--scheme NAME] [RULES]\n"
     "                      [--quiz] [--trace] [--lesson NAME | FILE] | --lessons\n"
     "       hashchain --help | --version\n"
@@ -85,7 +85,7 @@ inline constexpr std::string_view lab_usage_head =
     "Usage: hashchain lab [--buckets LIST] [--hash LIST] [--scheme LIST]\n"
     "                     [--keys N] [--shuffle SEED] [--queries FILE]\n"
     "                     [--misses FILE] [--csv | --wide] [--svg FILE]\n"
-    "                     [--plot WHAT] [--start M] [RULES] WORDS\n"
+    "                     [--plot WHAT] [--start M] [-j N] [RULES] WORDS\n"
     "\n";
 
 inline constexpr std::string_view lab_usage_lines =
@@ -117,6 +117,8 @@ inline constexpr std::string_view lab_usage_lines =
     "                    (measured / ideal), misses, or load: the tests of hits\n"
     "                    and misses against the load, beside the ideal curves;\n"
     "                    growth: each entry's cost through a growing fill\n"
+    "    -j, --jobs N    share the sweep out over N worker processes (1 to 1024);\n"
+    "                    by default one for each processor the lab may run on\n"
     "    --start M       with --grow: fill one table a scheme and hash from M\n"
     "                    buckets (1 by default), growing it, and report the grows,\n"
     "                    the keys moved, the mean cost of an entry with its moves\n"

@@ -1,0 +1,225 @@
+// Worker processes for a sweep: fork, measure a share, hand the rows back through a pipe.
+#include "lab/workers.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "lab/row_wire.h"
+
+namespace {
+
+// How a worker ends: its exit status.
+constexpr int worker_done = 0;
+constexpr int worker_out_of_memory = 3;
+constexpr int worker_pipe_failed = 4;
+
+bool write_all(int fd, const std::string& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A worker's whole life: its share of the items, each row framed as its index, its length and
+// its bytes.
+int run_worker(const Experiment& experiment, const std::vector<Sweep_item>& items, unsigned share,
+               unsigned jobs, int fd) {
+    try {
+        for (std::size_t i = share; i < items.size(); i += jobs) {
+            const Sweep_item& item = items[i];
+            const std::string bytes =
+                row_bytes(measure(experiment, item.buckets, item.hash, item.scheme));
+            std::string frame(8, '\0');
+            const auto index = static_cast<std::uint32_t>(i);
+            const auto length = static_cast<std::uint32_t>(bytes.size());
+            std::memcpy(frame.data(), &index, 4);
+            std::memcpy(frame.data() + 4, &length, 4);
+            if (!write_all(fd, frame + bytes)) return worker_pipe_failed;
+        }
+    } catch (const std::bad_alloc&) {
+        return worker_out_of_memory;
+    } catch (const std::length_error&) {
+        return worker_out_of_memory;
+    }
+    return worker_done;
+}
+
+struct Worker {
+    pid_t pid = -1;
+    int fd = -1;
+    std::string pending;  // bytes read and not yet a whole frame
+    bool waited = false;
+    int status = 0;
+};
+
+void stop_all(std::vector<Worker>& workers) {
+    for (Worker& worker : workers) {
+        if (worker.fd >= 0) ::close(worker.fd);
+        worker.fd = -1;
+        if (worker.pid > 0 && !worker.waited) ::kill(worker.pid, SIGKILL);
+    }
+    for (Worker& worker : workers) {
+        if (worker.pid > 0 && !worker.waited) {
+            while (::waitpid(worker.pid, &worker.status, 0) < 0 && errno == EINTR) {
+            }
+            worker.waited = true;
+        }
+    }
+}
+
+// The whole frames of `worker.pending` put in place; false when one is not a row.
+bool take_frames(Worker& worker, std::vector<Row>& rows, std::vector<bool>& have,
+                 std::size_t& received) {
+    while (worker.pending.size() >= 8) {
+        std::uint32_t index = 0;
+        std::uint32_t length = 0;
+        std::memcpy(&index, worker.pending.data(), 4);
+        std::memcpy(&length, worker.pending.data() + 4, 4);
+        if (worker.pending.size() - 8 < length) return true;
+        if (index >= rows.size() || have[index] ||
+            !row_from_bytes(std::string_view(worker.pending).substr(8, length), rows[index])) {
+            return false;
+        }
+        have[index] = true;
+        ++received;
+        worker.pending.erase(0, 8 + std::size_t{length});
+    }
+    return true;
+}
+
+std::string how_it_ended(int status) {
+    if (WIFSIGNALED(status)) {
+        return std::string("a worker was stopped by ") + ::strsignal(WTERMSIG(status));
+    }
+    return "a worker ended with status " + std::to_string(WEXITSTATUS(status));
+}
+
+}  // namespace
+
+unsigned processors_available() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    const int count = CPU_COUNT(&set);
+    return count > 0 ? static_cast<unsigned>(count) : 1;
+}
+
+Workers_end measure_items(const Experiment& experiment, const std::vector<Sweep_item>& items,
+                          unsigned jobs, std::vector<Row>& rows,
+                          const std::function<void(std::size_t)>& progress, std::string& problem) {
+    rows.clear();
+    if (jobs <= 1 || items.size() < 2) {
+        rows.reserve(items.size());
+        for (const Sweep_item& item : items) {
+            rows.push_back(measure(experiment, item.buckets, item.hash, item.scheme));
+            progress(rows.size());
+        }
+        return Workers_end::done;
+    }
+    if (jobs > items.size()) jobs = static_cast<unsigned>(items.size());
+    rows.assign(items.size(), Row{});
+    std::vector<bool> have(items.size(), false);
+    std::vector<Worker> workers(jobs);
+    try {
+        for (unsigned share = 0; share < jobs; ++share) {
+            int ends[2];
+            if (::pipe2(ends, O_CLOEXEC) != 0) {
+                problem = std::string("a worker's pipe could not be made: ") + std::strerror(errno);
+                stop_all(workers);
+                return Workers_end::failed;
+            }
+            const pid_t pid = ::fork();
+            if (pid < 0) {
+                problem = std::string("a worker could not be started: ") + std::strerror(errno);
+                ::close(ends[0]);
+                ::close(ends[1]);
+                stop_all(workers);
+                return Workers_end::failed;
+            }
+            if (pid == 0) {
+                // The worker: its own end of its own pipe, nothing of the others'.
+                ::close(ends[0]);
+                for (unsigned other = 0; other < share; ++other) ::close(workers[other].fd);
+                ::_exit(run_worker(experiment, items, share, jobs, ends[1]));
+            }
+            ::close(ends[1]);
+            workers[share].pid = pid;
+            workers[share].fd = ends[0];
+        }
+        std::size_t received = 0;
+        std::size_t open = jobs;
+        std::vector<pollfd> polled;
+        char buffer[65536];
+        while (open > 0) {
+            polled.clear();
+            for (const Worker& worker : workers) {
+                if (worker.fd >= 0) polled.push_back({worker.fd, POLLIN, 0});
+            }
+            if (::poll(polled.data(), polled.size(), -1) < 0) {
+                if (errno == EINTR) continue;
+                problem = std::string("waiting for the workers failed: ") + std::strerror(errno);
+                stop_all(workers);
+                return Workers_end::failed;
+            }
+            for (Worker& worker : workers) {
+                if (worker.fd < 0) continue;
+                const auto at = std::find_if(polled.begin(), polled.end(),
+                                             [&](const pollfd& p) { return p.fd == worker.fd; });
+                if (at == polled.end() || at->revents == 0) continue;
+                const ssize_t n = ::read(worker.fd, buffer, sizeof buffer);
+                if (n < 0 && errno == EINTR) continue;
+                if (n > 0) {
+                    worker.pending.append(buffer, static_cast<std::size_t>(n));
+                    const std::size_t before = received;
+                    if (!take_frames(worker, rows, have, received)) {
+                        problem = "a worker's rows came back damaged";
+                        stop_all(workers);
+                        return Workers_end::failed;
+                    }
+                    if (received != before) progress(received);
+                    continue;
+                }
+                // The worker closed its pipe: it has ended, or is ending.
+                ::close(worker.fd);
+                worker.fd = -1;
+                --open;
+                while (::waitpid(worker.pid, &worker.status, 0) < 0 && errno == EINTR) {
+                }
+                worker.waited = true;
+                const bool exited = WIFEXITED(worker.status);
+                if (exited && WEXITSTATUS(worker.status) == worker_out_of_memory) {
+                    stop_all(workers);
+                    return Workers_end::host_memory;
+                }
+                if (!exited || WEXITSTATUS(worker.status) != worker_done ||
+                    !worker.pending.empty()) {
+                    problem = how_it_ended(worker.status);
+                    stop_all(workers);
+                    return Workers_end::failed;
+                }
+            }
+        }
+        if (received != items.size()) {
+            problem = "a worker ended before its rows were all measured";
+            return Workers_end::failed;
+        }
+    } catch (...) {
+        stop_all(workers);
+        throw;
+    }
+    return Workers_end::done;
+}

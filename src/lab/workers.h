@@ -1,0 +1,37 @@
+// A sweep's rows measured by worker processes, one process for each share of the bucket counts,
+// so that a sweep runs on every processor the program may use. Each worker is a copy of this
+// process made after the word lists were read (fork): they share the lists, read only, and each
+// has its own data space and heap. A worker hands its rows back as bytes through a pipe; the
+// rows are put in the sweep's order, so that the reports are byte for byte those of one process.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lab/experiment.h"
+
+// One row of a sweep to measure.
+struct Sweep_item {
+    Scheme scheme;
+    Hash hash;
+    std::uint16_t buckets;
+};
+
+// The processors this process may run on (its affinity), at least 1.
+unsigned processors_available();
+
+enum class Workers_end : std::uint8_t {
+    done,
+    host_memory,  // a worker ran out of the host's memory, as the run in one process would
+    failed,       // a worker stopped otherwise: `problem` says how
+};
+
+// Measures every item, in order, into `rows`: in this process when `jobs` is 1, else over `jobs`
+// workers (at most one an item), item i by worker i mod jobs. `progress` is told how many rows
+// are in. When a worker fails, the others are stopped and every worker is waited for before this
+// returns, so that none is left running.
+Workers_end measure_items(const Experiment& experiment, const std::vector<Sweep_item>& items,
+                          unsigned jobs, std::vector<Row>& rows,
+                          const std::function<void(std::size_t)>& progress, std::string& problem);
