@@ -244,6 +244,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.keys = key_limit;
         options.csv = true;
         options.svg = chart_folder() + "/chart.svg";
+        // In the target's own process: a worker would be a copy of the fuzzer, its threads and
+        // all (the workers are tested as processes of the program itself).
+        options.jobs = 1;
         capture_console();
         print_csv(sweep);
         const std::string expected = captured_output();
