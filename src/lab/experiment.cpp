@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "lab/fast_fill.h"
 #include "lab/fill.h"
 #include "lab/misses.h"
 #include "lab/word_probe.h"
@@ -114,6 +115,7 @@ Experiment make_experiment(Word_list words, Word_list* queries, Word_list* misse
     for (std::uint32_t i = 0; i < list.size() && first.size() < kept; ++i) {
         if (list.order[i] == first.size()) first.push_back(i);
     }
+    take_fill_keys(experiment, hashes);
     if (misses == nullptr) {
         for (std::uint32_t number = 0; number < kept; ++number) {
             experiment.stored_candidates.push_back(candidate(list, number, first[number]));
@@ -149,6 +151,9 @@ Experiment make_experiment(const std::vector<std::string>& words,
 
 Row measure(const Experiment& experiment, std::uint16_t buckets, Hash hash, Scheme scheme) {
     if (scheme != Scheme::chain) return measure_open(experiment, buckets, hash, scheme);
+    if (!experiment.real_tables && fast_fill_serves(experiment, scheme, hash)) {
+        return measure_fast(experiment, buckets, hash);
+    }
     Row row{};
     row.buckets = buckets;
     row.hash = hash;

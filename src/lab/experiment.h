@@ -110,6 +110,13 @@ struct Experiment {
         0;  // the fill stops once this many distinct keys are stored; 0: never
     std::uint32_t distinct_words = 0;  // the word list's distinct keys
     std::uint32_t chains_kept = 0;     // how many of the longest chains each row keeps the keys of
+    // For the fill worked out from hash values (lab/fast_fill.h): each distinct word's hash value
+    // by each Hash it was made for, and the whole block its key copy takes, in the order the words
+    // first appear, as many as a fill can store. Empty: every row fills a real table.
+    std::vector<std::uint32_t> fill_values[hash_count];
+    std::vector<std::uint16_t> copy_blocks;
+    // Every row from a real table, as the tests compare them.
+    bool real_tables = false;
 };
 
 // The experiment over `words`; the candidates for misses are the distinct keys of `misses`, or,

@@ -17,17 +17,19 @@ void count_misses(const Experiment& experiment, Hash hash, std::uint32_t entered
                   Cost cost) {
     const std::vector<Miss_candidate>& candidates = experiment.stored_candidates;
     if (experiment.miss_candidates == 0) return;
+    const auto stored = static_cast<std::size_t>(
+        std::partition_point(candidates.begin(), candidates.end(),
+                             [&](const Miss_candidate& c) { return c.first_in_words < entered; }) -
+        candidates.begin());
+    row.misses = static_cast<std::uint32_t>(experiment.miss_candidates - stored);
+    // Every candidate stored: no miss to cost.
+    if (row.misses == 0) return;
     const auto which = static_cast<std::size_t>(hash);
     std::uint64_t tests = 0;
     for (const Value_count& value : experiment.miss_values[which]) {
         tests += std::uint64_t{value.count} * cost(value.value);
     }
     for (const std::uint32_t value : experiment.miss_value_list[which]) tests += cost(value);
-    const auto stored = static_cast<std::size_t>(
-        std::partition_point(candidates.begin(), candidates.end(),
-                             [&](const Miss_candidate& c) { return c.first_in_words < entered; }) -
-        candidates.begin());
     for (std::size_t i = 0; i < stored; ++i) tests -= cost(candidates[i].hash_values[which]);
-    row.misses = static_cast<std::uint32_t>(experiment.miss_candidates - stored);
-    if (row.misses > 0) row.miss_tests = static_cast<double>(tests) / row.misses;
+    row.miss_tests = static_cast<double>(tests) / row.misses;
 }

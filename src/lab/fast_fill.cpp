@@ -1,0 +1,143 @@
+// Chaining's fill as sums over hash values: the heap as the bump it is while nothing is freed.
+#include "lab/fast_fill.h"
+
+#include <cstring>
+
+#include "lab/misses.h"
+#include "lab/word_probe.h"
+#include "table/figures.h"
+
+namespace {
+
+// The whole block a request of `bytes` bytes takes, header and padding included.
+std::uint32_t block_for(std::uint32_t bytes) { return (2 + bytes + 1) & ~std::uint32_t{1}; }
+
+// A remainder this small is no block of its own: the request takes the whole top block.
+constexpr std::uint32_t smallest_split = 4;
+
+// The heap of a fill that never frees: every block from the front of the top block.
+struct Bump {
+    std::uint32_t left = heap_bytes;
+    // The block `need` takes, or 0 when it does not fit.
+    std::uint32_t take(std::uint32_t need) {
+        if (left < need) return 0;
+        const std::uint32_t taken = left - need >= smallest_split ? need : left;
+        left -= taken;
+        return taken;
+    }
+};
+
+}  // namespace
+
+void take_fill_keys(Experiment& experiment, const std::vector<Hash>& hashes) {
+    const Word_list& list = experiment.words;
+    const std::size_t kept = std::min<std::size_t>(list.distinct(), most_keys_stored);
+    experiment.copy_blocks.resize(kept);
+    for (std::uint32_t number = 0; number < kept; ++number) {
+        // The key as the table keeps it: from the key buffer, to its first NUL.
+        const char* key = key_of(probe_for(list, number));
+        experiment.copy_blocks[number] =
+            static_cast<std::uint16_t>(block_for(static_cast<std::uint32_t>(std::strlen(key)) + 1));
+        for (const Hash hash : hashes) {
+            auto& values = experiment.fill_values[static_cast<std::size_t>(hash)];
+            values.resize(kept);
+            values[number] = hash_value(key, hash);
+        }
+    }
+}
+
+bool fast_fill_serves(const Experiment& experiment, Scheme scheme, Hash hash) {
+    return scheme == Scheme::chain && !experiment.has_queries && experiment.chains_kept == 0 &&
+           !experiment.fill_values[static_cast<std::size_t>(hash)].empty();
+}
+
+Row measure_fast(const Experiment& experiment, std::uint16_t buckets, Hash hash) {
+    Row row{};
+    row.buckets = buckets;
+    row.hash = hash;
+    row.scheme = Scheme::chain;
+    row.step_coprime = true;
+    row.words = static_cast<std::uint32_t>(experiment.words.size());
+    const std::vector<std::uint32_t>& values =
+        experiment.fill_values[static_cast<std::size_t>(hash)];
+    // The table's record, then its bucket array.
+    Bump heap;
+    row.table_bytes = heap.take(block_for(table_bytes));
+    row.table_bytes += heap.take(block_for(std::uint32_t{head_bytes} * buckets));
+    // Each bucket's chain length and the histogram of lengths, in buffers kept zero between
+    // rows: a row touches only the buckets of its keys, so that a sweep costs the keys it stores
+    // and not the sum of its counts. Each key's arrival makes its chain one longer: the histogram,
+    // the longest chain and the sum of the keys' places (a key's place is its chain's length when
+    // it came, plus 1, with new keys at the head or the tail alike) follow it.
+    static std::vector<std::uint32_t> length;
+    static std::vector<std::uint32_t> of_length;
+    if (length.size() < buckets) length.resize(buckets, 0);
+    if (of_length.size() < most_keys_stored + 2) of_length.resize(most_keys_stored + 2, 0);
+    std::uint32_t* const chains = length.data();
+    std::uint32_t* const histogram = of_length.data();
+    const std::uint32_t* const values_of = values.data();
+    const std::uint16_t* const copy_of = experiment.copy_blocks.data();
+    const std::uint32_t* const order = experiment.words.order.data();
+    const std::size_t words = experiment.words.order.size();
+    const std::uint32_t limit = experiment.key_limit;
+    const std::uint32_t node_block = block_for(node_bytes);
+    std::uint64_t place_sum = 0;
+    std::uint32_t longest = 0;
+    std::uint32_t stored_bytes = 0;
+    std::uint32_t entered = 0;
+    std::uint32_t keys = 0;  // the distinct words met so far: the next new word's number
+    for (std::size_t i = 0; i < words; ++i) {
+        if (limit != 0 && keys == limit) break;
+        const std::uint32_t number = order[i];
+        if (number < keys) {
+            // Found where it stands: nothing allocated.
+            ++entered;
+            continue;
+        }
+        // A new key: its node, then its copy. A node whose copy does not fit stays held.
+        const std::uint32_t node = heap.take(node_block);
+        const std::uint32_t copy = node == 0 ? 0 : heap.take(copy_of[number]);
+        if (copy == 0) {
+            row.out_of_memory = true;
+            break;
+        }
+        stored_bytes += node + copy;
+        const std::uint32_t was = chains[bucket_of_value(values_of[number], buckets)]++;
+        ++histogram[was + 1];
+        if (was + 1 > longest) longest = was + 1;
+        place_sum += was + 1;
+        ++keys;
+        ++entered;
+    }
+    // The histogram counted each length a chain passed through; a chain of length L passed
+    // through 1 to L, so the chains of exactly k are those that reached k less those that went on.
+    row.chain_lengths.assign(longest + 1, 0);
+    row.chain_lengths[0] = buckets - histogram[1];
+    for (std::uint32_t k = 1; k <= longest; ++k) {
+        row.chain_lengths[k] = histogram[k] - histogram[k + 1];
+        histogram[k] = 0;
+    }
+    histogram[longest + 1] = 0;
+    row.stored_bytes = stored_bytes;
+    row.free_bytes = heap.left;
+    row.stored = keys;
+    row.longest = longest;
+    row.empty = row.chain_lengths[0];
+    row.load = row.stored / static_cast<double>(buckets);
+    row.empty_expected = empty_ideal(buckets, row.stored);
+    row.homes = buckets - row.empty;
+    row.homes_ideal = buckets - row.empty_expected;
+    if (row.stored > 0) {
+        row.hit_tests = mean_hit_tests(place_sum, row.stored);
+        row.hit_ideal = hit_ideal(buckets, row.stored);
+        row.quality = row.hit_tests / row.hit_ideal;
+    }
+    count_misses(experiment, hash, entered, row,
+                 [&](std::uint32_t value) { return length[bucket_of_value(value, buckets)]; });
+    if (row.misses > 0) row.miss_ideal = miss_ideal(row.buckets, row.stored);
+    // The buffer zero again: the stored keys are the first `keys` words.
+    for (std::uint32_t number = 0; number < keys; ++number) {
+        chains[bucket_of_value(values_of[number], buckets)] = 0;
+    }
+    return row;
+}

@@ -1,0 +1,98 @@
+// Chaining's figures worked out from hash values against real fills of the 64 KiB space, row for
+// row and field for field (every field as the workers hand rows over, lab/row_wire.h): both
+// hashes, fills that run out of memory and fills that do not, repeated words, misses of another
+// list, a key limit, keys with a NUL in them, and every bucket count of a sweep.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lab/experiment.h"
+#include "lab/fast_fill.h"
+#include "lab/row_wire.h"
+#include "lab/word_list.h"
+
+namespace {
+
+std::vector<std::string> words_of(std::uint32_t count, std::uint32_t salt, std::size_t length) {
+    std::vector<std::string> words;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::string word;
+        for (std::uint32_t n = (i + salt) * 2654435761u; word.size() < 3 + i % length; n /= 7) {
+            word += static_cast<char>('a' + n % 26);
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+struct Fast_case {
+    std::string name;
+    std::vector<std::string> words;
+    std::vector<std::string> misses;  // empty: the words not stored
+    std::uint32_t key_limit;
+    std::vector<std::uint16_t> counts;
+};
+
+void PrintTo(const Fast_case& c, std::ostream* os) { *os << c.name; }
+
+class Lab_fast_fill : public ::testing::TestWithParam<Fast_case> {};
+
+TEST_P(Lab_fast_fill, EqualsARealFillRowForRow) {
+    const Fast_case& c = GetParam();
+    for (const Hash hash : {Hash::sum, Hash::fnv1a}) {
+        const Word_list misses = word_list_of(c.misses);
+        Word_list miss_copy = misses;
+        Experiment experiment =
+            make_experiment(word_list_of(c.words), nullptr, c.misses.empty() ? nullptr : &miss_copy,
+                            c.key_limit, {Hash::sum, Hash::fnv1a});
+        ASSERT_TRUE(fast_fill_serves(experiment, Scheme::chain, hash));
+        for (const std::uint16_t buckets : c.counts) {
+            experiment.real_tables = false;
+            const Row fast = measure(experiment, buckets, hash);
+            experiment.real_tables = true;
+            const Row real = measure(experiment, buckets, hash);
+            ASSERT_EQ(row_bytes(fast), row_bytes(real))
+                << hash_name(hash) << " at " << buckets << ": stored " << fast.stored << " / "
+                << real.stored << ", free " << fast.free_bytes << " / " << real.free_bytes
+                << ", misses " << fast.miss_tests << " / " << real.miss_tests;
+        }
+    }
+}
+
+std::vector<std::uint16_t> every(std::uint16_t from, std::uint16_t to, std::uint16_t step = 1) {
+    std::vector<std::uint16_t> counts;
+    for (std::uint32_t m = from; m <= to; m += step)
+        counts.push_back(static_cast<std::uint16_t>(m));
+    return counts;
+}
+
+std::vector<std::string> with_repeats() {
+    std::vector<std::string> words = words_of(400, 1, 9);
+    for (std::uint32_t i = 0; i < 400; i += 3) words.push_back(words[i]);
+    return words;
+}
+
+std::vector<std::string> with_nul() {
+    std::vector<std::string> words = words_of(300, 2, 6);
+    for (std::uint32_t i = 0; i < 300; i += 7) words[i] += std::string("\0tail", 5);
+    return words;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sweeps, Lab_fast_fill,
+    ::testing::Values(
+        Fast_case{"a small list, every count to 600", words_of(500, 0, 8), {}, 0, every(1, 600)},
+        Fast_case{"memory run out", words_of(9000, 3, 12), {}, 0, every(1, 30607, 97)},
+        Fast_case{"long keys run out early",
+                  words_of(3000, 4, 70),
+                  {},
+                  0,
+                  {1, 2, 7, 100, 1009, 4001, 15000, 30000, 30607}},
+        Fast_case{"repeated words", with_repeats(), {}, 0, every(1, 300, 7)},
+        Fast_case{"misses of another list", words_of(2000, 5, 8), words_of(3000, 6, 8), 0,
+                  every(1, 3000, 31)},
+        Fast_case{"a key limit", words_of(8000, 7, 10), {}, 1200, every(1, 8000, 53)},
+        Fast_case{"keys with a NUL", with_nul(), {}, 0, every(1, 400, 9)}));
+
+}  // namespace
