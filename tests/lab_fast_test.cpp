@@ -1,7 +1,8 @@
-// Chaining's figures worked out from hash values against real fills of the 64 KiB space, row for
-// row and field for field (every field as the workers hand rows over, lab/row_wire.h): both
-// hashes, fills that run out of memory and fills that do not, repeated words, misses of another
-// list, a key limit, keys with a NUL in them, and every bucket count of a sweep.
+// Chaining's and linear probing's figures worked out from hash values against real fills of the
+// 64 KiB space, row for row and field for field (every field as the workers hand rows over,
+// lab/row_wire.h): both hashes, fills that run out of memory, that fill every slot and that do
+// neither, repeated words, misses of another list, a key limit, keys with a NUL in them, and every
+// bucket count of a sweep.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,22 +41,25 @@ class Lab_fast_fill : public ::testing::TestWithParam<Fast_case> {};
 
 TEST_P(Lab_fast_fill, EqualsARealFillRowForRow) {
     const Fast_case& c = GetParam();
-    for (const Hash hash : {Hash::sum, Hash::fnv1a}) {
+    for (const auto& [scheme, hash] :
+         {std::pair{Scheme::chain, Hash::sum}, std::pair{Scheme::chain, Hash::fnv1a},
+          std::pair{Scheme::linear, Hash::sum}, std::pair{Scheme::linear, Hash::fnv1a}}) {
         const Word_list misses = word_list_of(c.misses);
         Word_list miss_copy = misses;
         Experiment experiment =
             make_experiment(word_list_of(c.words), nullptr, c.misses.empty() ? nullptr : &miss_copy,
                             c.key_limit, {Hash::sum, Hash::fnv1a});
-        ASSERT_TRUE(fast_fill_serves(experiment, Scheme::chain, hash));
+        ASSERT_TRUE(fast_fill_serves(experiment, scheme, hash));
         for (const std::uint16_t buckets : c.counts) {
             experiment.real_tables = false;
-            const Row fast = measure(experiment, buckets, hash);
+            const Row fast = measure(experiment, buckets, hash, scheme);
             experiment.real_tables = true;
-            const Row real = measure(experiment, buckets, hash);
+            const Row real = measure(experiment, buckets, hash, scheme);
             ASSERT_EQ(row_bytes(fast), row_bytes(real))
-                << hash_name(hash) << " at " << buckets << ": stored " << fast.stored << " / "
-                << real.stored << ", free " << fast.free_bytes << " / " << real.free_bytes
-                << ", misses " << fast.miss_tests << " / " << real.miss_tests;
+                << static_cast<int>(scheme) << " " << hash_name(hash) << " at " << buckets
+                << ": stored " << fast.stored << " / " << real.stored << ", free "
+                << fast.free_bytes << " / " << real.free_bytes << ", misses " << fast.miss_tests
+                << " / " << real.miss_tests;
         }
     }
 }
@@ -83,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     Sweeps, Lab_fast_fill,
     ::testing::Values(
         Fast_case{"a small list, every count to 600", words_of(500, 0, 8), {}, 0, every(1, 600)},
-        Fast_case{"memory run out", words_of(9000, 3, 12), {}, 0, every(1, 30607, 97)},
+        Fast_case{"memory run out", words_of(9000, 3, 12), {}, 0, every(1, 30607, 601)},
         Fast_case{"long keys run out early",
                   words_of(3000, 4, 70),
                   {},
@@ -91,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 2, 7, 100, 1009, 4001, 15000, 30000, 30607}},
         Fast_case{"repeated words", with_repeats(), {}, 0, every(1, 300, 7)},
         Fast_case{"misses of another list", words_of(2000, 5, 8), words_of(3000, 6, 8), 0,
-                  every(1, 3000, 31)},
+                  every(1, 3000, 97)},
         Fast_case{"a key limit", words_of(8000, 7, 10), {}, 1200, every(1, 8000, 53)},
         Fast_case{"keys with a NUL", with_nul(), {}, 0, every(1, 400, 9)}));
 

@@ -150,10 +150,11 @@ Experiment make_experiment(const std::vector<std::string>& words,
 }
 
 Row measure(const Experiment& experiment, std::uint16_t buckets, Hash hash, Scheme scheme) {
-    if (scheme != Scheme::chain) return measure_open(experiment, buckets, hash, scheme);
     if (!experiment.real_tables && fast_fill_serves(experiment, scheme, hash)) {
-        return measure_fast(experiment, buckets, hash);
+        return scheme == Scheme::chain ? measure_fast(experiment, buckets, hash)
+                                       : measure_linear_fast(experiment, buckets, hash);
     }
+    if (scheme != Scheme::chain) return measure_open(experiment, buckets, hash, scheme);
     Row row{};
     row.buckets = buckets;
     row.hash = hash;

@@ -1,11 +1,14 @@
 // Chaining's fill as sums over hash values: the heap as the bump it is while nothing is freed.
 #include "lab/fast_fill.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "lab/misses.h"
 #include "lab/word_probe.h"
 #include "table/figures.h"
+#include "table/open_figures.h"
 
 namespace {
 
@@ -47,7 +50,8 @@ void take_fill_keys(Experiment& experiment, const std::vector<Hash>& hashes) {
 }
 
 bool fast_fill_serves(const Experiment& experiment, Scheme scheme, Hash hash) {
-    return scheme == Scheme::chain && !experiment.has_queries && experiment.chains_kept == 0 &&
+    return (scheme == Scheme::chain || scheme == Scheme::linear) && !experiment.has_queries &&
+           experiment.chains_kept == 0 &&
            !experiment.fill_values[static_cast<std::size_t>(hash)].empty();
 }
 
@@ -139,5 +143,101 @@ Row measure_fast(const Experiment& experiment, std::uint16_t buckets, Hash hash)
     for (std::uint32_t number = 0; number < keys; ++number) {
         chains[bucket_of_value(values_of[number], buckets)] = 0;
     }
+    return row;
+}
+
+Row measure_linear_fast(const Experiment& experiment, std::uint16_t slots, Hash hash) {
+    Row row{};
+    row.buckets = slots;
+    row.hash = hash;
+    row.scheme = Scheme::linear;
+    row.step_coprime = true;
+    row.words = static_cast<std::uint32_t>(experiment.words.size());
+    const std::vector<std::uint32_t>& values =
+        experiment.fill_values[static_cast<std::size_t>(hash)];
+    Bump heap;
+    row.table_bytes = heap.take(block_for(table_bytes));
+    row.table_bytes += heap.take(block_for(std::uint32_t{head_bytes} * slots));
+    // The keys stored, a prefix of the new words: each a key copy, until the slots or the heap
+    // run out; and how many have each home slot.
+    std::vector<std::uint32_t> at_home(slots, 0);
+    const std::uint32_t* const order = experiment.words.order.data();
+    const std::size_t words = experiment.words.order.size();
+    std::uint32_t entered = 0;
+    std::uint32_t keys = 0;
+    for (std::size_t i = 0; i < words; ++i) {
+        if (experiment.key_limit != 0 && keys == experiment.key_limit) break;
+        const std::uint32_t number = order[i];
+        if (number < keys) {
+            ++entered;
+            continue;
+        }
+        if (keys == slots) {
+            row.full = true;
+            break;
+        }
+        const std::uint32_t copy = heap.take(experiment.copy_blocks[number]);
+        if (copy == 0) {
+            row.out_of_memory = true;
+            break;
+        }
+        row.stored_bytes += copy;
+        ++at_home[bucket_of_value(values[number], slots)];
+        ++keys;
+        ++entered;
+    }
+    row.free_bytes = heap.left;
+    row.stored = keys;
+    // Linear probing leaves the same slots taken, and the same sum of the keys passed, in any
+    // order of insertion: the keys queue at their home slots and each slot takes the first
+    // waiting, once round the slots and on past the end while any wait.
+    std::vector<bool> taken(slots, false);
+    std::uint64_t passed = 0;
+    std::uint32_t waiting = 0;
+    for (std::uint32_t slot = 0; slot < slots; ++slot) {
+        waiting += at_home[slot];
+        row.homes += at_home[slot] > 0 ? 1 : 0;
+        if (waiting > 0) {
+            taken[slot] = true;
+            --waiting;
+        }
+        passed += waiting;
+    }
+    for (std::uint32_t slot = 0; waiting > 0; slot = (slot + 1) % slots) {
+        if (!taken[slot]) {
+            taken[slot] = true;
+            --waiting;
+        }
+        passed += waiting;
+    }
+    // The clusters, and from each home slot the keys a miss passes to the next empty slot.
+    row.empty = slots - keys;
+    row.empty_expected = row.empty;
+    std::vector<std::uint32_t> run_from(slots, 0);
+    if (row.empty == 0) {
+        row.longest_cluster = slots;
+        std::fill(run_from.begin(), run_from.end(), slots);
+    } else {
+        std::uint32_t empty_at = 0;
+        while (taken[empty_at]) ++empty_at;
+        std::uint32_t run = 0;
+        for (std::uint32_t step = 0; step < slots; ++step) {
+            const std::uint32_t slot = (empty_at + slots - step) % slots;
+            run = taken[slot] ? run + 1 : 0;
+            run_from[slot] = run;
+            if (run > row.longest_cluster) row.longest_cluster = run;
+        }
+    }
+    row.load = row.stored / static_cast<double>(slots);
+    row.homes_ideal = slots - empty_ideal(slots, row.stored);
+    if (row.stored > 0) {
+        row.hit_tests = mean_hit_tests(passed + keys, row.stored);
+        row.hit_ideal = open_hit_ideal(Scheme::linear, row.load);
+        row.quality = ideal_defined(row.load) ? row.hit_tests / row.hit_ideal
+                                              : std::numeric_limits<double>::quiet_NaN();
+    }
+    count_misses(experiment, hash, entered, row,
+                 [&](std::uint32_t value) { return run_from[bucket_of_value(value, slots)]; });
+    if (row.misses > 0) row.miss_ideal = open_miss_ideal(Scheme::linear, row.load);
     return row;
 }

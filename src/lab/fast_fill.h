@@ -13,9 +13,13 @@
 // copy takes, for the distinct words in the order they first appear, as many as a fill can store.
 void take_fill_keys(Experiment& experiment, const std::vector<Hash>& hashes);
 
-// Whether the fast fill gives this row: chaining, with no queries (whose tables move keys) and
-// no chains to keep (the single count's longest chains list their keys).
+// Whether the fast fill gives this row: chaining or linear probing, with no queries (whose
+// tables move keys) and no chains to keep (the single count's longest chains list their keys).
 bool fast_fill_serves(const Experiment& experiment, Scheme scheme, Hash hash);
 
 // The row of chaining's fill of `buckets` buckets, as measure gives it, from the hash values.
 Row measure_fast(const Experiment& experiment, std::uint16_t buckets, Hash hash);
+
+// The row of linear probing's fill of `slots` slots, as measure gives it, from the hash values:
+// the slots the keys take and the keys they pass do not hang on the order they came in.
+Row measure_linear_fast(const Experiment& experiment, std::uint16_t slots, Hash hash);

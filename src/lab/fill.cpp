@@ -12,7 +12,7 @@ bool refused(const Access& access) {
 }  // namespace
 
 near_ptr<Table> fill(const Experiment& experiment, const Table_kind& kind, std::uint16_t size,
-                     Hash hash, std::uint32_t& entered, Row& row) {
+                     Hash hash, std::uint32_t& entered, Row& row, std::uint64_t* hits) {
     reset_written_data_space();
     const near_ptr<Table> table = make_table(size);
     entered = 0;
@@ -28,7 +28,10 @@ near_ptr<Table> fill(const Experiment& experiment, const Table_kind& kind, std::
             break;
         }
         ++entered;
-        keys += access.outcome == Access::added ? 1 : 0;
+        if (access.outcome == Access::added) {
+            ++keys;
+            if (hits != nullptr) *hits += static_cast<std::uint32_t>(access.tests) + 1;
+        }
     }
     return table;
 }

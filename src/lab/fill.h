@@ -12,8 +12,12 @@
 // up to the first the table cannot take (its copy does not fit: row.out_of_memory; no free slot
 // on its sequence: row.full), or until the experiment's key limit is reached. `entered` is how
 // many words were entered.
+//
+// With `hits`, the tests a later search for each key added makes are added to it: under open
+// addressing, whose fills delete nothing and move no key, the tests its own insert took, and its
+// own.
 near_ptr<Table> fill(const Experiment& experiment, const Table_kind& kind, std::uint16_t size,
-                     Hash hash, std::uint32_t& entered, Row& row);
+                     Hash hash, std::uint32_t& entered, Row& row, std::uint64_t* hits = nullptr);
 
 // Runs the queries on `table`, each found and entered when absent (with move-to-front under
 // chaining) or entered alone, up to the first the table cannot take; the mean tests the dialogue

@@ -22,7 +22,10 @@ Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, S
     row.words = static_cast<std::uint32_t>(experiment.words.size());
     const Table_kind& kind = table_kind(scheme);
     std::uint32_t entered;
-    const near_ptr<Table> table = fill(experiment, kind, slots, hash, entered, row);
+    // A key's hit costs what its insert compared, and itself: the fill deletes nothing and moves
+    // no key, so its sequence meets the same keys before its slot ever after.
+    std::uint64_t hits = 0;
+    const near_ptr<Table> table = fill(experiment, kind, slots, hash, entered, row, &hits);
 
     const Table t = load_table(table);
     row.table_bytes = block_bytes(near_cast<void>(table)) + block_bytes(near_cast<void>(t.buckets));
@@ -38,7 +41,8 @@ Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, S
         home[at] = true;
     }
     row.free_bytes = free_bytes();
-    const Open_figures figures = open_figures(table, hash, scheme);
+    Open_figures figures = slot_figures(table);
+    figures.place_sum = hits;
     row.stored = figures.keys;
     row.empty = figures.empty;
     row.empty_expected = figures.empty;
@@ -56,6 +60,18 @@ Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, S
     // a miss is worked out once for each home slot it starts from.
     std::vector<std::uint32_t> by_home;
     if (scheme != Scheme::double_hash) by_home.assign(slots, no_place);
+    if (scheme == Scheme::linear && row.empty > 0) {
+        // Linear probing's miss from a home slot passes the keys from it to the next empty slot:
+        // every home's count in one sweep down the slots, from an empty slot round the circle.
+        std::uint16_t empty_at = 0;
+        while (load_slot(t, empty_at) != empty_slot) ++empty_at;
+        std::uint32_t run = 0;
+        for (std::uint32_t step = 0; step < slots; ++step) {
+            const auto slot = static_cast<std::uint16_t>((empty_at + slots - step) % slots);
+            run = load_slot(t, slot) == empty_slot ? 0 : run + 1;
+            by_home[slot] = run;
+        }
+    }
     count_misses(experiment, hash, entered, row, [&](std::uint32_t value) {
         if (by_home.empty()) return open_miss_tests(table, value, scheme);
         std::uint32_t& tests = by_home[bucket_of_value(value, slots)];
