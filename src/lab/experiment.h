@@ -115,6 +115,10 @@ struct Experiment {
     // first appear, as many as a fill can store. Empty: every row fills a real table.
     std::vector<std::uint32_t> fill_values[hash_count];
     std::vector<std::uint16_t> copy_blocks;
+    // Where each of those words first comes in the list, and the sum of the blocks (node and key
+    // copy) of the words before each, one more than the words.
+    std::vector<std::uint32_t> first_places;
+    std::vector<std::uint32_t> blocks_before;
     // Every row from a real table, as the tests compare them.
     bool real_tables = false;
 };

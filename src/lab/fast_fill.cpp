@@ -36,6 +36,11 @@ void take_fill_keys(Experiment& experiment, const std::vector<Hash>& hashes) {
     const Word_list& list = experiment.words;
     const std::size_t kept = std::min<std::size_t>(list.distinct(), most_keys_stored);
     experiment.copy_blocks.resize(kept);
+    // Where each key first comes in the list, and the blocks the keys before it take.
+    experiment.first_places.clear();
+    for (std::uint32_t i = 0; i < list.size() && experiment.first_places.size() < kept; ++i) {
+        if (list.order[i] == experiment.first_places.size()) experiment.first_places.push_back(i);
+    }
     for (std::uint32_t number = 0; number < kept; ++number) {
         // The key as the table keeps it: from the key buffer, to its first NUL.
         const char* key = key_of(probe_for(list, number));
@@ -46,6 +51,12 @@ void take_fill_keys(Experiment& experiment, const std::vector<Hash>& hashes) {
             values.resize(kept);
             values[number] = hash_value(key, hash);
         }
+    }
+    experiment.blocks_before.assign(kept + 1, 0);
+    for (std::size_t number = 0; number < kept; ++number) {
+        experiment.blocks_before[number + 1] = experiment.blocks_before[number] +
+                                               block_for(node_bytes) +
+                                               experiment.copy_blocks[number];
     }
 }
 
@@ -75,43 +86,63 @@ Row measure_fast(const Experiment& experiment, std::uint16_t buckets, Hash hash)
     // it came, plus 1, with new keys at the head or the tail alike) follow it.
     static std::vector<std::uint32_t> length;
     static std::vector<std::uint32_t> of_length;
+    static std::vector<std::uint16_t> filled;  // each stored key's bucket, to clear them after
+    if (filled.size() < most_keys_stored) filled.resize(most_keys_stored);
+    std::uint16_t* const filled_at = filled.data();
     if (length.size() < buckets) length.resize(buckets, 0);
     if (of_length.size() < most_keys_stored + 2) of_length.resize(most_keys_stored + 2, 0);
     std::uint32_t* const chains = length.data();
     std::uint32_t* const histogram = of_length.data();
     const std::uint32_t* const values_of = values.data();
     const std::uint16_t* const copy_of = experiment.copy_blocks.data();
-    const std::uint32_t* const order = experiment.words.order.data();
-    const std::size_t words = experiment.words.order.size();
-    const std::uint32_t limit = experiment.key_limit;
+    // The keys stored are the first of the distinct words, as many as the heap holds: while the
+    // top block keeps room for a free block after a key's node and copy, each takes just its
+    // size, so the keys that fit so are found among the sums of the blocks before each; the last
+    // few are taken as the heap takes them, up to the first that does not fit (a node whose copy
+    // does not fit stays held).
     const std::uint32_t node_block = block_for(node_bytes);
-    std::uint64_t place_sum = 0;
-    std::uint32_t longest = 0;
-    std::uint32_t stored_bytes = 0;
-    std::uint32_t entered = 0;
-    std::uint32_t keys = 0;  // the distinct words met so far: the next new word's number
-    for (std::size_t i = 0; i < words; ++i) {
-        if (limit != 0 && keys == limit) break;
-        const std::uint32_t number = order[i];
-        if (number < keys) {
-            // Found where it stands: nothing allocated.
-            ++entered;
-            continue;
-        }
-        // A new key: its node, then its copy. A node whose copy does not fit stays held.
+    const std::vector<std::uint32_t>& before = experiment.blocks_before;
+    const auto available = static_cast<std::uint32_t>(experiment.copy_blocks.size());
+    const std::uint32_t limit =
+        experiment.key_limit != 0 ? std::min(experiment.key_limit, available) : available;
+    std::uint32_t keys = 0;
+    if (heap.left >= smallest_split) {
+        keys =
+            static_cast<std::uint32_t>(std::upper_bound(before.begin(), before.begin() + limit + 1,
+                                                        heap.left - smallest_split) -
+                                       before.begin() - 1);
+    }
+    heap.left -= before[keys];
+    std::uint32_t stored_bytes = before[keys];
+    while (keys < limit) {
         const std::uint32_t node = heap.take(node_block);
-        const std::uint32_t copy = node == 0 ? 0 : heap.take(copy_of[number]);
+        const std::uint32_t copy = node == 0 ? 0 : heap.take(copy_of[keys]);
         if (copy == 0) {
             row.out_of_memory = true;
             break;
         }
         stored_bytes += node + copy;
-        const std::uint32_t was = chains[bucket_of_value(values_of[number], buckets)]++;
+        ++keys;
+    }
+    // The words entered: those before the key that did not fit, or before the key past the
+    // limit (its first place, the limit's last key and the repeats before it entered); all of
+    // them when every distinct word was stored.
+    const std::size_t words = experiment.words.order.size();
+    std::uint32_t entered = static_cast<std::uint32_t>(words);
+    if (row.out_of_memory) {
+        entered = experiment.first_places[keys];
+    } else if (experiment.key_limit != 0 && keys == experiment.key_limit && keys > 0) {
+        entered = experiment.first_places[keys - 1] + 1;
+    }
+    std::uint64_t place_sum = 0;
+    std::uint32_t longest = 0;
+    for (std::uint32_t number = 0; number < keys; ++number) {
+        const std::uint16_t bucket = bucket_of_value(values_of[number], buckets);
+        filled_at[number] = bucket;
+        const std::uint32_t was = chains[bucket]++;
         ++histogram[was + 1];
         if (was + 1 > longest) longest = was + 1;
         place_sum += was + 1;
-        ++keys;
-        ++entered;
     }
     // The histogram counted each length a chain passed through; a chain of length L passed
     // through 1 to L, so the chains of exactly k are those that reached k less those that went on.
@@ -140,9 +171,7 @@ Row measure_fast(const Experiment& experiment, std::uint16_t buckets, Hash hash)
                  [&](std::uint32_t value) { return length[bucket_of_value(value, buckets)]; });
     if (row.misses > 0) row.miss_ideal = miss_ideal(row.buckets, row.stored);
     // The buffer zero again: the stored keys are the first `keys` words.
-    for (std::uint32_t number = 0; number < keys; ++number) {
-        chains[bucket_of_value(values_of[number], buckets)] = 0;
-    }
+    for (std::uint32_t number = 0; number < keys; ++number) chains[filled_at[number]] = 0;
     return row;
 }
 
