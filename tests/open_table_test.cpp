@@ -252,9 +252,8 @@ TEST(Probe_walk, GivesEverySlotOfTheSequence) {
                 const Probe_sequence sequence(h, size, c.scheme);
                 Probe_walk walk(h, size, c.scheme);
                 for (std::uint32_t i = 0; i < std::min(size, 3000u); ++i, walk.next()) {
-                    ASSERT_EQ(walk.slot, sequence.slot(i))
-                        << static_cast<int>(c.scheme) << " size " << size << " h " << h << " i "
-                        << i;
+                    ASSERT_EQ(walk.slot, sequence.slot(i)) << static_cast<int>(c.scheme) << " size "
+                                                           << size << " h " << h << " i " << i;
                 }
             }
         }
