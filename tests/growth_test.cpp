@@ -15,6 +15,7 @@
 #include "dialogue/session.h"
 #include "replies/growth_words.h"
 #include "support/capture.h"
+#include "support/growth_rules.h"
 #include "support/heap_model.h"
 #include "support/open_model.h"
 #include "table/growth.h"
@@ -24,25 +25,11 @@
 
 namespace {
 
-const std::string prompt =
-    "(? - Lists all data,  *item - Deletes item,  RETURN - quits)\nSupply an item:  ";
+const std::string& prompt = growth_prompt;
 
-std::uint32_t byte_sum(const std::string& key) {
-    std::uint16_t total = 0;
-    for (const char c : key)
-        total = static_cast<std::uint16_t>(total + static_cast<signed char>(c));
-    return total;
-}
+std::uint32_t byte_sum(const std::string& key) { return model_byte_sum(key); }
 
-// The smallest prime at least 2m + 1, by trial division, at most 30607.
-std::uint32_t grown(std::uint32_t m) {
-    for (std::uint32_t n = 2 * m + 1; n < 30607; ++n) {
-        bool prime = n >= 2;
-        for (std::uint32_t d = 2; d < n && prime; ++d) prime = n % d != 0;
-        if (prime) return n;
-    }
-    return 30607;
-}
+std::uint32_t grown(std::uint32_t m) { return model_grown(m); }
 
 std::string grew_line(std::uint32_t from, std::uint32_t to, std::size_t moved,
                       const std::string& rows) {

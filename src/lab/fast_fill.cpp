@@ -30,6 +30,21 @@ struct Bump {
     }
 };
 
+// A row's fields that do not hang on the fill, and the table's record and array taken from the
+// heap, as make_table takes them.
+Row row_started(const Experiment& experiment, std::uint16_t size, Hash hash, Scheme scheme,
+                Bump& heap) {
+    Row row{};
+    row.buckets = size;
+    row.hash = hash;
+    row.scheme = scheme;
+    row.step_coprime = true;
+    row.words = static_cast<std::uint32_t>(experiment.words.size());
+    row.table_bytes = heap.take(block_for(table_bytes));
+    row.table_bytes += heap.take(block_for(std::uint32_t{head_bytes} * size));
+    return row;
+}
+
 }  // namespace
 
 void take_fill_keys(Experiment& experiment, const std::vector<Hash>& hashes) {
@@ -67,18 +82,10 @@ bool fast_fill_serves(const Experiment& experiment, Scheme scheme, Hash hash) {
 }
 
 Row measure_fast(const Experiment& experiment, std::uint16_t buckets, Hash hash) {
-    Row row{};
-    row.buckets = buckets;
-    row.hash = hash;
-    row.scheme = Scheme::chain;
-    row.step_coprime = true;
-    row.words = static_cast<std::uint32_t>(experiment.words.size());
+    Bump heap;
+    Row row = row_started(experiment, buckets, hash, Scheme::chain, heap);
     const std::vector<std::uint32_t>& values =
         experiment.fill_values[static_cast<std::size_t>(hash)];
-    // The table's record, then its bucket array.
-    Bump heap;
-    row.table_bytes = heap.take(block_for(table_bytes));
-    row.table_bytes += heap.take(block_for(std::uint32_t{head_bytes} * buckets));
     // Each bucket's chain length and the histogram of lengths, in buffers kept zero between
     // rows: a row touches only the buckets of its keys, so that a sweep costs the keys it stores
     // and not the sum of its counts. Each key's arrival makes its chain one longer: the histogram,
@@ -176,17 +183,10 @@ Row measure_fast(const Experiment& experiment, std::uint16_t buckets, Hash hash)
 }
 
 Row measure_linear_fast(const Experiment& experiment, std::uint16_t slots, Hash hash) {
-    Row row{};
-    row.buckets = slots;
-    row.hash = hash;
-    row.scheme = Scheme::linear;
-    row.step_coprime = true;
-    row.words = static_cast<std::uint32_t>(experiment.words.size());
+    Bump heap;
+    Row row = row_started(experiment, slots, hash, Scheme::linear, heap);
     const std::vector<std::uint32_t>& values =
         experiment.fill_values[static_cast<std::size_t>(hash)];
-    Bump heap;
-    row.table_bytes = heap.take(block_for(table_bytes));
-    row.table_bytes += heap.take(block_for(std::uint32_t{head_bytes} * slots));
     // The keys stored, a prefix of the new words: each a key copy, until the slots or the heap
     // run out; and how many have each home slot.
     std::vector<std::uint32_t> at_home(slots, 0);

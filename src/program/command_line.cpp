@@ -250,6 +250,17 @@ std::string read_options(std::span<const std::string_view> args, std::span<const
     return {};
 }
 
+// A count from 1 to `most` (at most 9999): decimal digits only, as a size line writes it back.
+bool parse_count(std::string_view value, std::uint32_t most, std::uint32_t& count) {
+    count = 0;
+    bool digits = !value.empty() && value.size() <= 4;
+    for (const char c : value) {
+        digits = digits && c >= '0' && c <= '9';
+        if (digits) count = count * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    return digits && count >= 1 && count <= most;
+}
+
 // --no-mtf, --insert WHERE, --quadratic C1,C2, --step NAME and --grow LOAD: empty when `code` is
 // none of them or its value is good, else what is wrong. `taken` says whether it was one of them.
 std::string take_rule(Table_rules& rules, int code, std::string_view value, bool& taken) {
@@ -258,12 +269,7 @@ std::string take_rule(Table_rules& rules, int code, std::string_view value, bool
     switch (code) {
         case incremental_code: {
             std::uint32_t buckets = 0;
-            bool digits = !value.empty() && value.size() <= 4;
-            for (const char c : value) {
-                digits = digits && c >= '0' && c <= '9';
-                if (digits) buckets = buckets * 10 + static_cast<std::uint32_t>(c - '0');
-            }
-            if (!digits || buckets == 0 || buckets > 1000) {
+            if (!parse_count(value, 1000, buckets)) {
                 return "--incremental takes a number of buckets a step from 1 to 1000, not '" +
                        std::string(value) + "'";
             }
@@ -403,14 +409,8 @@ std::string take_lab_option(Lab_options& lab, int code, std::string_view value,
             }
             return {};
         case 'j': {
-            // A count of workers: decimal digits only, 1 to 1024.
             std::uint32_t jobs = 0;
-            bool digits = !value.empty() && value.size() <= 4;
-            for (const char c : value) {
-                digits = digits && c >= '0' && c <= '9';
-                if (digits) jobs = jobs * 10 + static_cast<std::uint32_t>(c - '0');
-            }
-            if (!digits || jobs == 0 || jobs > 1024) {
+            if (!parse_count(value, 1024, jobs)) {
                 return "--jobs takes a number of workers from 1 to 1024, not '" +
                        std::string(value) + "'";
             }
