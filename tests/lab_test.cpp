@@ -236,7 +236,10 @@ TEST(Fnv1a, KnownVectors) {
 }
 
 TEST(Fnv1a, PlacesKeysByItsValueModuloTheSize) {
-    const Row row = measured({"foobar", "raboof"}, 1000, true);
+    // A real table, to look into: the row alone can be worked out without one.
+    Experiment experiment = make_experiment({"foobar", "raboof"}, nullptr, nullptr, 0);
+    experiment.real_tables = true;
+    const Row row = measure(experiment, 1000, Hash::fnv1a);
     ASSERT_EQ(row.stored, 2u);
     // The table the experiment left: the first block of its fresh heap.
     const near_ptr<Table> table(heap_start + 2);
