@@ -110,7 +110,8 @@ TEST(Lab_jobs, EveryNumberOfWorkersGivesTheSameReports) {
 TEST(Lab_jobs, AWorkerStoppedEndsTheRunAndLeavesNoProcess) {
     Temp_folder folder;
     const std::string words = words_file(folder, 60000);
-    Args args = {"lab", "--jobs", "2", "--buckets", "1..30607", "--csv", words};
+    // Queries fill real tables, twice a count: a sweep long enough to find a worker in.
+    Args args = {"lab", "--jobs", "2", "--buckets", "1..30607", "--queries", words, "--csv", words};
     Run_result run;
     std::thread running([&] { run = run_with_args(args); });
     // A worker is a process naming the words file whose parent also names it.
@@ -127,9 +128,9 @@ TEST(Lab_jobs, AWorkerStoppedEndsTheRunAndLeavesNoProcess) {
         }
         if (worker == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_NE(worker, 0) << "no worker was seen";
-    kill(worker, SIGKILL);
+    if (worker != 0) kill(worker, SIGKILL);
     running.join();
+    ASSERT_NE(worker, 0) << "no worker was seen";
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "hashchain: lab: a worker was stopped by Killed; nothing was written\n");
     EXPECT_EQ(run.out, "");
