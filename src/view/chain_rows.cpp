@@ -214,11 +214,22 @@ Screen_line growing_line(const Session_model& model, int width) {
             ? "   last " +
                   plural(static_cast<std::uint32_t>(model.last.search.tests), "test", "tests")
             : "";
+    // The longest form that fits, then the last search's tests when they fit too.
+    const std::string from_to =
+        " growing " + std::to_string(model.old.size) + " to " + std::to_string(model.buckets);
+    const std::string forms[] = {
+        from_to + ": " + plural(left, "old bucket", "old buckets") + " left (" +
+            plural(old_keys, "key", "keys") + "), " + plural(model.keys - old_keys, "key", "keys") +
+            " in the new",
+        from_to + ": old " + plural(left, "bucket", "buckets") + ", " +
+            plural(old_keys, "key", "keys") + "; new " +
+            plural(model.keys - old_keys, "key", "keys"),
+    };
+    std::string said = forms[1];
+    if (static_cast<int>(forms[0].size()) <= width) said = forms[0];
+    if (static_cast<int>(said.size() + last.size()) <= width) said += last;
     Line_builder b{{}, width};
-    b.add(" growing " + std::to_string(model.old.size) + " to " + std::to_string(model.buckets) +
-          ": " + plural(left, "old bucket", "old buckets") + " left (" +
-          plural(old_keys, "key", "keys") + "), " + plural(model.keys - old_keys, "key", "keys") +
-          " in the new" + last);
+    b.add(said);
     return b.line;
 }
 
