@@ -5,7 +5,6 @@
 // The dialogue's growth is checked against models of its own (growth_test.cpp, rehash_test.cpp).
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -37,6 +36,19 @@ std::uint32_t count_of(const std::string& text, const std::string& what) {
     return count;
 }
 
+// The whole number that follows the first `before` in `text`; false when there is none.
+bool number_after(const std::string& text, const std::string& before, std::uint32_t& number) {
+    const std::size_t at = text.find(before);
+    if (at == std::string::npos) return false;
+    std::size_t digit = at + before.size();
+    if (digit >= text.size() || text[digit] < '0' || text[digit] > '9') return false;
+    number = 0;
+    for (; digit < text.size() && text[digit] >= '0' && text[digit] <= '9'; ++digit) {
+        number = number * 10 + static_cast<std::uint32_t>(text[digit] - '0');
+    }
+    return true;
+}
+
 Said said_by_dialogue(const std::vector<std::string>& words, std::uint16_t start, Scheme scheme,
                       Table_rules rules) {
     std::string input = std::to_string(start) + "\n";
@@ -47,14 +59,15 @@ Said said_by_dialogue(const std::vector<std::string>& words, std::uint16_t start
         run_chosen_session_on(input + "\n", rules.incremental > 0, scheme, Hash::sum, rules);
     Said said;
     std::string output = run.output.substr(run.output.find(prompt) + prompt.size());
-    const std::regex tests(R"(It took (\d+) tests|found - it took (\d+) tests)");
-    const std::regex grew(R"(The table grew from \d+ to \d+ \w+: (\d+) keys? moved\.)");
     while (!output.empty()) {
         const std::size_t end = output.find(prompt);
         const std::string reply = output.substr(0, end);
         output = end == std::string::npos ? "" : output.substr(end + prompt.size());
-        std::smatch match;
-        if (!std::regex_search(reply, match, tests)) continue;
+        std::uint32_t tests = 0;
+        if (!number_after(reply, "It took ", tests) &&
+            !number_after(reply, "found - it took ", tests)) {
+            continue;
+        }
         if (reply.find("Out of memory") != std::string::npos) {
             said.out_of_memory = true;
             break;
@@ -63,18 +76,26 @@ Said said_by_dialogue(const std::vector<std::string>& words, std::uint16_t start
             said.full = true;
             break;
         }
-        std::uint32_t cost = static_cast<std::uint32_t>(
-            std::stoul(match[1].matched ? match[1].str() : match[2].str()));
-        if (std::regex_search(reply, match, grew)) {
-            cost += static_cast<std::uint32_t>(std::stoul(match[1].str()));
+        std::uint32_t cost = tests;
+        // "The table grew from 5 to 11 buckets: 5 keys moved."
+        const std::size_t grew = reply.find("The table grew from ");
+        std::uint32_t moved = 0;
+        if (grew != std::string::npos &&
+            number_after(reply.substr(reply.find(": ", grew)), ": ", moved)) {
+            cost += moved;
             ++said.grows;
         }
         said.grows += count_of(reply, "The table is growing from");
         said.refused += count_of(reply, "could not grow") + count_of(reply, "cannot grow past");
-        // Step by step, the explanation of the step names each key it moved: "[key] to 7".
-        // The explanation is fitted to 80 columns: joined again first.
+        // Step by step, the explanation of the step names each key it moved: "[key] to 7". It is
+        // fitted to 80 columns: joined again first.
         if (rules.incremental > 0) {
-            cost += count_of(std::regex_replace(reply, std::regex("\n  # "), " "), "] to ");
+            std::string joined = reply;
+            for (std::size_t at = joined.find("\n  # "); at != std::string::npos;
+                 at = joined.find("\n  # ", at)) {
+                joined.replace(at, 5, " ");
+            }
+            cost += count_of(joined, "] to ");
         }
         said.costs.push_back(cost);
     }
