@@ -157,7 +157,14 @@ TEST(Lab_jobs, AFailureEndsTheRunAsInOneProcess) {
          "was written\n",
          2},
     };
+#if defined(HASHCHAIN_SANITIZED)
+    // A sanitized program cannot start under a limit of its address space.
+    const bool limits_memory = false;
+#else
+    const bool limits_memory = true;
+#endif
     for (const auto& c : cases) {
+        if (!limits_memory && c.limits.find("ulimit") != std::string::npos) continue;
         for (const char* jobs : {"1", "2"}) {
             int status = 0;
             const std::string said = shell_output(
