@@ -14,8 +14,9 @@
 // (stored no more than the distinct words, all of them when memory did not run out), its chain
 // lengths must add up to the buckets and the keys, its byte columns to the heap, its mean tests
 // must lie within its chains (under open addressing: its slots, its stop told by one cause); the
-// table left behind must pass the full check; and the table, the CSV and the charts must be
-// written whole.
+// table left behind must pass the full check; the row worked out from the hash values
+// (lab/fast_fill.h) must be the real fill's, field for field; and the table, the CSV and the
+// charts must be written whole.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@
 #include "lab/experiment.h"
 #include "lab/lab.h"
 #include "lab/report.h"
+#include "lab/row_wire.h"
 #include "lab/word_list.h"
 #include "support/capture.h"
 #include "table/table_check.h"
@@ -196,12 +198,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> queries = words_of(rest.substr(words_size));
     const std::vector<std::string>* query_list = with_queries ? &queries : nullptr;
 
-    const Experiment experiment =
+    Experiment experiment =
         make_experiment(words, query_list, misses_given ? &queries : nullptr, key_limit);
     Sweep sweep{"words", {hash}, with_queries, misses_given ? "queries" : "", key_limit, {}};
     if (scheme != Scheme::chain) sweep.schemes = {scheme};
     for (const std::uint16_t buckets : counts) {
+        // The row worked out from hash values, where it can be, against a real fill, which then
+        // leaves its table in the data space to check.
+        experiment.real_tables = false;
+        const Row worked_out = measure(experiment, buckets, hash, scheme);
+        experiment.real_tables = true;
         sweep.rows.push_back(measure(experiment, buckets, hash, scheme));
+        if (row_bytes(worked_out) != row_bytes(sweep.rows.back())) {
+            fail("the row from the hash values is not the real fill's", buckets);
+        }
         const near_ptr<Table> table(heap_start + 2);
         if (scheme == Scheme::chain) {
             check_row(sweep.rows.back(), words, query_list, misses_given ? queries : words,
