@@ -121,10 +121,7 @@ std::string explain_listing(near_ptr<Table> table) {
 std::string explain_growing_listing(near_ptr<Table> table) {
     if (!rehash_under_way()) return explain_listing(table);
     const Rehash rehash = load_rehash();
-    std::uint32_t old_keys = 0;
-    for (std::uint16_t bucket = rehash.next; bucket < rehash.old.size; ++bucket) {
-        for_each_in_chain(rehash.old, bucket, [&](near_ptr<Node>) { ++old_keys; });
-    }
+    const std::uint32_t old_keys = keys_not_moved(rehash);
     const Table_figures figures = table_figures(table);
     const std::uint32_t keys = old_keys + figures.keys;
     const std::uint32_t left = rehash.old.size - rehash.next;

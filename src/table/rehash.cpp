@@ -97,6 +97,14 @@ Rehash_before before_command(near_ptr<Node> probe, near_ptr<Table> table, Hash h
     return before;
 }
 
+std::uint32_t keys_not_moved(const Rehash& rehash) {
+    std::uint32_t keys = 0;
+    for (std::uint16_t bucket = rehash.next; bucket < rehash.old.size; ++bucket) {
+        for_each_in_chain(rehash.old, bucket, [&](near_ptr<Node>) { ++keys; });
+    }
+    return keys;
+}
+
 bool rehash_holds(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
     const Rehash rehash = load_rehash();
     std::uint16_t old_bucket;

@@ -72,6 +72,9 @@ struct Rehash_before {
 Rehash_before before_command(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, bool deleting,
                              double load, std::uint32_t buckets);
 
+// The keys the old array still holds: those of its buckets from `next` up.
+std::uint32_t keys_not_moved(const Rehash& rehash);
+
 // Whether the probe's key is in either array, changing nothing and counting no test.
 bool rehash_holds(near_ptr<Node> probe, near_ptr<Table> table, Hash hash);
 

@@ -6,6 +6,7 @@
 
 #include "replies/outcome_words.h"
 #include "table/figures.h"
+#include "table/rehash.h"
 #include "view/screen_kind.h"
 
 namespace {
@@ -205,10 +206,7 @@ Screen_line lengths_line(const Session_model& model, int width) {
 // how far the growth has come instead.
 Screen_line growing_line(const Session_model& model, int width) {
     const std::uint32_t left = old_rows(model);
-    std::uint32_t old_keys = 0;
-    for (std::uint16_t bucket = model.old_first; bucket < model.old.size; ++bucket) {
-        for_each_in_chain(model.old, bucket, [&](near_ptr<Node>) { ++old_keys; });
-    }
+    const std::uint32_t old_keys = keys_not_moved({model.old, model.old_first});
     const std::string last =
         model.shown > 0 && !model.last.listing
             ? "   last " +

@@ -11,6 +11,7 @@
 #include "table/figures.h"
 #include "table/heap.h"
 #include "table/open_figures.h"
+#include "table/rehash.h"
 #include "view/history_file.h"
 #include "web/json_writer.h"
 
@@ -184,10 +185,7 @@ double hit_or_none(const Session_model& model, double value) {
 // While the table grows step by step its figures would be those of two arrays at once: the rows
 // say how far the growth has come instead, and there is no histogram.
 void growing_figures(Json_writer& json, const Session_model& model) {
-    std::uint32_t old_keys = 0;
-    for (std::uint16_t bucket = model.old_first; bucket < model.old.size; ++bucket) {
-        for_each_in_chain(model.old, bucket, [&](near_ptr<Node>) { ++old_keys; });
-    }
+    const std::uint32_t old_keys = keys_not_moved({model.old, model.old_first});
     Figure_rows figures{json};
     json.name("rows").open_array();
     figures.row("growing", std::to_string(model.old.size) + " to " + std::to_string(model.buckets),
