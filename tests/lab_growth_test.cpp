@@ -160,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Growing_case{"linear out of memory", Scheme::linear, 0.5, 0, 1, 70}));
 
 TEST(Lab_growing_fill, ReportsEveryFillAsTextAndCsv) {
+    table_rules = {};
     table_rules.grow = 2;
     const Experiment experiment =
         make_experiment({"a", "b", "c", "d", "e", "f", "g"}, nullptr, nullptr, 0);

@@ -69,6 +69,8 @@ Session_result run_chosen(std::uint16_t size, Scheme scheme,
     Input reader;
     open_input_through_file(reader, input + "\n");
     capture_console();
+    // The run's rules from the defaults: an earlier test may have left its own.
+    table_rules = {};
     table_rules.probes = rules;
     const int status = run_chosen_session(reader, false, scheme, hash);
     table_rules = {};
@@ -246,6 +248,7 @@ TEST(Probe_walk, GivesEverySlotOfTheSequence) {
         {Scheme::double_hash, {false, 0, 0, true}},
     };
     for (const Rules_case& c : cases) {
+        table_rules = {};
         table_rules.probes = c.rules;
         for (const std::uint32_t size : {1u, 2u, 3u, 11u, 64u, 4999u, 30607u}) {
             for (const std::uint32_t h : {0u, 1u, 12345u, 4294967295u}) {
