@@ -2,6 +2,7 @@
 // workers; and a worker that fails ends the run as the run in one process ends, with no process
 // left behind.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -52,6 +53,21 @@ std::string shell_output(const std::string& command, int& status) {
     return out;
 }
 
+// What a file under /proc holds, or "" once its process has gone (a stream would throw when the
+// process ends between opening and reading).
+std::string proc_file(const std::string& path) {
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return text;
+    char block[4096];
+    ssize_t got;
+    while ((got = ::read(fd, block, sizeof block)) > 0) {
+        text.append(block, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return got < 0 ? std::string() : text;
+}
+
 // The processes whose command line names `marker`: the run's own, while it runs.
 std::vector<pid_t> processes_naming(const std::string& marker) {
     std::vector<pid_t> found;
@@ -60,13 +76,24 @@ std::vector<pid_t> processes_naming(const std::string& marker) {
     while (const dirent* entry = readdir(proc)) {
         const std::string name = entry->d_name;
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream cmdline("/proc/" + name + "/cmdline", std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(cmdline)),
-                               std::istreambuf_iterator<char>());
-        if (text.find(marker) != std::string::npos) found.push_back(std::stoi(name));
+        if (proc_file("/proc/" + name + "/cmdline").find(marker) != std::string::npos) {
+            found.push_back(std::stoi(name));
+        }
     }
     closedir(proc);
     return found;
+}
+
+// The parent of process `pid`, or 0 once it has gone. The name in /proc/PID/stat is in parentheses
+// and may hold spaces, so the fields are counted from its closing one.
+pid_t parent_of(pid_t pid) {
+    const std::string line = proc_file("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name_end = line.rfind(')');
+    if (name_end == std::string::npos) return 0;
+    char state = 0;
+    int parent = 0;
+    if (std::sscanf(line.c_str() + name_end + 1, " %c %d", &state, &parent) != 2) return 0;
+    return static_cast<pid_t>(parent);
 }
 
 TEST(Lab_jobs, EveryNumberOfWorkersGivesTheSameReports) {
@@ -113,25 +140,28 @@ TEST(Lab_jobs, AWorkerStoppedEndsTheRunAndLeavesNoProcess) {
     // Queries fill real tables, twice a count: a sweep long enough to find a worker in.
     Args args = {"lab", "--jobs", "2", "--buckets", "1..30607", "--queries", words, "--csv", words};
     Run_result run;
-    std::thread running([&] { run = run_with_args(args); });
-    // A worker is a process naming the words file whose parent also names it.
     pid_t worker = 0;
-    for (int tries = 0; tries < 2000 && worker == 0; ++tries) {
-        const std::vector<pid_t> named = processes_naming(words);
-        for (const pid_t pid : named) {
-            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-            std::string field;
-            for (int i = 0; i < 4 && stat >> field; ++i) {
+    {
+        std::thread running([&] { run = run_with_args(args); });
+        // Joined however the search below ends, so that no failure in it ends the whole test run.
+        struct Joined {
+            std::thread& thread;
+            ~Joined() { thread.join(); }
+        } joined{running};
+        // A worker is a process naming the words file whose parent also names it.
+        for (int tries = 0; tries < 2000 && worker == 0; ++tries) {
+            const std::vector<pid_t> named = processes_naming(words);
+            for (const pid_t pid : named) {
+                if (std::find(named.begin(), named.end(), parent_of(pid)) != named.end()) {
+                    worker = pid;
+                }
             }
-            const pid_t parent = static_cast<pid_t>(std::stol(field.empty() ? "0" : field));
-            if (std::find(named.begin(), named.end(), parent) != named.end()) worker = pid;
+            if (worker == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        if (worker == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (worker != 0) kill(worker, SIGKILL);
     }
-    if (worker != 0) kill(worker, SIGKILL);
-    running.join();
     ASSERT_NE(worker, 0) << "no worker was seen";
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(run.err, "hashchain: lab: a worker was stopped by Killed; nothing was written\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(processes_naming(words), std::vector<pid_t>{});
