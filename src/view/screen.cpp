@@ -93,10 +93,10 @@ struct Heap_figures {
 
 Heap_figures heap_figures(const Session_model& model) {
     Heap_figures figures;
-    for (std::size_t i = 0; i < model.heap_free.size(); ++i) {
-        figures.table += model.heap_table[i];
-        figures.used += model.heap_used[i];
-        figures.free += model.heap_free[i];
+    for (std::size_t i = 0; i < model.heap.free.size(); ++i) {
+        figures.table += model.heap.table[i];
+        figures.used += model.heap.used[i];
+        figures.free += model.heap.free[i];
     }
     return figures;
 }
@@ -122,7 +122,7 @@ std::vector<Screen_line> heap_lines(const Session_model& model, int width) {
         (heap_bytes + static_cast<std::uint32_t>(cells) - 1) / static_cast<std::uint32_t>(cells);
     const std::string table = "      = table " + std::to_string(heap.table) + " B";
     const std::string used = "   # keys " + std::to_string(heap.used) + " B";
-    const std::string largest = "   largest free " + std::to_string(model.largest_free) + " B";
+    const std::string largest = "   largest free " + std::to_string(model.heap.largest_free) + " B";
     const std::string cell = "   a cell " + std::to_string(per_cell) + " B";
     const std::string mixed = "   +: part used";
     const std::string legend =
@@ -268,7 +268,7 @@ int cursor_column(const View_state& state, int width, int height) {
 }
 
 std::string heap_bar(const Session_model& model, int cells) {
-    const std::size_t slices = model.heap_free.size();
+    const std::size_t slices = model.heap.free.size();
     std::string bar;
     std::vector<std::uint32_t> used_in(static_cast<std::size_t>(cells));
     for (std::size_t cell = 0; cell < static_cast<std::size_t>(cells); ++cell) {
@@ -280,9 +280,9 @@ std::string heap_bar(const Session_model& model, int cells) {
         std::uint32_t used = 0;
         std::uint32_t free = 0;
         for (std::size_t i = first; i < last && i < slices; ++i) {
-            tabled += model.heap_table[i];
-            used += model.heap_used[i];
-            free += model.heap_free[i];
+            tabled += model.heap.table[i];
+            used += model.heap.used[i];
+            free += model.heap.free[i];
         }
         used_in[cell] = used;
         const std::uint32_t all = tabled + used + free;

@@ -240,12 +240,8 @@ void take_slots(Session_model& model) {
     }
 }
 
-// One walk of the heap's blocks, each byte counted in the slice it falls in.
+// The heap's summary as the step leaves it, walking only the blocks that changed.
 void take_heap(Session_model& model) {
-    constexpr std::size_t slices = (heap_bytes + heap_slice - 1) / heap_slice;
-    model.heap_table.assign(slices, 0);
-    model.heap_used.assign(slices, 0);
-    model.heap_free.assign(slices, 0);
     const std::uint16_t table_block = model.table.at - 2;
     const std::uint16_t buckets_block = load_table(model.table).buckets.at - 2;
     // While the table grows step by step, the old array is the table's too.
@@ -253,22 +249,7 @@ void take_heap(Session_model& model) {
     model.old = rehash.old;
     model.old_first = rehash.next;
     const std::uint16_t old_block = rehash.old.size == 0 ? 0 : rehash.old.buckets.at - 2;
-    for_each_heap_block([&](std::uint32_t header, std::uint16_t size, bool in_use) {
-        std::uint16_t* kind =
-            !in_use ? model.heap_free.data()
-            : header == table_block || header == buckets_block || header == old_block
-                ? model.heap_table.data()
-                : model.heap_used.data();
-        std::uint32_t at = header - heap_start;
-        const std::uint32_t end = at + size;
-        while (at < end) {
-            const std::uint32_t slice = at / heap_slice;
-            const std::uint32_t stop = std::min(end, (slice + 1) * heap_slice);
-            kind[slice] = static_cast<std::uint16_t>(kind[slice] + stop - at);
-            at = stop;
-        }
-    });
-    model.largest_free = largest_free_block();
+    take_heap_changes(model.heap, {table_block, buckets_block, old_block});
     figures_of(model).after_step(model);
 }
 

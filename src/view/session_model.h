@@ -14,6 +14,7 @@
 #include "replies/table_kind.h"
 #include "table/search_record.h"
 #include "table/table_rules.h"
+#include "view/heap_summary.h"
 
 // One command as it ran, and what the screen tells of it.
 struct Step {
@@ -62,13 +63,9 @@ struct Session_model {
     std::vector<std::uint32_t> chains_of_length;
     std::uint32_t keys = 0;
     std::uint64_t place_sum = 0;
-    // The heap in slices of heap_slice bytes, as it stands after the step shown: per slice the
-    // bytes of the table's own blocks, of nodes and key copies, and of free blocks. Taken in one
-    // walk of the heap's blocks per command, so that drawing the screen walks none.
-    std::vector<std::uint16_t> heap_table;
-    std::vector<std::uint16_t> heap_used;
-    std::vector<std::uint16_t> heap_free;
-    std::uint16_t largest_free = 0;
+    // The heap as it stands after the step shown, taken as each command changes it, so that
+    // drawing the screen walks none of its blocks.
+    Heap_summary heap;
     // Open addressing, taken with the heap: what each slot holds (empty_slot, deleted_slot, or
     // key_held), the tombstones, the longest cluster, and the sum over the home slots h = 0 to
     // m - 1 of the tests a search for an absent key of hash value h makes.
@@ -91,8 +88,6 @@ struct Session_model {
 inline constexpr std::uint8_t empty_held = 0;
 inline constexpr std::uint8_t deleted_held = 1;
 inline constexpr std::uint8_t key_held = 2;
-
-inline constexpr std::uint32_t heap_slice = 64;
 
 // The rows the table is drawn in: while it grows step by step, the old array's buckets whose keys
 // have not moved, then the new array's; otherwise its own. Row r is old bucket old_first + r for

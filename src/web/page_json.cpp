@@ -247,19 +247,19 @@ void write_heap(Json_writer& json, const Session_model& model) {
     std::uint32_t table = 0;
     std::uint32_t used = 0;
     std::uint32_t free = 0;
-    for (std::size_t i = 0; i < model.heap_free.size(); ++i) {
-        table += model.heap_table[i];
-        used += model.heap_used[i];
-        free += model.heap_free[i];
+    for (std::size_t i = 0; i < model.heap.free.size(); ++i) {
+        table += model.heap.table[i];
+        used += model.heap.used[i];
+        free += model.heap.free[i];
     }
     json.name("heap").open_object();
     json.name("table").number(table).name("used").number(used).name("free").number(free);
-    json.name("largest").number(model.largest_free).name("heap_start").number(heap_start);
+    json.name("largest").number(model.heap.largest_free).name("heap_start").number(heap_start);
     json.name("size").number(space_size);
     json.name("said").words("Heap: " + std::to_string(table) + " B table, " + std::to_string(used) +
                             page_kind(model).heap_used + std::to_string(free) +
                             " B free; the largest free block " +
-                            std::to_string(model.largest_free) + " B. The first " +
+                            std::to_string(model.heap.largest_free) + " B. The first " +
                             std::to_string(heap_start) + " B hold the fixed data and the stack.");
     json.close_object();
 }
