@@ -14,6 +14,7 @@
 #include "table/heap.h"
 #include "table/table_check.h"
 #include "view/screen.h"
+#include "view/screen_kind.h"
 #include "view/session_model.h"
 
 namespace {
@@ -326,6 +327,59 @@ TEST(View_model, ATableThatGrowsIsSteppedBackAndForward) {
     EXPECT_EQ(model.last.reply, add.reply);
     EXPECT_EQ(model.last.growth, "The table grew from 11 to 23 buckets: 11 keys moved.");
     expect_figures_match(model);
+}
+
+// Scrolling counts each row's screen rows without laying the row out: the count is the layout's,
+// for keys long and short, escaped, wide or beginning with a blank, on narrow screens and wide,
+// and for both arrays' rows while the table grows step by step.
+TEST(View_model, RowsCountedForScrollingAreTheRowsLaidOut) {
+    // ASCII keys (a backslash and control bytes escaped, blanks first), then others.
+    const Strings ascii = {"dog",
+                           "pear",
+                           "a\\b",
+                           "\x01\x7F",
+                           std::string(30, 'k'),
+                           "x",
+                           "abcdefghijklmnopqrstuvwxy",
+                           "cat",
+                           "act",
+                           "reap",
+                           "tea",
+                           "eat",
+                           " lead",
+                           "  two"};
+    const Strings others = {"caf\xC3\xA9", " lead", "\xE4\xB8\xAD\xE6\x96\x87", "\xFF\xFE", "dog"};
+    for (const Strings& keys : {ascii, others}) {
+        for (const std::uint16_t buckets : {std::uint16_t{1}, std::uint16_t{3}, std::uint16_t{7}}) {
+            for (const int incremental : {0, 1}) {
+                Session_model model;
+                Table_rules rules;
+                if (incremental > 0) {
+                    rules.grow = 1;
+                    rules.incremental = 1;
+                }
+                start_model(model, buckets, Hash::sum, Scheme::chain, rules);
+                for (std::size_t i = 0; i < keys.size() * 4; ++i) {
+                    // Each command's rows, then the same rows with no search marked.
+                    run_command(model, i % 2 == 1            ? std::string("?")
+                                       : i / 2 < keys.size() ? keys[i / 2]
+                                                             : "*" + keys[i / 2 % keys.size()]);
+                    for (int width = 10; width <= 80; width += width < 46 ? 1 : 34) {
+                        for (const bool utf8 : {false, true}) {
+                            for (std::uint32_t row = 0; row < row_count(model); ++row) {
+                                const auto r = static_cast<std::uint16_t>(row);
+                                ASSERT_EQ(chain_screen.row_count(model, r, width, utf8),
+                                          chain_screen.lines(model, r, width, utf8).size())
+                                    << "row " << row << " at width " << width << " after command "
+                                    << i << (utf8 ? " in UTF-8" : "") << " of " << buckets
+                                    << " buckets" << (incremental ? ", growing" : "");
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 // Growing step by step: both arrays are the model's rows while the keys move, the old one's

@@ -60,24 +60,48 @@ std::vector<std::string> row_keys(const Session_model& model, bool old, std::uin
     return keys;
 }
 
-std::vector<Screen_line> bucket_lines(const Session_model& model, std::uint16_t row, int width,
-                                      bool utf8) {
+// What a row of the table is: its bucket, in the old array or not, how it is named, and whether
+// the last search met it.
+struct Table_row {
+    bool old;
+    std::uint16_t bucket;
+    std::string label;
+    int digits;
+    bool searched;  // the row of the chain the search ended in
+    bool passed;    // an old row the search looked in first, in vain
+};
+
+Table_row table_row(const Session_model& model, std::uint16_t row) {
     // While the table grows step by step, the old array's rows come first, each named so.
     const bool growing = model.old.size != 0;
     const bool old = row < old_rows(model);
     const auto bucket =
         static_cast<std::uint16_t>(old ? model.old_first + row : row - old_rows(model));
-    const std::string label = !growing ? "" : old ? "old " : "new ";
-    const int digits =
-        static_cast<int>(std::to_string(std::max<int>(model.buckets, model.old.size) - 1).size());
+    const Search_record& search = model.last.search;
+    const bool ran = model.shown > 0 && !model.last.listing;
+    return {
+        old,
+        bucket,
+        !growing ? ""
+        : old    ? "old "
+                 : "new ",
+        static_cast<int>(std::to_string(std::max<int>(model.buckets, model.old.size) - 1).size()),
+        ran && search.in_old == old && search.access.bucket == bucket &&
+            (old ? search.old_size == model.old.size : true),
+        ran && old && !search.in_old && search.old_size != 0 && search.old_bucket == bucket,
+    };
+}
+
+std::vector<Screen_line> bucket_lines(const Session_model& model, std::uint16_t row, int width,
+                                      bool utf8) {
+    const Table_row r = table_row(model, row);
+    const bool old = r.old;
+    const std::uint16_t bucket = r.bucket;
+    const std::string& label = r.label;
+    const int digits = r.digits;
     const Step& last = model.last;
-    const Search_record& search = last.search;
-    const bool ran = model.shown > 0 && !last.listing;
-    // The row of the chain the search ended in, and an old row it searched first in vain.
-    const bool searched = ran && search.in_old == old && search.access.bucket == bucket &&
-                          (old ? search.old_size == model.old.size : true);
-    const bool passed =
-        ran && old && !search.in_old && search.old_size != 0 && search.old_bucket == bucket;
+    const bool searched = r.searched;
+    const bool passed = r.passed;
 
     std::vector<Token> tokens;
     std::uint32_t place = 0;
@@ -146,6 +170,48 @@ std::vector<Screen_line> bucket_lines(const Session_model& model, std::uint16_t 
         line->text += text;
     }
     return lines;
+}
+
+// The columns a key takes on a chain row (short_key's), worked out without making the text when
+// the key is plain ASCII, whose every byte is shown in one column or escaped in two or four; -1
+// for a key with other bytes, or that begins with a blank (dropped where it begins a row), which
+// only its text measures.
+int plain_key_columns(const char* key) {
+    if (*key == ' ') return -1;
+    std::size_t columns = 0;
+    for (const char* at = key; *at != '\0'; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        if (byte >= 0x80) return -1;
+        columns += byte == '\\' ? 2 : byte >= 0x20 && byte < 0x7F ? 1 : 4;
+    }
+    return static_cast<int>(std::min(columns, longest_key_shown));
+}
+
+// The screen rows bucket_lines lays row `row` out in, counted the way it wraps them but without
+// making the text, for the rows the last search did not meet and whose keys are plain ASCII:
+// scrolling asks this of every row it passes.
+std::uint32_t bucket_row_count(const Session_model& model, std::uint16_t row, int width,
+                               bool utf8) {
+    const Table_row r = table_row(model, row);
+    if (r.searched || r.passed)
+        return static_cast<std::uint32_t>(bucket_lines(model, row, width, utf8).size());
+    const int start = static_cast<int>(r.label.size()) + r.digits + 3;
+    int columns = start;
+    std::uint32_t rows = 1;
+    bool plain = true;
+    const auto count_key = [&](near_ptr<Node> node) {
+        const int key = plain_key_columns(key_of(node));
+        if (key < 0) plain = false;
+        if (!plain) return;
+        if (columns != start && columns + 1 + key > width) {
+            ++rows;
+            columns = start;
+        }
+        columns += 1 + std::min(key, std::max(1, width - columns - 1));
+    };
+    for_each_in_chain(r.old ? model.old : load_table(model.table), r.bucket, count_key);
+    if (!plain) return static_cast<std::uint32_t>(bucket_lines(model, row, width, utf8).size());
+    return rows;
 }
 
 // One character a bucket, or the longest chain of a few buckets a character: 0 to 9, then '>'
@@ -376,6 +442,7 @@ std::vector<std::string> chain_delete_lines() {
 
 const Screen_kind chain_screen{
     bucket_lines,
+    bucket_row_count,
     chain_figures_line,
     lengths_line,
     chain_page,

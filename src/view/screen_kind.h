@@ -26,6 +26,8 @@ struct Screen_kind {
     // The screen rows of row `row` (a bucket's chain, or a slot) at `width`.
     std::vector<Screen_line> (*lines)(const Session_model& model, std::uint16_t row, int width,
                                       bool utf8);
+    // How many screen rows lines() gives, at less cost where it can.
+    std::uint32_t (*row_count)(const Session_model& model, std::uint16_t row, int width, bool utf8);
     // The figures beside their ideals.
     Screen_line (*figures_line)(const Session_model& model, int width);
     // Every row of the table in one line.

@@ -16,8 +16,7 @@ int parts_dropped(int height) { return (height < 18 ? 1 : 0) + (height < 17 ? 1 
 namespace {
 
 std::uint32_t rows_of(const Session_model& model, std::uint32_t bucket, int width, bool utf8) {
-    return static_cast<std::uint32_t>(
-        screen_kind(model).lines(model, static_cast<std::uint16_t>(bucket), width, utf8).size());
+    return screen_kind(model).row_count(model, static_cast<std::uint16_t>(bucket), width, utf8);
 }
 
 // The position `rows` rows after (or before) bucket `bucket`'s row `part`, stopping at the first

@@ -296,6 +296,7 @@ std::vector<std::string> slot_delete_lines() {
 
 const Screen_kind slot_screen{
     slot_lines,
+    [](const Session_model&, std::uint16_t, int, bool) -> std::uint32_t { return 1; },
     open_figures_line,
     open_strip_line,
     probes_page,
