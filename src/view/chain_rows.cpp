@@ -11,11 +11,6 @@
 
 namespace {
 
-struct Token {
-    std::string text;
-    Style style;
-};
-
 // A key as a chain row shows it: escaped, and its first characters only when it is long.
 std::string short_key(const std::string& key, bool utf8) {
     const std::string shown = shown_text(key, utf8);
@@ -51,15 +46,6 @@ std::string outcome_note(const Step& step, bool utf8) {
     return tests;
 }
 
-// The keys of a row's chain, head first: an old bucket's while the table grows step by step.
-std::vector<std::string> row_keys(const Session_model& model, bool old, std::uint16_t bucket) {
-    if (!old) return chain_keys(model.table, bucket);
-    std::vector<std::string> keys;
-    for_each_in_chain(model.old, bucket,
-                      [&](near_ptr<Node> node) { keys.emplace_back(key_of(node)); });
-    return keys;
-}
-
 // What a row of the table is: its bucket, in the old array or not, how it is named, and whether
 // the last search met it.
 struct Table_row {
@@ -92,82 +78,102 @@ Table_row table_row(const Session_model& model, std::uint16_t row) {
     };
 }
 
+// A key as a chain row shows it, as short_key gives it, into `text`: copied as it is when it is
+// short and plain, with no byte to escape, as most keys are.
+void short_key_into(std::string& text, const char* key, bool utf8) {
+    std::size_t length = 0;
+    while (key[length] != '\0' && key[length] >= 0x20 && key[length] < 0x7F &&
+           key[length] != '\\') {
+        ++length;
+    }
+    if (key[length] == '\0' && length <= longest_key_shown) {
+        text.assign(key, length);
+    } else {
+        text = short_key(key, utf8);
+    }
+}
+
 std::vector<Screen_line> bucket_lines(const Session_model& model, std::uint16_t row, int width,
                                       bool utf8) {
     const Table_row r = table_row(model, row);
-    const bool old = r.old;
-    const std::uint16_t bucket = r.bucket;
-    const std::string& label = r.label;
-    const int digits = r.digits;
     const Step& last = model.last;
-    const bool searched = r.searched;
-    const bool passed = r.passed;
-
-    std::vector<Token> tokens;
-    std::uint32_t place = 0;
-    for (const std::string& key : row_keys(model, old, bucket)) {
-        ++place;
-        std::string text = short_key(key, utf8);
-        Style style = Style::plain;
-        switch (searched ? chain_mark(last.search, place, key)
-                : passed ? Mark::compared
-                         : Mark::none) {
-            case Mark::found:
-                text = "{" + text + "}";
-                style = Style::found;
-                break;
-            case Mark::added:
-                text = "+" + text;
-                style = Style::added;
-                break;
-            case Mark::compared:
-                text = "[" + text + "]";
-                style = Style::compared;
-                break;
-            case Mark::deleted:
-            case Mark::none:
-                break;
-        }
-        tokens.push_back({text, style});
-    }
-    if (searched) {
-        const bool gone = last.search.access.outcome == Access::no_room ||
-                          last.search.access.outcome == Access::deleted;
-        tokens.push_back({" " + outcome_note(last, utf8), gone ? Style::gone : Style::searched});
-    }
-
-    if (passed) tokens.push_back({" <- searched first: not there", Style::searched});
-
     char number[16];
-    std::snprintf(number, sizeof number, " %*u |", digits, static_cast<unsigned>(bucket));
-    const std::string continued =
-        std::string(label.size() + static_cast<std::size_t>(digits) + 1, ' ') + " |";
+    std::snprintf(number, sizeof number, " %*u |", r.digits, static_cast<unsigned>(r.bucket));
     std::vector<Screen_line> lines(1);
-    lines[0].text = " " + label + std::string(number + 1);
-    if (searched || passed) {
-        lines[0].spans.push_back({1, static_cast<int>(label.size()) + digits, Style::searched});
+    lines[0].text = " " + r.label + std::string(number + 1);
+    if (r.searched || r.passed) {
+        lines[0].spans.push_back({1, static_cast<int>(r.label.size()) + r.digits, Style::searched});
     }
-    for (const Token& token : tokens) {
+    // Every row begins with as many columns, the number's or the blanks under it.
+    const int start = static_cast<int>(lines[0].text.size());
+    int columns = start;
+    // Each key and note goes on the row after a blank, or starts the next row when it would not
+    // fit; a note too long for any row is cut, a key never is, being shortened already.
+    const auto add = [&](std::string& text, Style style) {
         Screen_line* line = &lines.back();
-        std::string text = token.text;
-        if (line->text.size() != continued.size() &&
-            static_cast<int>(text_columns(line->text) + 1 + text_columns(text)) > width) {
-            lines.push_back({continued, {}});
+        int text_width = static_cast<int>(text_columns(text));
+        if (columns != start && columns + 1 + text_width > width) {
+            lines.push_back({std::string(static_cast<std::size_t>(start) - 2, ' ') + " |", {}});
             line = &lines.back();
+            columns = start;
             // The note's own blank is not needed at the start of a row.
-            if (text.front() == ' ') text.erase(0, 1);
+            if (text.front() == ' ') {
+                text.erase(0, 1);
+                --text_width;
+            }
         }
         line->text += ' ';
-        // A note too long for any row is cut; a key never is, being shortened already.
-        text = fitted_text(text,
-                           static_cast<std::size_t>(
-                               std::max(1, width - static_cast<int>(text_columns(line->text)))),
-                           utf8);
-        if (token.style != Style::plain) {
-            line->spans.push_back({static_cast<int>(text_columns(line->text)),
-                                   static_cast<int>(text_columns(text)), token.style});
+        ++columns;
+        const int room = std::max(1, width - columns);
+        if (text_width > room) {
+            text = fitted_text(text, static_cast<std::size_t>(room), utf8);
+            text_width = static_cast<int>(text_columns(text));
         }
+        if (style != Style::plain) line->spans.push_back({columns, text_width, style});
         line->text += text;
+        columns += text_width;
+    };
+
+    std::string text;
+    std::uint32_t place = 0;
+    for_each_in_chain(r.old ? model.old : load_table(model.table), r.bucket,
+                      [&](near_ptr<Node> node) {
+                          const char* key = key_of(node);
+                          ++place;
+                          short_key_into(text, key, utf8);
+                          Style style = Style::plain;
+                          switch (r.searched ? chain_mark(last.search, place, key)
+                                  : r.passed ? Mark::compared
+                                             : Mark::none) {
+                              case Mark::found:
+                                  text.insert(0, 1, '{');
+                                  text += '}';
+                                  style = Style::found;
+                                  break;
+                              case Mark::added:
+                                  text.insert(0, 1, '+');
+                                  style = Style::added;
+                                  break;
+                              case Mark::compared:
+                                  text.insert(0, 1, '[');
+                                  text += ']';
+                                  style = Style::compared;
+                                  break;
+                              case Mark::deleted:
+                              case Mark::none:
+                                  break;
+                          }
+                          add(text, style);
+                      });
+    if (r.searched) {
+        const bool gone = last.search.access.outcome == Access::no_room ||
+                          last.search.access.outcome == Access::deleted;
+        text = " " + outcome_note(last, utf8);
+        add(text, gone ? Style::gone : Style::searched);
+    }
+    if (r.passed) {
+        text = " <- searched first: not there";
+        add(text, Style::searched);
     }
     return lines;
 }

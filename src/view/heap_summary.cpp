@@ -8,8 +8,10 @@
 
 namespace {
 
-// The stretch of the heap compared at once with what was seen.
-constexpr std::uint32_t chunk_bytes = 512;
+// The stretch of the heap compared at once with what was seen, and the parts of one that differs
+// compared again to find where its changes begin and end.
+constexpr std::uint32_t chunk_bytes = 4096;
+constexpr std::uint32_t part_bytes = 64;
 constexpr std::uint32_t granules = heap_bytes / 2;
 
 // Adds (or takes away, sign -1) a block's bytes in the slices it falls in.
@@ -83,15 +85,24 @@ void take_heap_changes(Heap_summary& heap, const Table_blocks& table_blocks) {
     for (std::uint32_t chunk = 0; chunk < heap_bytes; chunk += chunk_bytes) {
         const std::uint32_t end = std::min(heap_bytes, chunk + chunk_bytes);
         if (std::memcmp(now + chunk, seen + chunk, end - chunk) == 0) continue;
-        if (end <= counted) {
+        const auto differs = [&](std::uint32_t at) {
+            const std::uint32_t part_end = std::min(end, at + part_bytes);
+            return std::memcmp(now + at, seen + at, part_end - at) != 0;
+        };
+        std::uint32_t first = chunk;
+        while (!differs(first)) first += part_bytes;
+        std::uint32_t last = end - (end - chunk - 1) % part_bytes - 1;  // the last part's start
+        while (!differs(last)) last -= part_bytes;
+        const std::uint32_t changed_end = std::min(end, last + part_bytes);
+        if (changed_end <= counted) {
             // Within blocks counted already: only the bytes seen are behind.
             std::memcpy(seen + chunk, now + chunk, end - chunk);
             continue;
         }
-        const std::uint32_t from = seen_block_holding(heap, heap_start + std::max(chunk, counted));
+        const std::uint32_t from = seen_block_holding(heap, heap_start + std::max(first, counted));
         std::uint32_t was_at = from;
         std::uint32_t now_at = from;
-        const std::uint32_t stop = heap_start + end;
+        const std::uint32_t stop = heap_start + changed_end;
         while (was_at < stop || now_at < stop || was_at != now_at) {
             if (was_at == now_at && seen_word(heap, was_at) == read_word(now_at)) {
                 // The same block, its payload alone changed, or none of it.
