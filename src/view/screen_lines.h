@@ -52,16 +52,22 @@ inline constexpr char ellipsis_mark = '\x1F';
 struct Line_builder {
     Screen_line line;
     int width;
+    int counted = -1;  // the columns line.text takes, once counted; its text is only added to
 
-    int room() const { return width - static_cast<int>(text_columns(line.text)); }
+    int room() const {
+        const int taken = counted >= 0 ? counted : static_cast<int>(text_columns(line.text));
+        return width - taken;
+    }
     void add(const std::string& text, Style style = Style::plain) {
-        const std::string cut = first_columns(text, static_cast<std::size_t>(std::max(room(), 0)));
-        if (cut.empty()) return;
-        if (style != Style::plain) {
-            line.spans.push_back({static_cast<int>(text_columns(line.text)),
-                                  static_cast<int>(text_columns(cut)), style});
-        }
-        line.text += cut;
+        if (counted < 0) counted = static_cast<int>(text_columns(line.text));
+        const auto room = static_cast<std::size_t>(std::max(width - counted, 0));
+        // A text of no more bytes than the room has no more columns either: it fits whole.
+        const std::size_t end = text.size() <= room ? text.size() : end_of_columns(text, room);
+        if (end == 0) return;
+        const auto added = static_cast<int>(text_columns(std::string_view(text).substr(0, end)));
+        if (style != Style::plain) line.spans.push_back({counted, added, style});
+        line.text.append(text, 0, end);
+        counted += added;
     }
 };
 
