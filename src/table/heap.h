@@ -64,5 +64,9 @@ void for_each_heap_block(Visit visit) {
     }
 }
 
+// The header of the free block that ends at the top of the space, where a growing heap takes its
+// blocks; space_size when the highest block is in use.
+std::uint32_t top_free_block();
+
 // The size of the largest free block, header included; 0 when none is free.
 std::uint16_t largest_free_block();

@@ -57,6 +57,12 @@ struct Table_row {
     bool passed;    // an old row the search looked in first, in vain
 };
 
+int digits_of(std::uint32_t number) {
+    int digits = 1;
+    for (; number >= 10; number /= 10) ++digits;
+    return digits;
+}
+
 Table_row table_row(const Session_model& model, std::uint16_t row) {
     // While the table grows step by step, the old array's rows come first, each named so.
     const bool growing = model.old.size != 0;
@@ -71,7 +77,7 @@ Table_row table_row(const Session_model& model, std::uint16_t row) {
         !growing ? ""
         : old    ? "old "
                  : "new ",
-        static_cast<int>(std::to_string(std::max<int>(model.buckets, model.old.size) - 1).size()),
+        digits_of(static_cast<std::uint32_t>(std::max<int>(model.buckets, model.old.size) - 1)),
         ran && search.in_old == old && search.access.bucket == bucket &&
             (old ? search.old_size == model.old.size : true),
         ran && old && !search.in_old && search.old_size != 0 && search.old_bucket == bucket,

@@ -70,6 +70,7 @@ void take_whole_heap(Heap_summary& heap, const Table_blocks& table_blocks) {
         mark_start(heap, header, true);
     });
     heap.seen.assign(data_space + heap_start, data_space + space_size);
+    heap.top = top_free_block();
     heap.largest_free = largest_free_block();
 }
 
@@ -78,12 +79,17 @@ void take_heap_changes(Heap_summary& heap, const Table_blocks& table_blocks) {
         take_whole_heap(heap, table_blocks);
         return;
     }
+    // Past the higher of the top free block's headers, as seen and now, no block begins in
+    // either: those bytes are not compared.
+    const std::uint32_t top = std::max(top_free_block(), heap.top);
+    const std::uint32_t compared = std::min(heap_bytes, top + block_header_bytes - heap_start);
+    heap.top = top_free_block();
     const std::uint8_t* now = data_space + heap_start;
     std::uint8_t* seen = heap.seen.data();
     // Up to here (from the heap's start) the blocks seen and the blocks now are counted alike.
     std::uint32_t counted = 0;
-    for (std::uint32_t chunk = 0; chunk < heap_bytes; chunk += chunk_bytes) {
-        const std::uint32_t end = std::min(heap_bytes, chunk + chunk_bytes);
+    for (std::uint32_t chunk = 0; chunk < compared; chunk += chunk_bytes) {
+        const std::uint32_t end = std::min(compared, chunk + chunk_bytes);
         if (std::memcmp(now + chunk, seen + chunk, end - chunk) == 0) continue;
         const auto differs = [&](std::uint32_t at) {
             const std::uint32_t part_end = std::min(end, at + part_bytes);

@@ -29,6 +29,7 @@ struct Heap_summary {
     std::vector<std::uint8_t> seen;
     std::vector<std::uint64_t> starts;
     Table_blocks table_blocks{};
+    std::uint32_t top = space_size;  // the header of the free block at the top, as seen
 };
 
 // The summary taken from every block.
