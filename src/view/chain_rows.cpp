@@ -84,55 +84,63 @@ Table_row table_row(const Session_model& model, std::uint16_t row) {
     };
 }
 
-// A key as a chain row shows it, as short_key gives it, into `text`: copied as it is when it is
-// short and plain, with no byte to escape, as most keys are.
-void short_key_into(std::string& text, const char* key, bool utf8) {
+// A key as a chain row shows it, as short_key gives it: the key itself when it is short and
+// plain, with no byte to escape, as most keys are; otherwise made in `made`.
+std::string_view short_key_of(const char* key, bool utf8, std::string& made) {
     std::size_t length = 0;
-    while (key[length] != '\0' && key[length] >= 0x20 && key[length] < 0x7F &&
-           key[length] != '\\') {
-        ++length;
-    }
-    if (key[length] == '\0' && length <= longest_key_shown) {
-        text.assign(key, length);
-    } else {
-        text = short_key(key, utf8);
-    }
+    while (key[length] >= 0x20 && key[length] < 0x7F && key[length] != '\\') ++length;
+    if (key[length] == '\0' && length <= longest_key_shown) return {key, length};
+    made = short_key(key, utf8);
+    return made;
 }
 
 std::vector<Screen_line> bucket_lines(const Session_model& model, std::uint16_t row, int width,
                                       bool utf8) {
     const Table_row r = table_row(model, row);
     const Step& last = model.last;
-    char number[16];
-    std::snprintf(number, sizeof number, " %*u |", r.digits, static_cast<unsigned>(r.bucket));
+    // " label  12 |": the number right-aligned in the row's digits.
     std::vector<Screen_line> lines(1);
-    lines[0].text = " " + r.label + std::string(number + 1);
+    std::string& first = lines[0].text;
+    first.reserve(static_cast<std::size_t>(width) + 8);
+    first = " " + r.label;
+    const std::size_t number_at = first.size();
+    first.append(static_cast<std::size_t>(r.digits), ' ');
+    for (std::uint32_t n = r.bucket, at = static_cast<std::uint32_t>(first.size());
+         at-- > number_at;) {
+        first[at] = static_cast<char>('0' + n % 10);
+        n /= 10;
+        if (n == 0) break;
+    }
+    first += " |";
     if (r.searched || r.passed) {
         lines[0].spans.push_back({1, static_cast<int>(r.label.size()) + r.digits, Style::searched});
     }
     // Every row begins with as many columns, the number's or the blanks under it.
-    const int start = static_cast<int>(lines[0].text.size());
+    const int start = static_cast<int>(first.size());
     int columns = start;
     // Each key and note goes on the row after a blank, or starts the next row when it would not
     // fit; a note too long for any row is cut, a key never is, being shortened already.
-    const auto add = [&](std::string& text, Style style) {
+    const auto add = [&](std::string_view text, Style style) {
         Screen_line* line = &lines.back();
         int text_width = static_cast<int>(text_columns(text));
         if (columns != start && columns + 1 + text_width > width) {
             lines.push_back({std::string(static_cast<std::size_t>(start) - 2, ' ') + " |", {}});
             line = &lines.back();
+            line->text.reserve(static_cast<std::size_t>(width) + 8);
             columns = start;
             // The note's own blank is not needed at the start of a row.
             if (text.front() == ' ') {
-                text.erase(0, 1);
+                text.remove_prefix(1);
                 --text_width;
             }
         }
         line->text += ' ';
         ++columns;
         const int room = std::max(1, width - columns);
+        std::string fitted;
         if (text_width > room) {
-            text = fitted_text(text, static_cast<std::size_t>(room), utf8);
+            fitted = fitted_text(std::string(text), static_cast<std::size_t>(room), utf8);
+            text = fitted;
             text_width = static_cast<int>(text_columns(text));
         }
         if (style != Style::plain) line->spans.push_back({columns, text_width, style});
@@ -140,47 +148,45 @@ std::vector<Screen_line> bucket_lines(const Session_model& model, std::uint16_t 
         columns += text_width;
     };
 
-    std::string text;
+    std::string made;
+    std::string marked;
     std::uint32_t place = 0;
     for_each_in_chain(r.old ? model.old : load_table(model.table), r.bucket,
                       [&](near_ptr<Node> node) {
                           const char* key = key_of(node);
                           ++place;
-                          short_key_into(text, key, utf8);
-                          Style style = Style::plain;
-                          switch (r.searched ? chain_mark(last.search, place, key)
-                                  : r.passed ? Mark::compared
-                                             : Mark::none) {
+                          const std::string_view shown = short_key_of(key, utf8, made);
+                          const Mark mark = r.searched ? chain_mark(last.search, place, key)
+                                            : r.passed ? Mark::compared
+                                                       : Mark::none;
+                          const auto with = [&](char before, std::string_view after) {
+                              marked.assign(1, before);
+                              marked += shown;
+                              marked += after;
+                              return std::string_view(marked);
+                          };
+                          switch (mark) {
                               case Mark::found:
-                                  text.insert(0, 1, '{');
-                                  text += '}';
-                                  style = Style::found;
+                                  add(with('{', "}"), Style::found);
                                   break;
                               case Mark::added:
-                                  text.insert(0, 1, '+');
-                                  style = Style::added;
+                                  add(with('+', ""), Style::added);
                                   break;
                               case Mark::compared:
-                                  text.insert(0, 1, '[');
-                                  text += ']';
-                                  style = Style::compared;
+                                  add(with('[', "]"), Style::compared);
                                   break;
                               case Mark::deleted:
                               case Mark::none:
+                                  add(shown, Style::plain);
                                   break;
                           }
-                          add(text, style);
                       });
     if (r.searched) {
         const bool gone = last.search.access.outcome == Access::no_room ||
                           last.search.access.outcome == Access::deleted;
-        text = " " + outcome_note(last, utf8);
-        add(text, gone ? Style::gone : Style::searched);
+        add(" " + outcome_note(last, utf8), gone ? Style::gone : Style::searched);
     }
-    if (r.passed) {
-        text = " <- searched first: not there";
-        add(text, Style::searched);
-    }
+    if (r.passed) add(" <- searched first: not there", Style::searched);
     return lines;
 }
 
