@@ -336,21 +336,22 @@ Screen_line chain_figures_line(const Session_model& model, int width) {
     const std::string miss = with_decimals(mean_miss_tests(model), 3);
     const std::string miss_best = with_decimals(n / m, 3);
     const std::string misses = "  misses " + miss + " (ideal " + miss_best + ")";
-    const std::string named_misses = " " + misses;
     const std::string hit_ideal_text = model.keys > 0 ? hit_best : "-";
-    const std::string named =
+    const std::string named_hits =
         " hit tests " +
-        (model.keys > 0 ? "mean " + hit + ", ideal 1+(n-1)/2m " + hit_best : std::string("-")) +
-        "   empty " + empty + " (ideal " + empty_best + ")   " + longest;
-    const std::string compact = " hits " + hit + " (ideal " + hit_ideal_text + ")" + misses +
-                                "  empty " + empty + " (ideal " + empty_best + ")  " + longest;
-    const std::string shorter =
-        " hits " + hit + " (ideal " + hit_ideal_text + ")" + misses + "  " + longest;
-    const std::string shortest = " hits " + hit + " (ideal " + hit_ideal_text + ")  " + longest;
+        (model.keys > 0 ? "mean " + hit + ", ideal 1+(n-1)/2m " + hit_best : std::string("-"));
+    const std::string named_empty = "   empty " + empty + " (ideal " + empty_best + ")   ";
+    const std::string hits = " hits " + hit + " (ideal " + hit_ideal_text + ")";
+    const std::string empty_part = "  empty " + empty + " (ideal " + empty_best + ")  ";
     // The last search's tests are also on its chain's row: they go first when room is short.
-    return whole(first_fitting({named + named_misses + last, named + named_misses, compact + last,
-                                compact, shorter + last, shorter, shortest},
-                               width),
+    return whole(first_fitting_parts({{named_hits, named_empty, longest, " ", misses, last},
+                                      {named_hits, named_empty, longest, " ", misses},
+                                      {hits, misses, empty_part, longest, last},
+                                      {hits, misses, empty_part, longest},
+                                      {hits, misses, "  ", longest, last},
+                                      {hits, misses, "  ", longest},
+                                      {hits, "  ", longest}},
+                                     width),
                  width);
 }
 

@@ -57,31 +57,44 @@ Screen_line title_line(const Session_model& model, int width) {
     const std::string keys = "  " + plural(model.keys, "key", "keys");
     const std::string load = "  load " + load_text(static_cast<double>(model.keys) / model.buckets);
     const std::string hash = "  " + std::string(hash_title(model.hash));
+    // Each choice as the parts of its left and right; only the one chosen is made.
     struct Choice {
-        std::string left, right;
+        std::initializer_list<std::string_view> left, right;
     };
     const Choice choices[] = {
-        {buckets + keys + load + hash, step + live + queued},
-        {buckets + keys + load, step + live + queued},
-        {buckets + keys, step + live + queued},
-        {buckets + keys, step + queued},
-        {buckets, step + queued},
-        {"", step + queued},
+        {{buckets, keys, load, hash}, {step, live, queued}},
+        {{buckets, keys, load}, {step, live, queued}},
+        {{buckets, keys}, {step, live, queued}},
+        {{buckets, keys}, {step, queued}},
+        {{buckets}, {step, queued}},
+        {{}, {step, queued}},
+    };
+    const auto size_of = [](std::initializer_list<std::string_view> parts) {
+        std::size_t size = 0;
+        for (const std::string_view part : parts) size += part.size();
+        return static_cast<int>(size);
+    };
+    const auto joined = [](std::initializer_list<std::string_view> parts) {
+        std::string text;
+        for (const std::string_view part : parts) text += part;
+        return text;
     };
     constexpr int name_width = 11;  // " hashchain "
     const Choice* chosen = &choices[std::size(choices) - 1];
     for (const Choice& choice : choices) {
-        if (name_width + static_cast<int>(choice.left.size() + choice.right.size()) + 3 <= width) {
+        if (name_width + size_of(choice.left) + size_of(choice.right) + 3 <= width) {
             chosen = &choice;
             break;
         }
     }
+    const std::string left = joined(chosen->left);
+    const std::string right = joined(chosen->right);
     Line_builder b{{}, width};
     b.add(" hashchain ", Style::title);
-    b.add(chosen->left);
-    const int gap = b.room() - static_cast<int>(chosen->right.size()) - 1;
+    b.add(left);
+    const int gap = b.room() - static_cast<int>(right.size()) - 1;
     if (gap > 0) b.add(std::string(static_cast<std::size_t>(gap), ' '));
-    b.add(chosen->right);
+    b.add(right);
     return b.line;
 }
 

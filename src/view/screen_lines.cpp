@@ -36,6 +36,21 @@ std::string first_fitting(std::initializer_list<std::string> choices, int width)
     return std::data(choices)[choices.size() - 1].substr(0, static_cast<std::size_t>(width));
 }
 
+std::string first_fitting_parts(std::initializer_list<Text_parts> choices, int width) {
+    const auto joined = [](const Text_parts& parts) {
+        std::string text;
+        for (const std::string_view part : parts) text += part;
+        return text;
+    };
+    for (const Text_parts& parts : choices) {
+        std::size_t size = 0;
+        for (const std::string_view part : parts) size += part.size();
+        if (static_cast<int>(size) <= width) return joined(parts);
+    }
+    return joined(std::data(choices)[choices.size() - 1])
+        .substr(0, static_cast<std::size_t>(width));
+}
+
 std::string fitted_text(const std::string& text, std::size_t width, bool utf8) {
     if (text_columns(text) <= width) return text;
     if (utf8) return first_columns(text, width == 0 ? 0 : width - 1) + ellipsis_mark;

@@ -92,6 +92,10 @@ Screen_line rule_saying(const std::string& text, int width);
 // The first of `choices` that fits `width`, or the last cut to fit.
 std::string first_fitting(std::initializer_list<std::string> choices, int width);
 
+// The same for choices given as their parts, so that only the one chosen is made.
+using Text_parts = std::initializer_list<std::string_view>;
+std::string first_fitting_parts(std::initializer_list<Text_parts> choices, int width);
+
 // The load with three significant figures below 1 (0.00400 for 4 keys in 1,000 buckets), two
 // decimals from 1 up.
 std::string load_text(double load);
