@@ -63,6 +63,10 @@ bool before(std::uint32_t bucket_a, std::uint32_t part_a, std::uint32_t bucket_b
 
 void scroll_chains(View_state& state, const Session_model& model, int rows, int width, int height) {
     move_position(model, state.first_row, state.first_part, rows, width, state.utf8);
+    // A row takes one screen row at least, so the furthest top is no further up than a screen
+    // of rows above the last: a top above that needs no looking at.
+    const auto shown = static_cast<std::uint32_t>(chains_shown(model, width, height, state.utf8));
+    if (state.first_row + shown < row_count(model)) return;
     std::uint32_t bucket;
     std::uint32_t part;
     last_top(model, width, height, state.utf8, bucket, part);
@@ -79,7 +83,10 @@ void bring_into_view(View_state& state, const Session_model& model, std::uint16_
     std::uint32_t part = state.first_part;
     if (state.first_row >= row_count(model)) at = part = 0;
     const int shown = chains_shown(model, width, height, state.utf8);
-    for (int row = 0; row < shown; ++row) {
+    // Each row takes a screen row at least: one above the top, or a screen or more below it, is
+    // out of sight without looking.
+    const bool may_be_shown = bucket >= at && bucket - at < static_cast<std::uint32_t>(shown);
+    for (int row = 0; may_be_shown && row < shown; ++row) {
         if (at == bucket && part == 0) return;
         const std::uint32_t was = at;
         const std::uint32_t was_part = part;
