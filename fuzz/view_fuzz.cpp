@@ -84,6 +84,12 @@ void check(View& view, std::size_t action) {
     Session_model rebuilt;
     start_model(rebuilt, model.first_buckets, model.hash, model.scheme, model.rules);
     for (std::size_t i = 0; i < model.shown; ++i) run_command(rebuilt, model.history[i]);
+    // At the growth a command makes before its add, shown as a step of its own, the table has
+    // grown already: the rebuilt one grows as that command would make it.
+    if (model.growth_step && !grow_before(rebuilt, model.history[model.shown])) {
+        fail("a growth step that the history does not make", action);
+    }
+    if (rebuilt.buckets != model.buckets) fail("the table shown is not the history's size", action);
     for (std::uint16_t bucket = 0; bucket < model.buckets; ++bucket) {
         if (contents(rebuilt, bucket) != shown[bucket]) {
             fail("the table shown is not the history replayed", action);
