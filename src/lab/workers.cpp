@@ -34,33 +34,22 @@ bool write_all(int fd, const std::string& bytes) {
     return true;
 }
 
-// The bytes of rows a worker gathers before it writes them: one write, and one wake of the
-// parent, for many rows rather than each, which with rows this cheap was most of a sweep.
-constexpr std::size_t rows_written_at = 32 * 1024;
-
 // A worker's whole life: its share of the items, each row framed as its index, its length and
 // its bytes.
 int run_worker(const Experiment& experiment, const std::vector<Sweep_item>& items, unsigned share,
                unsigned jobs, int fd) {
     try {
-        std::string out;
         for (std::size_t i = share; i < items.size(); i += jobs) {
             const Sweep_item& item = items[i];
             const std::string bytes =
                 row_bytes(measure(experiment, item.buckets, item.hash, item.scheme));
-            char frame[8];
+            std::string frame(8, '\0');
             const auto index = static_cast<std::uint32_t>(i);
             const auto length = static_cast<std::uint32_t>(bytes.size());
-            std::memcpy(frame, &index, 4);
-            std::memcpy(frame + 4, &length, 4);
-            out.append(frame, sizeof frame);
-            out += bytes;
-            if (out.size() >= rows_written_at) {
-                if (!write_all(fd, out)) return worker_pipe_failed;
-                out.clear();
-            }
+            std::memcpy(frame.data(), &index, 4);
+            std::memcpy(frame.data() + 4, &length, 4);
+            if (!write_all(fd, frame + bytes)) return worker_pipe_failed;
         }
-        if (!out.empty() && !write_all(fd, out)) return worker_pipe_failed;
     } catch (const std::bad_alloc&) {
         return worker_out_of_memory;
     } catch (const std::length_error&) {
