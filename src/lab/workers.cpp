@@ -84,21 +84,28 @@ void stop_all(std::vector<Worker>& workers) {
 // The whole frames of `worker.pending` put in place; false when one is not a row.
 bool take_frames(Worker& worker, std::vector<Row>& rows, std::vector<bool>& have,
                  std::size_t& received) {
-    while (worker.pending.size() >= 8) {
+    // The frames are taken from the front and the bytes taken erased once: erasing each frame as
+    // it was taken moved the rest of a read's 64 KiB once a frame.
+    const std::string_view pending = worker.pending;
+    std::size_t at = 0;
+    bool whole = true;
+    while (pending.size() - at >= 8) {
         std::uint32_t index = 0;
         std::uint32_t length = 0;
-        std::memcpy(&index, worker.pending.data(), 4);
-        std::memcpy(&length, worker.pending.data() + 4, 4);
-        if (worker.pending.size() - 8 < length) return true;
+        std::memcpy(&index, pending.data() + at, 4);
+        std::memcpy(&length, pending.data() + at + 4, 4);
+        if (pending.size() - at - 8 < length) break;
         if (index >= rows.size() || have[index] ||
-            !row_from_bytes(std::string_view(worker.pending).substr(8, length), rows[index])) {
-            return false;
+            !row_from_bytes(pending.substr(at + 8, length), rows[index])) {
+            whole = false;
+            break;
         }
         have[index] = true;
         ++received;
-        worker.pending.erase(0, 8 + std::size_t{length});
+        at += 8 + std::size_t{length};
     }
-    return true;
+    worker.pending.erase(0, at);
+    return whole;
 }
 
 std::string how_it_ended(int status) {
