@@ -22,8 +22,9 @@ std::uint64_t index_hash(std::string_view word) {
     return hash ^ (hash >> 29);
 }
 
-void grow_index(Word_list& list) {
-    std::vector<std::uint32_t> grown(list.index.empty() ? 1024 : list.index.size() * 2, 0);
+// The index made again at `slots` (a power of two), every distinct word in it.
+void index_over(Word_list& list, std::size_t slots) {
+    std::vector<std::uint32_t> grown(slots, 0);
     const std::size_t mask = grown.size() - 1;
     for (std::uint32_t number = 0; number < list.distinct(); ++number) {
         std::size_t slot = index_hash(list.word(number)) & mask;
@@ -31,6 +32,17 @@ void grow_index(Word_list& list) {
         grown[slot] = number + 1;
     }
     list.index.swap(grown);
+}
+
+void grow_index(Word_list& list) {
+    index_over(list, list.index.empty() ? 1024 : list.index.size() * 2);
+}
+
+// Room in the index for `words` distinct words without growing it as they come.
+void reserve_index(Word_list& list, std::size_t words) {
+    std::size_t slots = list.index.size();
+    while (words * 10 > slots * 7) slots *= 2;
+    if (slots != list.index.size()) index_over(list, slots);
 }
 
 // The slot that holds `word`, or the free slot where it would go.
@@ -116,9 +128,9 @@ Word_list word_list_of(const std::vector<std::string>& words) {
 
 int read_words(int fd, Word_list& list, const std::function<void(std::uint64_t)>& progress) {
     start_word_list(list);
-    // A regular file's size bounds its words' bytes, so they are reserved once, not doubled.
     // A regular file's size bounds its words' bytes, and its line feeds count its lines, so
-    // both are reserved once rather than doubled as they grow.
+    // both, and the index's room for as many distinct words, are reserved once rather than
+    // doubled as they grow.
     struct stat status {};
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
         list.bytes.reserve(static_cast<std::size_t>(status.st_size) + 32);
@@ -134,6 +146,7 @@ int read_words(int fd, Word_list& list, const std::function<void(std::uint64_t)>
                 at += got;
             }
             list.order.reserve(lines);
+            reserve_index(list, lines);
         }
     }
     const auto input = std::make_unique<Input>();
