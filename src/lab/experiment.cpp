@@ -59,6 +59,30 @@ Miss_candidate candidate(const Word_list& list, std::uint32_t number, std::uint3
         {hash_value(text, Hash::sum), hash_value(text, Hash::fnv1a), hash_value(text, Hash::mod)}};
 }
 
+// Sorts hash values from their lowest 11 bits up, three digits of 11 bits, passing over a digit
+// that is the same in every value (the byte sum's top ones): a sort in a few passes over the
+// values, where comparing them costs a dozen passes for a list of 100,000 words.
+void sort_values(std::vector<std::uint32_t>& values) {
+    constexpr std::uint32_t digit_bits = 11;
+    constexpr std::uint32_t digits = 1u << digit_bits;
+    std::vector<std::uint32_t> sorted(values.size());
+    std::vector<std::uint32_t> count(digits);
+    for (std::uint32_t shift = 0; shift < 32; shift += digit_bits) {
+        std::fill(count.begin(), count.end(), 0);
+        for (const std::uint32_t value : values) ++count[value >> shift & (digits - 1)];
+        if (values.empty() || count[values[0] >> shift & (digits - 1)] == values.size()) continue;
+        std::uint32_t at = 0;
+        for (std::uint32_t& place : count) {
+            const std::uint32_t here = place;
+            place = at;
+            at += here;
+        }
+        for (const std::uint32_t value : values)
+            sorted[count[value >> shift & (digits - 1)]++] = value;
+        values.swap(sorted);
+    }
+}
+
 // The hash values by each hash of the candidates `numbers` of `list`, with how many share each:
 // sorted and counted in runs, which holds four bytes a candidate where a map would hold dozens.
 void count_values(Experiment& experiment, const Word_list& list, const std::vector<Hash>& hashes) {
@@ -73,7 +97,7 @@ void count_values(Experiment& experiment, const Word_list& list, const std::vect
         for (std::uint32_t number = 0; number < count; ++number) {
             values[number] = hash_value(key_of(probe_for(list, number)), hash);
         }
-        std::sort(values.begin(), values.end());
+        sort_values(values);
         std::size_t runs = 0;
         for (std::size_t i = 0; i < count; ++i) runs += i == 0 || values[i] != values[i - 1];
         if (runs * 2 > count) {
