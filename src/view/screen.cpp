@@ -59,7 +59,7 @@ Screen_line title_line(const Session_model& model, int width) {
     const std::string hash = "  " + std::string(hash_title(model.hash));
     // Each choice as the parts of its left and right; only the one chosen is made.
     struct Choice {
-        std::initializer_list<std::string_view> left, right;
+        Text_parts left, right;
     };
     const Choice choices[] = {
         {{buckets, keys, load, hash}, {step, live, queued}},
@@ -69,20 +69,11 @@ Screen_line title_line(const Session_model& model, int width) {
         {{buckets}, {step, queued}},
         {{}, {step, queued}},
     };
-    const auto size_of = [](std::initializer_list<std::string_view> parts) {
-        std::size_t size = 0;
-        for (const std::string_view part : parts) size += part.size();
-        return static_cast<int>(size);
-    };
-    const auto joined = [](std::initializer_list<std::string_view> parts) {
-        std::string text;
-        for (const std::string_view part : parts) text += part;
-        return text;
-    };
     constexpr int name_width = 11;  // " hashchain "
     const Choice* chosen = &choices[std::size(choices) - 1];
     for (const Choice& choice : choices) {
-        if (name_width + size_of(choice.left) + size_of(choice.right) + 3 <= width) {
+        if (name_width + static_cast<int>(parts_size(choice.left) + parts_size(choice.right)) + 3 <=
+            width) {
             chosen = &choice;
             break;
         }

@@ -36,16 +36,22 @@ std::string first_fitting(std::initializer_list<std::string> choices, int width)
     return std::data(choices)[choices.size() - 1].substr(0, static_cast<std::size_t>(width));
 }
 
+std::size_t parts_size(Text_parts parts) {
+    std::size_t size = 0;
+    for (const std::string_view part : parts) size += part.size();
+    return size;
+}
+
+std::string joined(Text_parts parts) {
+    std::string text;
+    text.reserve(parts_size(parts));
+    for (const std::string_view part : parts) text += part;
+    return text;
+}
+
 std::string first_fitting_parts(std::initializer_list<Text_parts> choices, int width) {
-    const auto joined = [](const Text_parts& parts) {
-        std::string text;
-        for (const std::string_view part : parts) text += part;
-        return text;
-    };
     for (const Text_parts& parts : choices) {
-        std::size_t size = 0;
-        for (const std::string_view part : parts) size += part.size();
-        if (static_cast<int>(size) <= width) return joined(parts);
+        if (static_cast<int>(parts_size(parts)) <= width) return joined(parts);
     }
     return joined(std::data(choices)[choices.size() - 1])
         .substr(0, static_cast<std::size_t>(width));

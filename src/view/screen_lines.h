@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/number_text.h"
@@ -92,8 +93,13 @@ Screen_line rule_saying(const std::string& text, int width);
 // The first of `choices` that fits `width`, or the last cut to fit.
 std::string first_fitting(std::initializer_list<std::string> choices, int width);
 
-// The same for choices given as their parts, so that only the one chosen is made.
+// A text given as its parts, measured and made only when it is chosen.
 using Text_parts = std::initializer_list<std::string_view>;
+std::size_t parts_size(Text_parts parts);
+std::string joined(Text_parts parts);
+
+// The same as first_fitting for choices given as their parts, so that only the one chosen is
+// made.
 std::string first_fitting_parts(std::initializer_list<Text_parts> choices, int width);
 
 // The load with three significant figures below 1 (0.00400 for 4 keys in 1,000 buckets), two

@@ -45,13 +45,12 @@ void move_position(const Session_model& model, std::uint32_t& bucket, std::uint3
     }
 }
 
-// The furthest the chains scroll: the last row at the bottom of the screen.
-void last_top(const Session_model& model, int width, int height, bool utf8, std::uint32_t& bucket,
-              std::uint32_t& part) {
+// The furthest the chains scroll, `shown` rows on screen: the last row at the bottom.
+void last_top(const Session_model& model, int width, std::uint32_t shown, bool utf8,
+              std::uint32_t& bucket, std::uint32_t& part) {
     bucket = row_count(model) - 1u;
     part = rows_of(model, bucket, width, utf8) - 1;
-    move_position(model, bucket, part, -(chains_shown(model, width, height, utf8) - 1), width,
-                  utf8);
+    move_position(model, bucket, part, -(static_cast<long>(shown) - 1), width, utf8);
 }
 
 bool before(std::uint32_t bucket_a, std::uint32_t part_a, std::uint32_t bucket_b,
@@ -69,7 +68,7 @@ void scroll_chains(View_state& state, const Session_model& model, int rows, int 
     if (state.first_row + shown < row_count(model)) return;
     std::uint32_t bucket;
     std::uint32_t part;
-    last_top(model, width, height, state.utf8, bucket, part);
+    last_top(model, width, shown, state.utf8, bucket, part);
     if (before(bucket, part, state.first_row, state.first_part)) {
         state.first_row = bucket;
         state.first_part = part;
