@@ -749,8 +749,8 @@ TEST_F(View_terminal, ATraceRecoversFromAWrongStepAndSavesTheScore) {
     rmdir(folder);
 }
 
-// A table that grows on the terminal: said with the add that grew it, the title at the new size,
-// and a step back to the table before.
+// A table growing step by step on the terminal: both arrays drawn, the old one's rows first and
+// named, the old bucket searched in vain marked; gone once the growth is done, back a step later.
 TEST_F(View_terminal, ATableGrowingStepByStepDrawsBothArrays) {
     const Pane pane(program + " view --buckets 5 --grow 1 --incremental 1", 80, 24);
     std::string seen;
@@ -781,6 +781,8 @@ TEST_F(View_terminal, ATableGrowingStepByStepDrawsBothArrays) {
     ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
 }
 
+// A table that grows on the terminal: said with the add that grew it, the title at the new size,
+// and a step back to the table before.
 TEST_F(View_terminal, ATableGrowsAndAStepBackUndoesIt) {
     const Pane pane(program + " view --buckets 5 --grow 1", 80, 24);
     std::string seen;
