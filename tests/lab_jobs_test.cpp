@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,35 +136,78 @@ TEST(Lab_jobs, EveryNumberOfWorkersGivesTheSameReports) {
     }
 }
 
+// A worker of a run of `args`, once one is seen: a process naming `words` whose parent also
+// names it; 0 when none was seen. `act` is done to it while the run goes on; the run's result is
+// put in `run` once it has ended.
+pid_t act_on_a_worker(const Args& args, const std::string& words, Run_result& run,
+                      const std::function<void(pid_t)>& act) {
+    pid_t worker = 0;
+    std::thread running([&] { run = run_with_args(args); });
+    // Joined however the search below ends, so that no failure in it ends the whole test run.
+    struct Joined {
+        std::thread& thread;
+        ~Joined() { thread.join(); }
+    } joined{running};
+    for (int tries = 0; tries < 2000 && worker == 0; ++tries) {
+        const std::vector<pid_t> named = processes_naming(words);
+        for (const pid_t pid : named) {
+            if (std::find(named.begin(), named.end(), parent_of(pid)) != named.end()) {
+                worker = pid;
+            }
+        }
+        if (worker == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (worker != 0) act(worker);
+    return worker;
+}
+
+// Queries fill real tables, twice a count: a sweep long enough to find a worker in.
+Args long_sweep(const std::string& words) {
+    return {"lab", "--jobs", "2", "--buckets", "1..30607", "--queries", words, "--csv", words};
+}
+
 TEST(Lab_jobs, AWorkerStoppedEndsTheRunAndLeavesNoProcess) {
     Temp_folder folder;
     const std::string words = words_file(folder, 60000);
-    // Queries fill real tables, twice a count: a sweep long enough to find a worker in.
-    Args args = {"lab", "--jobs", "2", "--buckets", "1..30607", "--queries", words, "--csv", words};
     Run_result run;
-    pid_t worker = 0;
-    {
-        std::thread running([&] { run = run_with_args(args); });
-        // Joined however the search below ends, so that no failure in it ends the whole test run.
-        struct Joined {
-            std::thread& thread;
-            ~Joined() { thread.join(); }
-        } joined{running};
-        // A worker is a process naming the words file whose parent also names it.
-        for (int tries = 0; tries < 2000 && worker == 0; ++tries) {
-            const std::vector<pid_t> named = processes_naming(words);
-            for (const pid_t pid : named) {
-                if (std::find(named.begin(), named.end(), parent_of(pid)) != named.end()) {
-                    worker = pid;
-                }
-            }
-            if (worker == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        if (worker != 0) kill(worker, SIGKILL);
-    }
+    const pid_t worker =
+        act_on_a_worker(long_sweep(words), words, run, [](pid_t pid) { kill(pid, SIGKILL); });
     ASSERT_NE(worker, 0) << "no worker was seen";
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(run.err, "hashchain: lab: a worker was stopped by Killed; nothing was written\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(processes_naming(words), std::vector<pid_t>{});
+}
+
+// A worker that runs out of the host's memory, the run itself having all it needs: the address
+// space of the worker alone is limited once it runs, below what it holds, and the C library is
+// told to give back what is freed and take each block of 4 KiB or more from the system again, so
+// that the worker's next row asks the system for memory and is refused. The run ends as a run in
+// one process ends when the host's memory runs out.
+TEST(Lab_jobs, AWorkerOutOfTheHostsMemoryEndsTheRunAsInOneProcess) {
+#if defined(HASHCHAIN_SANITIZED)
+    GTEST_SKIP() << "a sanitized program's allocator ends the program when memory runs out";
+#endif
+    Temp_folder folder;
+    const std::string words = words_file(folder, 60000);
+    ASSERT_EQ(setenv("GLIBC_TUNABLES",
+                     "glibc.malloc.mmap_threshold=4096:glibc.malloc.top_pad=0:"
+                     "glibc.malloc.trim_threshold=4096",
+                     1),
+              0);
+    Run_result run;
+    int limited = -1;
+    const pid_t worker = act_on_a_worker(long_sweep(words), words, run, [&](pid_t pid) {
+        const rlimit limit = {1 << 20, RLIM_INFINITY};
+        limited = prlimit(pid, RLIMIT_AS, &limit, nullptr);
+    });
+    unsetenv("GLIBC_TUNABLES");
+    ASSERT_NE(worker, 0) << "no worker was seen";
+    ASSERT_EQ(limited, 0) << "the worker's address space could not be limited";
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.err,
+              "hashchain: lab: this computer's memory ran out while holding the word lists; "
+              "nothing was written\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(processes_naming(words), std::vector<pid_t>{});
 }
