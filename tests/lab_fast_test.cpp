@@ -10,10 +10,35 @@
 
 #include "lab/experiment.h"
 #include "lab/fast_fill.h"
+#include "lab/remainder.h"
 #include "lab/row_wire.h"
 #include "lab/word_list.h"
 
 namespace {
+
+// The sweeps' remainders by multiplication, against the division, for every table size and
+// the divisors up to the largest 32-bit one: the values near each multiple, near the top of the
+// range, and a spread of others.
+TEST(Remainder_by, IsTheRemainderOfEveryValueByEveryDivisor) {
+    std::vector<std::uint32_t> divisors;
+    for (std::uint32_t d = 1; d <= 30607; ++d) divisors.push_back(d);
+    for (const std::uint32_t d : {65535u, 65536u, 65537u, 1000003u, 0x7FFFFFFFu, 0x80000000u,
+                                  0x80000001u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+        divisors.push_back(d);
+    }
+    std::uint32_t spread = 12345;
+    for (const std::uint32_t d : divisors) {
+        const Remainder_by remainder(d);
+        const std::uint32_t top = 0xFFFFFFFFu;
+        const std::uint32_t top_multiple = top - top % d;
+        std::vector<std::uint32_t> values = {
+            0, 1, d - 1, d, d + 1, 2 * d - 1, top_multiple - 1, top_multiple, top, top - 1};
+        for (int i = 0; i < 24; ++i) values.push_back(spread = spread * 1664525u + 1013904223u);
+        for (const std::uint32_t value : values) {
+            ASSERT_EQ(remainder.of(value), value % d) << value << " by " << d;
+        }
+    }
+}
 
 std::vector<std::string> words_of(std::uint32_t count, std::uint32_t salt, std::size_t length) {
     std::vector<std::string> words;

@@ -13,6 +13,7 @@
 #include "lab/fast_fill.h"
 #include "lab/fill.h"
 #include "lab/misses.h"
+#include "lab/remainder.h"
 #include "lab/word_probe.h"
 #include "table/figures.h"
 #include "table/heap.h"
@@ -24,9 +25,9 @@ namespace {
 // The chains are walked once (count_misses, in lab/misses.h, takes the candidates by hash value).
 void measure_misses(const Experiment& experiment, const std::vector<std::uint32_t>& length,
                     Hash hash, std::uint32_t entered, Row& row) {
-    const auto size = static_cast<std::uint32_t>(length.size());  // 30,607 at most
+    const Remainder_by bucket_of(static_cast<std::uint32_t>(length.size()));  // 30,607 at most
     count_misses(experiment, hash, entered, row,
-                 [&](std::uint32_t value) { return length[bucket_of_value(value, size)]; });
+                 [&](std::uint32_t value) { return length[bucket_of.of(value)]; });
     if (row.misses > 0) row.miss_ideal = miss_ideal(row.buckets, row.stored);
 }
 

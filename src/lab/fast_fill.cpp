@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "lab/misses.h"
+#include "lab/remainder.h"
 #include "lab/word_probe.h"
 #include "table/figures.h"
 #include "table/open_figures.h"
@@ -143,8 +144,9 @@ Row measure_fast(const Experiment& experiment, std::uint16_t buckets, Hash hash)
     }
     std::uint64_t place_sum = 0;
     std::uint32_t longest = 0;
+    const Remainder_by bucket_of(buckets);
     for (std::uint32_t number = 0; number < keys; ++number) {
-        const std::uint16_t bucket = bucket_of_value(values_of[number], buckets);
+        const auto bucket = static_cast<std::uint16_t>(bucket_of.of(values_of[number]));
         filled_at[number] = bucket;
         const std::uint32_t was = chains[bucket]++;
         ++histogram[was + 1];
@@ -175,7 +177,7 @@ Row measure_fast(const Experiment& experiment, std::uint16_t buckets, Hash hash)
         row.quality = row.hit_tests / row.hit_ideal;
     }
     count_misses(experiment, hash, entered, row,
-                 [&](std::uint32_t value) { return length[bucket_of_value(value, buckets)]; });
+                 [&](std::uint32_t value) { return chains[bucket_of.of(value)]; });
     if (row.misses > 0) row.miss_ideal = miss_ideal(row.buckets, row.stored);
     // The buffer zero again: the stored keys are the first `keys` words.
     for (std::uint32_t number = 0; number < keys; ++number) chains[filled_at[number]] = 0;
@@ -190,6 +192,7 @@ Row measure_linear_fast(const Experiment& experiment, std::uint16_t slots, Hash 
     // The keys stored, a prefix of the new words: each a key copy, until the slots or the heap
     // run out; and how many have each home slot.
     std::vector<std::uint32_t> at_home(slots, 0);
+    const Remainder_by home_of(slots);
     const std::uint32_t* const order = experiment.words.order.data();
     const std::size_t words = experiment.words.order.size();
     std::uint32_t entered = 0;
@@ -211,7 +214,7 @@ Row measure_linear_fast(const Experiment& experiment, std::uint16_t slots, Hash 
             break;
         }
         row.stored_bytes += copy;
-        ++at_home[bucket_of_value(values[number], slots)];
+        ++at_home[home_of.of(values[number])];
         ++keys;
         ++entered;
     }
@@ -232,7 +235,7 @@ Row measure_linear_fast(const Experiment& experiment, std::uint16_t slots, Hash 
         }
         passed += waiting;
     }
-    for (std::uint32_t slot = 0; waiting > 0; slot = (slot + 1) % slots) {
+    for (std::uint32_t slot = 0; waiting > 0; slot = slot + 1 == slots ? 0 : slot + 1) {
         if (!taken[slot]) {
             taken[slot] = true;
             --waiting;
@@ -249,9 +252,11 @@ Row measure_linear_fast(const Experiment& experiment, std::uint16_t slots, Hash 
     } else {
         std::uint32_t empty_at = 0;
         while (taken[empty_at]) ++empty_at;
+        // Down the slots from the empty one, round the circle.
         std::uint32_t run = 0;
-        for (std::uint32_t step = 0; step < slots; ++step) {
-            const std::uint32_t slot = (empty_at + slots - step) % slots;
+        std::uint32_t slot = empty_at;
+        for (std::uint32_t step = 0; step < slots;
+             ++step, slot = slot == 0 ? slots - 1 : slot - 1) {
             run = taken[slot] ? run + 1 : 0;
             run_from[slot] = run;
             if (run > row.longest_cluster) row.longest_cluster = run;
@@ -266,7 +271,7 @@ Row measure_linear_fast(const Experiment& experiment, std::uint16_t slots, Hash 
                                               : std::numeric_limits<double>::quiet_NaN();
     }
     count_misses(experiment, hash, entered, row,
-                 [&](std::uint32_t value) { return run_from[bucket_of_value(value, slots)]; });
+                 [&](std::uint32_t value) { return run_from[home_of.of(value)]; });
     if (row.misses > 0) row.miss_ideal = open_miss_ideal(Scheme::linear, row.load);
     return row;
 }

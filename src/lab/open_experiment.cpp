@@ -9,6 +9,7 @@
 #include "lab/experiment.h"
 #include "lab/fill.h"
 #include "lab/misses.h"
+#include "lab/remainder.h"
 #include "lab/word_probe.h"
 #include "table/figures.h"
 #include "table/open_figures.h"
@@ -72,9 +73,10 @@ Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, S
             by_home[slot] = run;
         }
     }
+    const Remainder_by home_of(slots);
     count_misses(experiment, hash, entered, row, [&](std::uint32_t value) {
         if (by_home.empty()) return open_miss_tests(table, value, scheme);
-        std::uint32_t& tests = by_home[bucket_of_value(value, slots)];
+        std::uint32_t& tests = by_home[home_of.of(value)];
         if (tests == no_place) tests = open_miss_tests(table, value, scheme);
         return tests;
     });
