@@ -111,6 +111,8 @@ TEST(Lab_jobs, EveryNumberOfWorkersGivesTheSameReports) {
         {"--queries", queries, "--buckets", "10..80", "--csv"},
         {"--misses", queries, "--keys", "200", "--buckets", "1..120"},
         {"--shuffle", "7", "--no-mtf", "--queries", queries, "--buckets", "3..60"},
+        {"--shuffle", "7", "--hash", "sum,fnv1a", "--queries", queries, "--buckets", "3..60",
+         "--csv"},
         {"--buckets", "30607"},
     };
     for (const Args& options : runs) {

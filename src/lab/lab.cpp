@@ -108,8 +108,10 @@ struct Chart_place {
     Output_place place;
 };
 
-// The chart to its file (or standard output), and the report to standard output.
-int write_reports(const Lab_options& options, const Sweep& sweep, const Chart_place& chart) {
+// The chart to its file (or standard output), and the report to standard output: a CSV report of
+// `lines` when they were made beside the rows.
+int write_reports(const Lab_options& options, const Sweep& sweep, const Chart_place& chart,
+                  const std::vector<std::string>& lines) {
     int status = 0;
     if (chart.wanted && !chart.on_standard_output) {
         Write_rules rules;
@@ -122,7 +124,7 @@ int write_reports(const Lab_options& options, const Sweep& sweep, const Chart_pl
     if (chart.on_standard_output) {
         put(chart_svg(sweep, options.plot));
     } else if (options.csv) {
-        print_csv(sweep);
+        print_csv(sweep, lines);
     } else {
         print_table(sweep, options.wide);
     }
@@ -240,9 +242,15 @@ int run_sweep(const Lab_options& options, const Chart_place& chart) {
     const std::size_t total = items.size();
     std::string problem;
     const unsigned jobs = options.jobs != 0 ? options.jobs : processors_available();
+    // A CSV report's lines are made beside the rows, by the workers that measure them.
+    Line_maker line_of;
+    if (options.csv && !chart.on_standard_output) {
+        line_of = [&sweep](const Row& row) { return csv_line(sweep, row); };
+    }
+    std::vector<std::string> lines;
     const Workers_end end = measure_items(
-        experiment, items, jobs, sweep.rows, [&](std::size_t done) { progress.at(done, total); },
-        problem);
+        experiment, items, jobs, line_of, sweep.rows, lines,
+        [&](std::size_t done) { progress.at(done, total); }, problem);
     if (total >= 200) progress.clear();
     if (end == Workers_end::host_memory) {
         complain(host_memory_ran_out);
@@ -262,7 +270,7 @@ int run_sweep(const Lab_options& options, const Chart_place& chart) {
         complain(no_misses);
     }
 
-    return write_reports(options, sweep, chart);
+    return write_reports(options, sweep, chart, lines);
 }
 
 }  // namespace

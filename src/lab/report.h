@@ -125,9 +125,14 @@ std::string load_chart(const Sweep& sweep);
 // With `wide`, every column in one table.
 void print_table(const Sweep& sweep, bool wide);
 
-// To the console: a header line of column names, then one line per row; a first column `hash`
-// when the sweep has more than one.
-void print_csv(const Sweep& sweep);
+// A row's line of CSV, its end of line included. What columns it has hangs on the sweep (a
+// first column `hash` when the sweep has more than one, and so on), not on its other rows, so a
+// worker makes its rows' lines as it measures them.
+std::string csv_line(const Sweep& sweep, const Row& row);
+
+// To the console: a header line of column names, then one line per row: `lines`, made by
+// csv_line for each row in order, or made here when `lines` is empty.
+void print_csv(const Sweep& sweep, const std::vector<std::string>& lines = {});
 
 // The chart: mean tests per successful search against the bucket count, measured and ideal (and
 // per query with and without move-to-front when there were queries), both axes logarithmic.

@@ -14,9 +14,9 @@ constexpr std::string_view header =
 constexpr std::string_view open_header = ",full,longest_cluster,step_coprime,homes,homes_ideal";
 constexpr std::string_view query_header = ",queries,mtf_tests,static_tests";
 
-void field(const std::string& text) {
-    put(",");
-    put(text);
+void field(std::string& line, const std::string& text) {
+    line += ',';
+    line += text;
 }
 
 // A figure in its shortest exact form, or empty when it has no value.
@@ -26,58 +26,66 @@ std::string figure(double value, bool meaningful) {
 
 }  // namespace
 
-void print_csv(const Sweep& sweep) {
+std::string csv_line(const Sweep& sweep, const Row& row) {
     const bool by_hash = sweep.hashes.size() > 1;
     const bool by_scheme = !sweep.schemes.empty();
-    if (by_scheme) put("scheme,");
-    if (by_hash) put("hash,");
+    const bool open = row.scheme != Scheme::chain;
+    std::string line;
+    if (by_scheme) {
+        line += scheme_name(row.scheme);
+        line += ',';
+    }
+    if (by_hash) {
+        line += hash_name(row.hash);
+        line += ',';
+    }
+    line += std::to_string(row.buckets);
+    field(line, std::to_string(row.words));
+    field(line, std::to_string(row.stored));
+    field(line, row.out_of_memory ? "1" : "0");
+    field(line, shortest(row.load));
+    field(line, std::to_string(row.empty));
+    field(line, shortest(row.empty_expected));
+    field(line, open ? "" : std::to_string(row.longest));
+    const bool any = row.stored > 0;
+    field(line, figure(row.hit_tests, any));
+    field(line, figure(row.hit_ideal, any));
+    field(line, figure(row.quality, any));
+    field(line, std::to_string(row.table_bytes));
+    field(line, std::to_string(row.stored_bytes));
+    field(line, std::to_string(row.free_bytes));
+    field(line, std::to_string(row.misses));
+    field(line, figure(row.miss_tests, row.misses > 0));
+    field(line, figure(row.miss_ideal, row.misses > 0));
+    if (by_scheme) {
+        field(line, row.full ? "1" : "0");
+        field(line, open ? std::to_string(row.longest_cluster) : "");
+        // Only double hashing has a step; 0 where some steps share a factor with the count.
+        field(line, row.scheme == Scheme::double_hash ? (row.step_coprime ? "1" : "0") : "");
+        field(line, std::to_string(row.homes));
+        field(line, shortest(row.homes_ideal));
+    }
+    if (sweep.has_queries) {
+        field(line, std::to_string(row.queries));
+        field(line, figure(row.mtf_tests, row.queries > 0));
+        field(line, figure(row.static_tests, row.queries > 0));
+    }
+    if (sweep.shuffled) field(line, std::to_string(sweep.seed));
+    line += '\n';
+    return line;
+}
+
+void print_csv(const Sweep& sweep, const std::vector<std::string>& lines) {
+    if (!sweep.schemes.empty()) put("scheme,");
+    if (sweep.hashes.size() > 1) put("hash,");
     put(header);
-    if (by_scheme) put(open_header);
+    if (!sweep.schemes.empty()) put(open_header);
     if (sweep.has_queries) put(query_header);
     if (sweep.shuffled) put(",seed");
     put("\n");
-    for (const Row& row : sweep.rows) {
-        const bool open = row.scheme != Scheme::chain;
-        if (by_scheme) {
-            put(scheme_name(row.scheme));
-            put(",");
-        }
-        if (by_hash) {
-            put(hash_name(row.hash));
-            put(",");
-        }
-        put(std::to_string(row.buckets));
-        field(std::to_string(row.words));
-        field(std::to_string(row.stored));
-        field(row.out_of_memory ? "1" : "0");
-        field(shortest(row.load));
-        field(std::to_string(row.empty));
-        field(shortest(row.empty_expected));
-        field(open ? "" : std::to_string(row.longest));
-        const bool any = row.stored > 0;
-        field(figure(row.hit_tests, any));
-        field(figure(row.hit_ideal, any));
-        field(figure(row.quality, any));
-        field(std::to_string(row.table_bytes));
-        field(std::to_string(row.stored_bytes));
-        field(std::to_string(row.free_bytes));
-        field(std::to_string(row.misses));
-        field(figure(row.miss_tests, row.misses > 0));
-        field(figure(row.miss_ideal, row.misses > 0));
-        if (by_scheme) {
-            field(row.full ? "1" : "0");
-            field(open ? std::to_string(row.longest_cluster) : "");
-            // Only double hashing has a step; 0 where some steps share a factor with the count.
-            field(row.scheme == Scheme::double_hash ? (row.step_coprime ? "1" : "0") : "");
-            field(std::to_string(row.homes));
-            field(shortest(row.homes_ideal));
-        }
-        if (sweep.has_queries) {
-            field(std::to_string(row.queries));
-            field(figure(row.mtf_tests, row.queries > 0));
-            field(figure(row.static_tests, row.queries > 0));
-        }
-        if (sweep.shuffled) field(std::to_string(sweep.seed));
-        put("\n");
+    if (!lines.empty()) {
+        for (const std::string& line : lines) put(line);
+        return;
     }
+    for (const Row& row : sweep.rows) put(csv_line(sweep, row));
 }

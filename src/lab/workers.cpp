@@ -34,22 +34,38 @@ bool write_all(int fd, const std::string& bytes) {
     return true;
 }
 
-// A worker's whole life: its share of the items, each row framed as its index, its length and
-// its bytes.
+// What a frame begins with: the row's index, the length of its bytes, the length of its line.
+constexpr std::size_t frame_head = 12;
+
+// A worker's frames are written a batch at a time, once a batch holds this much.
+constexpr std::size_t batch_bytes = 16384;
+
+void put_u32(std::string& bytes, std::uint32_t value) {
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// A worker's whole life: its share of the items, each row framed as its index, the lengths of
+// its bytes and of its line, its bytes and its line.
 int run_worker(const Experiment& experiment, const std::vector<Sweep_item>& items, unsigned share,
-               unsigned jobs, int fd) {
+               unsigned jobs, const Line_maker& line_of, int fd) {
     try {
+        std::string batch;
         for (std::size_t i = share; i < items.size(); i += jobs) {
             const Sweep_item& item = items[i];
-            const std::string bytes =
-                row_bytes(measure(experiment, item.buckets, item.hash, item.scheme));
-            std::string frame(8, '\0');
-            const auto index = static_cast<std::uint32_t>(i);
-            const auto length = static_cast<std::uint32_t>(bytes.size());
-            std::memcpy(frame.data(), &index, 4);
-            std::memcpy(frame.data() + 4, &length, 4);
-            if (!write_all(fd, frame + bytes)) return worker_pipe_failed;
+            const Row row = measure(experiment, item.buckets, item.hash, item.scheme);
+            const std::string bytes = row_bytes(row);
+            const std::string line = line_of ? line_of(row) : std::string();
+            put_u32(batch, static_cast<std::uint32_t>(i));
+            put_u32(batch, static_cast<std::uint32_t>(bytes.size()));
+            put_u32(batch, static_cast<std::uint32_t>(line.size()));
+            batch += bytes;
+            batch += line;
+            if (batch.size() >= batch_bytes) {
+                if (!write_all(fd, batch)) return worker_pipe_failed;
+                batch.clear();
+            }
         }
+        if (!write_all(fd, batch)) return worker_pipe_failed;
     } catch (const std::bad_alloc&) {
         return worker_out_of_memory;
     } catch (const std::length_error&) {
@@ -82,27 +98,32 @@ void stop_all(std::vector<Worker>& workers) {
 }
 
 // The whole frames of `worker.pending` put in place; false when one is not a row.
-bool take_frames(Worker& worker, std::vector<Row>& rows, std::vector<bool>& have,
-                 std::size_t& received) {
+bool take_frames(Worker& worker, std::vector<Row>& rows, std::vector<std::string>& lines,
+                 std::vector<bool>& have, std::size_t& received) {
     // The frames are taken from the front and the bytes taken erased once: erasing each frame as
     // it was taken moved the rest of a read's 64 KiB once a frame.
     const std::string_view pending = worker.pending;
     std::size_t at = 0;
     bool whole = true;
-    while (pending.size() - at >= 8) {
+    while (pending.size() - at >= frame_head) {
         std::uint32_t index = 0;
         std::uint32_t length = 0;
+        std::uint32_t line_length = 0;
         std::memcpy(&index, pending.data() + at, 4);
         std::memcpy(&length, pending.data() + at + 4, 4);
-        if (pending.size() - at - 8 < length) break;
+        std::memcpy(&line_length, pending.data() + at + 8, 4);
+        const std::uint64_t frame = frame_head + std::uint64_t{length} + line_length;
+        if (pending.size() - at < frame) break;
         if (index >= rows.size() || have[index] ||
-            !row_from_bytes(pending.substr(at + 8, length), rows[index])) {
+            !row_from_bytes(pending.substr(at + frame_head, length), rows[index]) ||
+            (lines.empty() && line_length != 0)) {
             whole = false;
             break;
         }
+        if (!lines.empty()) lines[index] = pending.substr(at + frame_head + length, line_length);
         have[index] = true;
         ++received;
-        at += 8 + std::size_t{length};
+        at += frame;
     }
     worker.pending.erase(0, at);
     return whole;
@@ -126,19 +147,23 @@ unsigned processors_available() {
 }
 
 Workers_end measure_items(const Experiment& experiment, const std::vector<Sweep_item>& items,
-                          unsigned jobs, std::vector<Row>& rows,
+                          unsigned jobs, const Line_maker& line_of, std::vector<Row>& rows,
+                          std::vector<std::string>& lines,
                           const std::function<void(std::size_t)>& progress, std::string& problem) {
     rows.clear();
+    lines.clear();
     if (jobs <= 1 || items.size() < 2) {
         rows.reserve(items.size());
         for (const Sweep_item& item : items) {
             rows.push_back(measure(experiment, item.buckets, item.hash, item.scheme));
+            if (line_of) lines.push_back(line_of(rows.back()));
             progress(rows.size());
         }
         return Workers_end::done;
     }
     if (jobs > items.size()) jobs = static_cast<unsigned>(items.size());
     rows.assign(items.size(), Row{});
+    if (line_of) lines.assign(items.size(), std::string());
     std::vector<bool> have(items.size(), false);
     std::vector<Worker> workers(jobs);
     try {
@@ -161,7 +186,7 @@ Workers_end measure_items(const Experiment& experiment, const std::vector<Sweep_
                 // The worker: its own end of its own pipe, nothing of the others'.
                 ::close(ends[0]);
                 for (unsigned other = 0; other < share; ++other) ::close(workers[other].fd);
-                ::_exit(run_worker(experiment, items, share, jobs, ends[1]));
+                ::_exit(run_worker(experiment, items, share, jobs, line_of, ends[1]));
             }
             ::close(ends[1]);
             workers[share].pid = pid;
@@ -192,7 +217,7 @@ Workers_end measure_items(const Experiment& experiment, const std::vector<Sweep_
                 if (n > 0) {
                     worker.pending.append(buffer, static_cast<std::size_t>(n));
                     const std::size_t before = received;
-                    if (!take_frames(worker, rows, have, received)) {
+                    if (!take_frames(worker, rows, lines, have, received)) {
                         problem = "a worker's rows came back damaged";
                         stop_all(workers);
                         return Workers_end::failed;

@@ -28,10 +28,16 @@ enum class Workers_end : std::uint8_t {
     failed,       // a worker stopped otherwise: `problem` says how
 };
 
-// Measures every item, in order, into `rows`: in this process when `jobs` is 1, else over `jobs`
-// workers (at most one an item), item i by worker i mod jobs. `progress` is told how many rows
-// are in. When a worker fails, the others are stopped and every worker is waited for before this
-// returns, so that none is left running.
+// A row's line of the report, made where the row is measured, so that the workers make the
+// lines too; empty when the report is made of all the rows at once.
+using Line_maker = std::function<std::string(const Row&)>;
+
+// Measures every item, in order, into `rows` (and each row's line into `lines`, when `line_of`
+// is given): in this process when `jobs` is 1, else over `jobs` workers (at most one an item),
+// item i by worker i mod jobs. `progress` is told how many rows are in. When a worker fails, the
+// others are stopped and every worker is waited for before this returns, so that none is left
+// running.
 Workers_end measure_items(const Experiment& experiment, const std::vector<Sweep_item>& items,
-                          unsigned jobs, std::vector<Row>& rows,
+                          unsigned jobs, const Line_maker& line_of, std::vector<Row>& rows,
+                          std::vector<std::string>& lines,
                           const std::function<void(std::size_t)>& progress, std::string& problem);
