@@ -11,8 +11,10 @@
 #include "lab/experiment.h"
 #include "lab/fast_fill.h"
 #include "lab/remainder.h"
+#include "lab/report.h"
 #include "lab/row_wire.h"
 #include "lab/word_list.h"
+#include "support/capture.h"
 
 namespace {
 
@@ -94,6 +96,54 @@ std::vector<std::uint16_t> every(std::uint16_t from, std::uint16_t to, std::uint
     for (std::uint32_t m = from; m <= to; m += step)
         counts.push_back(static_cast<std::uint16_t>(m));
     return counts;
+}
+
+// The reports a person reads, made of the rows from hash values and of the rows of real fills:
+// the text (narrow and wide), the CSV and every chart of a sweep, byte for byte, over both
+// schemes and both hashes, with memory running out and tables filled.
+TEST(Lab_fast_reports, AreThoseOfRealFillsByteForByte) {
+    const std::vector<Hash> hashes = {Hash::sum, Hash::fnv1a};
+    Experiment experiment =
+        make_experiment(word_list_of(words_of(5000, 8, 11)), nullptr, nullptr, 0, hashes);
+    const std::vector<std::uint16_t> counts = {1, 2, 3, 50, 700, 1009, 2500, 4999, 9000, 30607};
+    const auto sweep_of = [&](bool real) {
+        Sweep sweep{"words.txt", hashes, false, "", 0, {}};
+        sweep.schemes = {Scheme::chain, Scheme::linear};
+        sweep.distinct_words = experiment.distinct_words;
+        experiment.real_tables = real;
+        for (const Scheme scheme : sweep.schemes) {
+            for (const Hash hash : hashes) {
+                for (const std::uint16_t buckets : counts) {
+                    sweep.rows.push_back(measure(experiment, buckets, hash, scheme));
+                }
+            }
+        }
+        return sweep;
+    };
+    const Sweep fast = sweep_of(false);
+    const Sweep real = sweep_of(true);
+    const auto reports = [](const Sweep& sweep) {
+        std::vector<std::string> made;
+        for (const bool wide : {false, true}) {
+            capture_console();
+            print_table(sweep, wide);
+            made.push_back(captured_output());
+        }
+        capture_console();
+        print_csv(sweep);
+        made.push_back(captured_output());
+        for (const Plot plot : {Plot::tests, Plot::quality, Plot::misses, Plot::load}) {
+            made.push_back(chart_svg(sweep, plot));
+        }
+        return made;
+    };
+    const std::vector<std::string> from_values = reports(fast);
+    const std::vector<std::string> from_fills = reports(real);
+    ASSERT_EQ(from_values.size(), from_fills.size());
+    for (std::size_t i = 0; i < from_values.size(); ++i) {
+        EXPECT_TRUE(from_values[i] == from_fills[i]) << "report " << i;
+        EXPECT_GT(from_values[i].size(), 200u) << "report " << i;
+    }
 }
 
 std::vector<std::string> with_repeats() {
