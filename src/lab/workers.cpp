@@ -162,9 +162,6 @@ Workers_end measure_items(const Experiment& experiment, const std::vector<Sweep_
         return Workers_end::done;
     }
     if (jobs > items.size()) jobs = static_cast<unsigned>(items.size());
-    rows.assign(items.size(), Row{});
-    if (line_of) lines.assign(items.size(), std::string());
-    std::vector<bool> have(items.size(), false);
     std::vector<Worker> workers(jobs);
     try {
         for (unsigned share = 0; share < jobs; ++share) {
@@ -189,9 +186,17 @@ Workers_end measure_items(const Experiment& experiment, const std::vector<Sweep_
                 ::_exit(run_worker(experiment, items, share, jobs, line_of, ends[1]));
             }
             ::close(ends[1]);
+            // Room in the pipe for a worker's rows while this process waits for a processor:
+            // a worker whose pipe is full waits too. A pipe that cannot grow keeps its size.
+            ::fcntl(ends[0], F_SETPIPE_SZ, 1 << 20);
             workers[share].pid = pid;
             workers[share].fd = ends[0];
         }
+        // The places for the rows are made once the workers are: memory held before a fork is
+        // copied, a page at a time, when written after it.
+        rows.assign(items.size(), Row{});
+        if (line_of) lines.assign(items.size(), std::string());
+        std::vector<bool> have(items.size(), false);
         std::size_t received = 0;
         std::size_t open = jobs;
         std::vector<pollfd> polled;
