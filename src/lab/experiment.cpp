@@ -132,15 +132,10 @@ Experiment make_experiment(Word_list words, Word_list* queries, Word_list* misse
     experiment.key_limit = key_limit;
     const Word_list& list = experiment.words;
     experiment.distinct_words = static_cast<std::uint32_t>(list.distinct());
-    // The first place of each distinct word, for as many as a fill can store: words are
-    // numbered in the order they first appear, so they come in order.
-    std::vector<std::uint32_t> first;
-    const std::size_t kept = std::min<std::size_t>(list.distinct(), most_keys_stored);
-    first.reserve(kept);
-    for (std::uint32_t i = 0; i < list.size() && first.size() < kept; ++i) {
-        if (list.order[i] == first.size()) first.push_back(i);
-    }
+    // The keys a fill can store, with the first place of each in the list.
     take_fill_keys(experiment, hashes);
+    const std::vector<std::uint32_t>& first = experiment.first_places;
+    const std::size_t kept = first.size();
     if (misses == nullptr) {
         for (std::uint32_t number = 0; number < kept; ++number) {
             experiment.stored_candidates.push_back(candidate(list, number, first[number]));

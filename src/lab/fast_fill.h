@@ -9,8 +9,9 @@
 
 #include "lab/experiment.h"
 
-// What the fast fill needs of each word: its hash value by each hash and the whole block its key
-// copy takes, for the distinct words in the order they first appear, as many as a fill can store.
+// What the fast fill needs of each word: its hash value by each hash, the whole block its key
+// copy takes and its first place in the list (which the misses' candidates take too), for the
+// distinct words in the order they first appear, as many as a fill can store.
 void take_fill_keys(Experiment& experiment, const std::vector<Hash>& hashes);
 
 // Whether the fast fill gives this row: chaining or linear probing, with no queries (whose

@@ -76,10 +76,11 @@ std::string csv_line(const Sweep& sweep, const Row& row) {
 }
 
 void print_csv(const Sweep& sweep, const std::vector<std::string>& lines) {
-    if (!sweep.schemes.empty()) put("scheme,");
+    const bool by_scheme = !sweep.schemes.empty();
+    if (by_scheme) put("scheme,");
     if (sweep.hashes.size() > 1) put("hash,");
     put(header);
-    if (!sweep.schemes.empty()) put(open_header);
+    if (by_scheme) put(open_header);
     if (sweep.has_queries) put(query_header);
     if (sweep.shuffled) put(",seed");
     put("\n");
