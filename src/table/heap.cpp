@@ -282,9 +282,9 @@ std::vector<Heap_block> heap_blocks() {
     return blocks;
 }
 
-// The root of the index holds the largest of those below the top block.
 std::uint32_t top_free_block() { return top; }
 
+// The root of the index holds the largest of those below the top block.
 std::uint16_t largest_free_block() {
     return std::max<std::uint16_t>(largest[0], static_cast<std::uint16_t>(space_size - top));
 }

@@ -59,6 +59,16 @@ std::uint16_t seen_word(const Heap_summary& heap, std::uint32_t header) {
 
 }  // namespace
 
+Heap_totals heap_totals(const Heap_summary& heap) {
+    Heap_totals totals;
+    for (std::size_t i = 0; i < heap.free.size(); ++i) {
+        totals.table += heap.table[i];
+        totals.used += heap.used[i];
+        totals.free += heap.free[i];
+    }
+    return totals;
+}
+
 void take_whole_heap(Heap_summary& heap, const Table_blocks& table_blocks) {
     heap.table_blocks = table_blocks;
     heap.table.assign(heap_slices, 0);

@@ -32,6 +32,14 @@ struct Heap_summary {
     std::uint32_t top = space_size;  // the header of the free block at the top, as seen
 };
 
+// The bytes of each kind over the whole heap.
+struct Heap_totals {
+    std::uint32_t table = 0;
+    std::uint32_t used = 0;
+    std::uint32_t free = 0;
+};
+Heap_totals heap_totals(const Heap_summary& heap);
+
 // The summary taken from every block.
 void take_whole_heap(Heap_summary& heap, const Table_blocks& table_blocks);
 

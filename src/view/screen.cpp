@@ -89,24 +89,8 @@ Screen_line title_line(const Session_model& model, int width) {
     return b.line;
 }
 
-struct Heap_figures {
-    std::uint32_t table = 0;
-    std::uint32_t used = 0;
-    std::uint32_t free = 0;
-};
-
-Heap_figures heap_figures(const Session_model& model) {
-    Heap_figures figures;
-    for (std::size_t i = 0; i < model.heap.free.size(); ++i) {
-        figures.table += model.heap.table[i];
-        figures.used += model.heap.used[i];
-        figures.free += model.heap.free[i];
-    }
-    return figures;
-}
-
 std::vector<Screen_line> heap_lines(const Session_model& model, int width) {
-    const Heap_figures heap = heap_figures(model);
+    const Heap_totals heap = heap_totals(model.heap);
     Line_builder bar{{}, width};
     bar.add(" heap |");
     const std::string figures =

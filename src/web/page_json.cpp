@@ -244,14 +244,7 @@ void slot_figures_json(Json_writer& json, const Session_model& model) {
 }
 
 void write_heap(Json_writer& json, const Session_model& model) {
-    std::uint32_t table = 0;
-    std::uint32_t used = 0;
-    std::uint32_t free = 0;
-    for (std::size_t i = 0; i < model.heap.free.size(); ++i) {
-        table += model.heap.table[i];
-        used += model.heap.used[i];
-        free += model.heap.free[i];
-    }
+    const auto [table, used, free] = heap_totals(model.heap);
     json.name("heap").open_object();
     json.name("table").number(table).name("used").number(used).name("free").number(free);
     json.name("largest").number(model.heap.largest_free).name("heap_start").number(heap_start);
