@@ -125,8 +125,8 @@ TEST(Command_line, AcceptsWhatGnuProgramsAccept) {
     EXPECT_EQ(twice.out.substr(twice.out.find('\n') + 1, 2), "5,");
 }
 
-// The lessons that ship: listed with the first words of their first captions, within 80
-// columns; opened by name; a name that is none, or a name beside a file, refused in one line.
+// The lessons that ship: listed each with its own title, within 80 columns; opened by name; a name
+// that is none, or a name beside a file, refused in one line.
 TEST(Command_line, ShippedLessonsAreListedAndNamed) {
     const Run_result listed = run_with_args({"view", "--lessons"});
     EXPECT_EQ(listed.status, 0) << listed.err;
@@ -140,7 +140,10 @@ TEST(Command_line, ShippedLessonsAreListedAndNamed) {
         ++lines;
     }
     EXPECT_GE(lines, 8u);
-    EXPECT_NE(listed.out.find("tombstones          Under open addressing a delete cannot"),
+    EXPECT_NE(listed.out.find("tombstones          Tombstones keep the path\n"), std::string::npos)
+        << listed.out;
+    // The three exercises read apart.
+    EXPECT_NE(listed.out.find("exercise-linear     Exercise: linear probing in 11 slots\n"),
               std::string::npos)
         << listed.out;
     const Run_result unknown = run_with_args({"view", "--lesson", "nothing-of-the-kind"});

@@ -130,10 +130,18 @@ TEST(Page_engine, TheStartIsRefusedWithTheDialoguesReasonAndNamesItsKind) {
 }
 
 // A lesson's bytes are read by the dialogue's line rules: a size line first, a "\r\n" as one line
-// break, a line cut at 79 bytes, and the empty line that ends it.
+// break, and the empty line that ends it. A command longer than 79 bytes is refused, naming its
+// line, and nothing of the file is run or started.
 TEST(Page_engine, ALessonIsReadFromItsBytes) {
+    ASSERT_TRUE(parsed(hc_start("7", "sum", "chain"))["ok"].get<bool>());
+    const std::string too_long =
+        "10 slots, scheme quadratic\r\ndog\r\n" + std::string(80, 'x') + "\n";
+    EXPECT_EQ(parsed(hc_lesson(too_long.data(), static_cast<int>(too_long.size()))),
+              json::parse(R"({"ok":false,"said":"the file cannot be opened: line 3: a command is )"
+                          R"(longer than 79 bytes"})"));
+    EXPECT_EQ(parsed(hc_state())["scheme"], "chain") << "the table as it was";
     const std::string bytes =
-        "10 slots, scheme quadratic\r\ndog\r\n" + std::string(100, 'x') + "\n*dog\n\nnot read\n";
+        "10 slots, scheme quadratic\r\ndog\r\n" + std::string(79, 'x') + "\n*dog\n\nnot read\n";
     const json opened = parsed(hc_lesson(bytes.data(), static_cast<int>(bytes.size())));
     EXPECT_EQ(
         opened,
@@ -146,8 +154,8 @@ TEST(Page_engine, ALessonIsReadFromItsBytes) {
     EXPECT_EQ(parsed(hc_forward())["last"]["command"], std::string(79, 'x'));
 }
 
-// An exercise (a lesson whose first caption begins with "exercise") gives a worksheet: the keys in
-// order, the rows to fill in, and the answer key from the table's own operations, each key's
+// An exercise (a lesson whose opening caption begins with "exercise") gives a worksheet: the keys
+// in order, the rows to fill in, and the answer key from the table's own operations, each key's
 // search and the rows after it; the page's own table is as it stood after.
 TEST(Page_engine, AnExerciseGivesItsWorksheet) {
     const std::string bytes =

@@ -675,32 +675,35 @@ TEST(View_refused, BadOptionsAndAnUnreadableLesson) {
 
 }  // namespace
 
-// A lesson that ships, opened by name: its caption in rows of its own under the title before its
-// first step and while its commands are stepped through, the next caption once they are done, the
-// caption of the step shown when stepped back; at the smallest screen too.
+// A lesson that ships, opened by name: its opening caption in rows of its own under the title
+// before its first step; each caption once the commands above it have run, the last at the
+// lesson's end; the caption of the step shown when stepped back; at the smallest screen too.
 TEST_F(View_terminal, AShippedLessonSpeaksWhileItIsSteppedThrough) {
     for (const auto& [width, height] : {std::pair{80, 24}, std::pair{60, 16}}) {
-        const Pane pane(program + " view --lesson one-bucket", width, height);
+        const Pane pane(program + " view --lesson tombstones", width, height);
         std::string seen;
-        ASSERT_TRUE(pane.wait_for("Opened one-bucket: 7 commands queued", &seen)) << seen;
-        EXPECT_NE(seen.find(" One bucket is a list: every key goes into the same chain,"),
+        ASSERT_TRUE(pane.wait_for("Opened tombstones: 6 commands queued", &seen)) << seen;
+        EXPECT_NE(seen.find(" Under open addressing a delete cannot empty a slot"),
                   std::string::npos)
             << seen;
         for (int step = 0; step < 3; ++step) pane.keys("Enter");
         ASSERT_TRUE(pane.wait_for("step 3 of 3", &seen)) << seen;
-        // At the end of the history the next step's caption: dog is to be found.
-        EXPECT_NE(seen.find(" A new key goes to the head, so emu, the last added, is"),
+        EXPECT_NE(seen.find(" dog and god share home slot 4 (314 mod 10)"), std::string::npos)
+            << seen;
+        for (int step = 3; step < 6; ++step) pane.keys("Enter");
+        ASSERT_TRUE(pane.wait_for("step 6 of 6", &seen)) << seen;
+        // The lesson's end: its last caption, after its last command.
+        EXPECT_NE(seen.find(" odg (314 again) probed 4, passed the tombstone at 5,"),
                   std::string::npos)
             << seen;
-        EXPECT_NE(seen.find(" 0 | +emu [cat] [dog]"), std::string::npos) << seen;
         pane.keys("Left");
-        ASSERT_TRUE(pane.wait_for("step 2 of 3 (back)", &seen)) << seen;
-        EXPECT_NE(seen.find(" One bucket is a list"), std::string::npos) << seen;
+        ASSERT_TRUE(pane.wait_for("step 5 of 6 (back)", &seen)) << seen;
+        EXPECT_NE(seen.find(" pear was still found, in slot 6"), std::string::npos) << seen;
         pane.keys("End");
         pane.type("pear");
         pane.keys("Enter");
-        ASSERT_TRUE(pane.wait_for("step 4 of 4", &seen)) << seen;
-        EXPECT_EQ(seen.find("One bucket is a list"), std::string::npos) << seen;
+        ASSERT_TRUE(pane.wait_for("step 7 of 7", &seen)) << seen;
+        EXPECT_EQ(seen.find("odg (314 again)"), std::string::npos) << seen;
         pane.keys("Escape");
         ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
     }

@@ -391,12 +391,12 @@ Module.onRuntimeInitialized = function () {
   });
   window.addEventListener("afterprint", () => document.body.classList.remove("worksheet"));
 
-  // The lessons that ship, built into the page: listed on the start screen by name and first
-  // caption, as `hashchain view --lessons` lists them.
+  // The lessons that ship, built into the page: listed on the start screen by name and
+  // title, as `hashchain view --lessons` lists them.
   for (const lesson of shippedLessons) {
     const option = document.createElement("option");
     option.value = lesson.name;
-    option.textContent = lesson.name + ": " + page.engine.firstCaption(lesson.text);
+    option.textContent = lesson.name + ": " + page.engine.lessonTitle(lesson.text);
     $("shipped").appendChild(option);
   }
   $("shipped-form").addEventListener("submit", (event) => {

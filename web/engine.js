@@ -33,8 +33,8 @@ function makeEngine(Module) {
       Module._free(at);
       return result;
     },
-    // The first caption of a lesson's text, as the engine reads it.
-    firstCaption: (text) => Module.ccall("hc_first_caption", "string", ["string"], [text]),
+    // The title of a lesson's text, as the engine reads it.
+    lessonTitle: (text) => Module.ccall("hc_lesson_title", "string", ["string"], [text]),
     listing: () => bytes("hc_listing"),
     // The history as the file to save: bytes, not text.
     history: () => {

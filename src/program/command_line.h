@@ -142,7 +142,7 @@ inline constexpr std::string_view view_usage_lines =
     "    --trace         ask for each search's path, step by step, before it runs:\n"
     "                    the bucket and each key compared, or each slot probed (F4)\n"
     "    --lesson NAME   queue the lesson NAME that ships with the program\n"
-    "    --lessons       list the lessons that ship, each with its first caption\n";
+    "    --lessons       list the lessons that ship, each with its title\n";
 
 inline constexpr std::string_view usage_tail =
     "  -h, --help        show this help and exit\n"

@@ -1,6 +1,7 @@
 // Lessons and saved histories, read by the dialogue's line rules.
 #include "view/history_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -139,25 +140,42 @@ bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash
 
 namespace {
 
-// The lesson's lines from `input`: the size line when it begins with one, then commands up to
-// the first empty line.
-void read_lesson_lines(Input& input, Lesson& lesson) {
-    char line[line_size];
-    std::size_t length;
+// The next line of `bytes` from `at`, without its "\n" or a "\r" just before it, and up to its
+// first NUL, as the dialogue reads a line; false at the end.
+bool next_line(std::string_view bytes, std::size_t& at, std::string_view& line) {
+    if (at >= bytes.size()) return false;
+    const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
+    line = bytes.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r' && end < bytes.size()) line.remove_suffix(1);
+    line = line.substr(0, line.find('\0'));
+    return true;
+}
+
+// The lesson's lines from `bytes`: the size line when it begins with one, then commands up to
+// the first empty line. Empty, or what is wrong.
+std::string read_lesson_lines(std::string_view bytes, Lesson& lesson) {
+    std::size_t at = 0;
+    std::string_view line;
     bool first = true;
-    std::string caption;        // in effect for the commands that follow
-    bool caption_open = false;  // the line before was a caption line
+    std::string caption;             // in effect for what follows
+    bool caption_open = false;       // the line before was a caption line
+    bool titled = false;             // a title line has been read
+    std::string first_caption_line;  // the title where no title line gives one
     std::size_t number = 0;
+    // Each caption as it stands once the commands above it have run.
+    auto caption_now = [&]() -> std::string& {
+        return lesson.commands.empty() ? lesson.opening : lesson.captions.back();
+    };
     // As the dialogue reads a script: the lesson ends at its first empty line.
-    while (read_line(input, line, length)) {
+    while (next_line(bytes, at, line)) {
         ++number;
-        if (length == 0) {
+        if (line.empty()) {
             // Only a line with something in it is lost by stopping here; the scores of a saved
             // history's traces are meant to follow.
-            while (read_line(input, line, length)) {
-                if (length > 0) {
-                    if (std::string_view(line, length).substr(0, trace_report_heading.size()) !=
-                        trace_report_heading) {
+            while (next_line(bytes, at, line)) {
+                if (!line.empty()) {
+                    if (line.substr(0, trace_report_heading.size()) != trace_report_heading) {
                         lesson.ended_at = number;
                     }
                     break;
@@ -165,31 +183,47 @@ void read_lesson_lines(Input& input, Lesson& lesson) {
             }
             break;
         }
-        std::string command(line, length);
-        if (command[0] == caption_mark) {
+        if (line.substr(0, title_mark.size()) == title_mark) {
+            std::string_view text = line.substr(title_mark.size());
+            while (!text.empty() && text[0] == ' ') text.remove_prefix(1);
+            if (!titled) lesson.title = text;
+            titled = true;
+            caption_open = false;
+            continue;
+        }
+        if (line[0] == caption_mark) {
             // "# text": the text, joined to the caption above it when it has one.
-            std::string_view text = std::string_view(command).substr(1);
+            std::string_view text = line.substr(1);
             if (!text.empty() && text[0] == ' ') text.remove_prefix(1);
             if (!caption_open) caption.clear();
+            if (first_caption_line.empty()) first_caption_line = text;
             if (!caption.empty() && !text.empty()) caption += ' ';
             caption += text;
             caption_open = true;
+            caption_now() = caption;
             continue;
         }
         caption_open = false;
+        if (line.size() > line_size - 1) {
+            return "line " + std::to_string(number) + ": a command is longer than " +
+                   std::to_string(line_size - 1) + " bytes";
+        }
+        std::string command(line);
         if (first &&
             parse_size_line(command, lesson.buckets, lesson.hash, lesson.scheme, lesson.rules)) {
             first = false;
             continue;
         }
         first = false;
-        if (std::string_view(command).substr(0, escaped_caption_mark.size()) ==
-            escaped_caption_mark) {
+        if (line.substr(0, escaped_caption_mark.size()) == escaped_caption_mark) {
             command.erase(0, 1);
         }
         lesson.commands.push_back(command);
+        // Until a caption comes, the one above goes on being shown.
         lesson.captions.push_back(caption);
     }
+    if (!titled) lesson.title = first_caption_line;
+    return {};
 }
 
 }  // namespace
@@ -200,21 +234,41 @@ bool read_lesson(const std::string& name, Lesson& lesson) {
         complain(name, errno);
         return false;
     }
-    static Input input;
-    open_input(input, fd);
-    read_lesson_lines(input, lesson);
+    std::string bytes;
+    char block[1 << 14];
+    for (;;) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            complain(name, error);
+            return false;
+        }
+        if (got == 0) break;
+        bytes.append(block, static_cast<std::size_t>(got));
+    }
     ::close(fd);
-    if (input.error != 0) {
-        complain(name, input.error);
+    if (const std::string problem = read_lesson_lines(bytes, lesson); !problem.empty()) {
+        complain(name + ": " + problem);
         return false;
     }
     return true;
 }
 
-void read_lesson_bytes(std::string_view bytes, Lesson& lesson) {
-    static Input input;
-    open_input_bytes(input, bytes);
-    read_lesson_lines(input, lesson);
+std::string read_lesson_bytes(std::string_view bytes, Lesson& lesson) {
+    return read_lesson_lines(bytes, lesson);
+}
+
+void queue_lesson(Session_model& model, Lesson& lesson) {
+    model.queued = std::move(lesson.commands);
+    model.queued_captions = std::move(lesson.captions);
+    model.captions.resize(model.history.size());
+    if (model.history.empty()) {
+        model.opening_caption = std::move(lesson.opening);
+    } else {
+        model.captions.back() = std::move(lesson.opening);
+    }
 }
 
 std::string lesson_opened(const std::string& name, const Lesson& lesson) {

@@ -15,13 +15,21 @@
 #include "table/table.h"
 #include "table/table_rules.h"
 
+struct Session_model;
+
 // The file a history is saved to when no name is given: the view's default, and the page's.
 inline constexpr std::string_view history_file_name = "hashchain-session.txt";
 
-// A lesson's lines: a line that begins with "#" is a caption, said while the commands after it
-// are stepped through (consecutive caption lines are one caption); a line that begins with "\\#"
-// is the command after its backslash, a key that begins with "#"; every other line is a command.
+// A lesson's lines: a line that begins with "#" is a caption (consecutive caption lines are one
+// caption, joined by a space, of any length); a line that begins with "##" is the lesson's title
+// (the first one counts) and no caption; a line that begins with "\\#" is the command after its
+// backslash, a key that begins with "#"; every other line is a command, at most 79 bytes.
+//
+// A caption speaks of the commands above it: it is shown once the command before it has run, and
+// stays until the next caption's place. A caption above the first command opens the lesson (it is
+// shown before anything runs), and a caption after the last command is the lesson's end.
 inline constexpr char caption_mark = '#';
+inline constexpr std::string_view title_mark = "##";
 inline constexpr std::string_view escaped_caption_mark = "\\#";
 
 // A saved history may end with the scores of the searches traced (view/trace.h): after an empty
@@ -31,8 +39,13 @@ inline constexpr std::string_view trace_report_heading = "Traced: ";
 
 struct Lesson {
     std::vector<std::string> commands;
-    // The caption in effect for each command (the last one before it), empty where none is.
+    // The caption shown before any command has run (those above the first command), and the one
+    // shown once commands[i] has run: the last caption above commands[i + 1], or above the end.
+    // Empty where none is.
+    std::string opening;
     std::vector<std::string> captions;
+    // The title line's text; without one, the first caption's first line.
+    std::string title;
     // The line number of the empty line that ended the lesson when lines follow it, which are
     // not read (as the dialogue ends at it); 0 when the lesson ran to the end of its file.
     std::size_t ended_at = 0;
@@ -44,11 +57,16 @@ struct Lesson {
 
 // Reads `name`: the size line when it begins with one, then commands up to the first empty
 // line, as the dialogue reads a script (and where lines follow that line, its number). False, said
-// on standard error naming the file, when it cannot be read.
+// on standard error naming the file (and the line, for a command too long), when it cannot be read.
 bool read_lesson(const std::string& name, Lesson& lesson);
 
-// The same read from the bytes of a lesson already in memory (the page's file), which cannot fail.
-void read_lesson_bytes(std::string_view bytes, Lesson& lesson);
+// The same read from the bytes of a lesson already in memory (the page's file): empty when read,
+// else what is wrong with it, naming the line ("line 4: a command is longer than 79 bytes").
+std::string read_lesson_bytes(std::string_view bytes, Lesson& lesson);
+
+// Queues `lesson`'s commands and captions after the history of `model` (moved from the lesson):
+// its opening caption is shown where the history ends, at step 0 of a fresh table.
+void queue_lesson(Session_model& model, Lesson& lesson);
 
 // What the view says when it opens a lesson: how many commands it queued, and where it stopped
 // reading when an empty line ended it before the end of the file.

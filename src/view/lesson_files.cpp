@@ -1,4 +1,4 @@
-// Finding the lessons that ship, and listing them with their first captions.
+// Finding the lessons that ship, and listing them with their titles.
 #include "view/lesson_files.h"
 
 #include <algorithm>
@@ -58,21 +58,33 @@ std::string lessons_listing(const std::string& folder) {
     const std::vector<std::string> names = lesson_names(folder);
     std::size_t widest = 0;
     for (const std::string& name : names) widest = std::max(widest, name.size());
+    const std::size_t indent = std::min<std::size_t>(widest + 2, 40);
+    // The title after the name, wrapped at its blanks onto lines of their own under it when it
+    // is longer than an 80-column line holds: nothing of it is cut.
+    const std::size_t room = 79 - indent;
     std::string listing;
     for (const std::string& name : names) {
         Lesson lesson;
-        std::string caption;
         const std::string file = (std::filesystem::path(folder) / (name + ".txt")).string();
-        if (read_lesson(file, lesson) && !lesson.captions.empty()) {
-            caption = lesson.captions.front();
-        }
-        // The caption's first words, as many as an 80-column line holds.
-        const std::size_t room = 79 - std::min<std::size_t>(widest + 2, 40);
-        if (caption.size() > room) {
-            const std::size_t blank = caption.rfind(' ', room - 3);
-            caption = caption.substr(0, blank == std::string::npos ? room - 3 : blank) + "...";
-        }
-        listing += name + std::string(widest - name.size() + 2, ' ') + caption + "\n";
+        std::string_view title;
+        if (read_lesson(file, lesson)) title = lesson.title;
+        listing += name;
+        std::size_t column = name.size();
+        do {
+            std::size_t cut = title.size();
+            if (cut > room) {
+                const std::size_t blank = title.rfind(' ', room);
+                cut = blank == std::string_view::npos || blank == 0 ? room : blank;
+            }
+            if (!title.empty()) {
+                listing += std::string(column < indent ? indent - column : 2, ' ');
+                listing += title.substr(0, cut);
+            }
+            listing += '\n';
+            title.remove_prefix(cut);
+            while (!title.empty() && title[0] == ' ') title.remove_prefix(1);
+            column = 0;
+        } while (!title.empty());
     }
     return listing;
 }

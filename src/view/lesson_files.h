@@ -16,6 +16,7 @@ std::vector<std::string> lesson_names(const std::string& folder);
 // The lesson's file for `name` in `folder`, or empty when there is no such lesson.
 std::string lesson_file(const std::string& folder, const std::string& name);
 
-// What `hashchain view --lessons` prints: a line per lesson, its name and the first words of its
-// first caption, within 79 columns.
+// What `hashchain view --lessons` prints: a line per lesson, its name and its title (its title
+// line, else its first caption's first line), within 79 columns: a longer title is wrapped onto
+// the lines under it, beneath the titles' column.
 std::string lessons_listing(const std::string& folder);

@@ -446,11 +446,8 @@ std::string take_queued(Session_model& model) {
 
 const std::string& caption_shown(const Session_model& model) {
     static const std::string none;
-    if (model.shown == model.history.size() && !model.queued.empty()) {
-        return model.queued_captions.empty() ? none : model.queued_captions.front();
-    }
-    return model.shown > 0 && model.shown <= model.captions.size() ? model.captions[model.shown - 1]
-                                                                   : none;
+    if (model.shown == 0) return model.opening_caption;
+    return model.shown <= model.captions.size() ? model.captions[model.shown - 1] : none;
 }
 
 std::uint32_t empty_chains(const Session_model& model) { return model.chains_of_length[0]; }

@@ -50,8 +50,10 @@ struct Session_model {
     // with the add not yet run: `last` tells of the growth alone.
     bool growth_step = false;
     std::vector<std::string> queued;  // commands of a lesson file not yet run, next first
-    // A lesson's captions: of each queued command (missing ones are empty), of each command of
-    // the history, and of the queued command taken off the queue and not yet run.
+    // A lesson's captions (view/history_file.h): the one shown before any command has run, and
+    // the one shown once each queued command, each command of the history, and the queued command
+    // taken off the queue and not yet run, has run (missing ones are empty).
+    std::string opening_caption;
     std::vector<std::string> queued_captions;
     std::vector<std::string> captions;
     std::string next_caption;
@@ -138,9 +140,8 @@ void run_command(Session_model& model, const std::string& command);
 // Takes the next queued command off the queue, its caption kept for when it runs.
 std::string take_queued(Session_model& model);
 
-// The caption to show: at the end of the history with commands queued, the next one's (it says
-// what is about to be stepped through); else the caption the step shown ran under. Empty when
-// there is none.
+// The caption to show: the lesson's opening at step 0, else the one its lesson gives after the
+// step shown (a caption speaks of the commands above it). Empty when there is none.
 const std::string& caption_shown(const Session_model& model);
 
 // One step back or forward through the history; forward past its end runs the next queued

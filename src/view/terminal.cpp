@@ -304,8 +304,6 @@ int run_view(const View_options& options) {
                                : options.lesson_name.empty()
                                    ? lesson_opened(shown_text(file), lesson)
                                    : lesson_opened(shown_text(options.lesson_name), lesson);
-    view.model.queued = std::move(lesson.commands);
-    view.model.queued_captions = std::move(lesson.captions);
     // A saved history names its table; the command line's --buckets, when given, comes first.
     std::uint16_t buckets = options.buckets;
     Hash hash = options.hash;
@@ -329,6 +327,7 @@ int run_view(const View_options& options) {
     view.state.notice_good = lesson.ended_at == 0;
     if (buckets == 0) view.state.mode = View_state::asking_size;
     start_model(view.model, buckets == 0 ? 1 : buckets, hash, scheme, rules);
+    queue_lesson(view.model, lesson);
 
     struct sigaction action {};
     action.sa_handler = on_stop_signal;

@@ -86,10 +86,8 @@ std::vector<std::string> row_texts(const Session_model& session) {
     return rows;
 }
 
-// Whether a lesson is an exercise: its first caption begins with "exercise".
-bool is_exercise(const Lesson& lesson) {
-    return !lesson.captions.empty() && lesson.captions[0].rfind("exercise", 0) == 0;
-}
+// Whether a lesson is an exercise: its opening caption begins with "exercise".
+bool is_exercise(const Lesson& lesson) { return lesson.opening.rfind("exercise", 0) == 0; }
 
 // Where a trace stands, after `said` of the step just answered.
 const char* trace_json(const std::string& said_now, bool right) {
@@ -221,8 +219,9 @@ PAGE_EXPORT int hc_block_count() { return static_cast<int>(blocks.size() / 3); }
 // when it begins with a size line, the table it names started first.
 PAGE_EXPORT const char* hc_lesson(const char* bytes, int length) {
     Lesson lesson;
-    read_lesson_bytes(std::string_view(bytes, static_cast<std::size_t>(std::max(length, 0))),
-                      lesson);
+    const std::string problem = read_lesson_bytes(
+        std::string_view(bytes, static_cast<std::size_t>(std::max(length, 0))), lesson);
+    if (!problem.empty()) return refused("the file cannot be opened: " + problem);
     if (lesson.buckets != 0) {
         model = Session_model{};
         trace = Trace{};
@@ -231,22 +230,23 @@ PAGE_EXPORT const char* hc_lesson(const char* bytes, int length) {
     }
     if (!started) return refused("start a table first: the file names no size");
     exercise = lesson.buckets != 0 && is_exercise(lesson) ? lesson : Lesson{};
-    model.queued = std::move(lesson.commands);
-    model.queued_captions = std::move(lesson.captions);
+    const std::size_t commands = lesson.commands.size();
+    queue_lesson(model, lesson);
     Json_writer json;
     json.open_object().name("ok").boolean(true);
     json.name("exercise").boolean(!exercise.commands.empty());
-    json.name("commands").number(static_cast<long long>(model.queued.size()));
+    json.name("commands").number(static_cast<long long>(commands));
     json.name("sized").boolean(lesson.buckets != 0);
     json.name("ended_at").number(static_cast<long long>(lesson.ended_at)).close_object();
     return said(json.str());
 }
 
-// The first caption of a lesson's text, or nothing when it has none.
-PAGE_EXPORT const char* hc_first_caption(const char* text) {
+// The title of a lesson's text (its title line, else its first caption's first line), or
+// nothing when it has none.
+PAGE_EXPORT const char* hc_lesson_title(const char* text) {
     Lesson lesson;
     read_lesson_bytes(text, lesson);
-    return said(lesson.captions.empty() ? std::string() : lesson.captions.front());
+    return said(lesson.title);
 }
 
 // "?": the dialogue's own listing of the table as it stands, byte for byte, which the page shows
@@ -301,7 +301,7 @@ PAGE_EXPORT const char* hc_worksheet() {
     start_model(sheet, exercise.buckets, exercise.hash, exercise.scheme, exercise.rules);
     Json_writer json;
     json.open_object().name("ok").boolean(true);
-    json.name("settings").text(table_title(sheet)).name("task").text(exercise.captions[0]);
+    json.name("settings").text(table_title(sheet)).name("task").text(exercise.opening);
     json.name("row").words(sheet.kind->row).name("rows").number(sheet.buckets);
     json.name("keys").open_array();
     for (const std::string& command : exercise.commands) json.text(command);

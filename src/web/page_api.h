@@ -24,10 +24,11 @@ const char* hc_rows(int first, int count);
 // The heap's blocks as numbers in memory, three each: address, size, kind.
 const std::uint32_t* hc_blocks();
 int hc_block_count();
-// A lesson or saved history from its bytes: {"ok":true,"commands":N,"sized":B,"ended_at":L}.
+// A lesson or saved history from its bytes: {"ok":true,"commands":N,"sized":B,"ended_at":L}, or
+// {"ok":false,"said":...} naming the line that cannot be read.
 const char* hc_lesson(const char* bytes, int length);
-// The first caption of a lesson's text, or nothing.
-const char* hc_first_caption(const char* text);
+// A lesson's title (its title line, else its first caption's first line), or nothing.
+const char* hc_lesson_title(const char* text);
 // Bytes: the dialogue's listing, the saved history (hc_history_length its length), and the
 // dialogue's command that replays it.
 const char* hc_listing();

@@ -622,16 +622,16 @@ test("probe notes fit their rows at 360 px", async () => {
   await page.close();
 });
 
-// The lessons that ship are on the start screen, each with its first caption; one opened speaks
-// above the table while its commands are stepped through.
+// The lessons that ship are on the start screen, each by its title; one opened speaks above the
+// table as its commands are stepped through, each caption once the commands above it have run,
+// the last at the lesson's end.
 test("a lesson that ships is listed, opened and speaks as it is stepped", async () => {
   const { page, seen } = await open();
-  // The list's long captions stay within the page: nothing to scroll sideways.
   assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
   const listed = await page.locator("#shipped option").allTextContents();
   assert.ok(listed.length >= 8, listed.join("\n"));
-  assert.ok(listed.includes("tombstones: Under open addressing a delete cannot empty a slot: a search for a key " +
-    "that was stored past it would stop there too early. The slot becomes a tombstone."), listed.join("\n"));
+  assert.ok(listed.includes("tombstones: Tombstones keep the path"), listed.join("\n"));
+  assert.ok(listed.includes("exercise-linear: Exercise: linear probing in 11 slots"), listed.join("\n"));
   await page.selectOption("#shipped", "tombstones");
   await page.click("#shipped-open");
   assert.match(await page.textContent("#notice"), /^Opened tombstones: 6 commands queued, on the table it names/);
@@ -639,8 +639,10 @@ test("a lesson that ships is listed, opened and speaks as it is stepped", async 
   assert.match(await page.textContent("#caption"), /^Under open addressing a delete cannot empty a slot/);
   for (let step = 0; step < 3; ++step) await page.click("#forward");
   assert.match(await page.textContent("#caption"), /^dog and god share home slot 4/);
+  for (let step = 3; step < 6; ++step) await page.click("#forward");
+  assert.match(await page.textContent("#caption"), /^odg \(314 again\) probed 4, passed the tombstone at 5/);
   await page.click("#back");
-  assert.match(await page.textContent("#caption"), /^Under open addressing/);
+  assert.match(await page.textContent("#caption"), /^pear was still found, in slot 6/);
   clean(seen);
   await page.close();
 });
