@@ -135,12 +135,21 @@ TEST(Chain_rules_explained, SayWhereTheKeyIsLeftOrPut) {
                  "  # absent, added at the tail\n"),
         std::string::npos)
         << out;
+    // The first key of an empty chain is its head and its tail alike: said as added.
+    EXPECT_NE(
+        out.find("  # [dog] byte sum 314, 314 mod 10 = bucket 4; the bucket is empty, no key\n"
+                 "  # compared: absent, added\n"),
+        std::string::npos)
+        << out;
     EXPECT_NE(out.find("(3 tests): found in place 3, where it stays"), std::string::npos) << out;
     // Nothing moved, so the delete finds god where it stands: no test more.
     EXPECT_NE(out.find("(2 tests): found in place 2, then deleted there\n"), std::string::npos)
         << out;
     // The table's own rules say it the table's way.
     const Session_result own = run_ruled(10, {}, {"dog", "god", "*dog"}, true);
+    EXPECT_NE(own.output.find("no key\n  # compared: absent, added at the head\n"),
+              std::string::npos)
+        << own.output;
     EXPECT_NE(own.output.find("then deleted there\n  # (1 more test, 3 in all)"), std::string::npos)
         << own.output;
 }

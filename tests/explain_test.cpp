@@ -184,13 +184,13 @@ TEST(Explain, NamesEachSlotProbedUnderOpenAddressing) {
           "absent, stored at 7",
           "[odg] byte sum 314, 314 mod 10 = slot 4; probed 4 [dog] 5 deleted 7 [pear] 0 empty "
           "(2 tests): absent, stored at 5, the first tombstone passed"}},
-        // Steps 1 + 314 mod 9 = 9 and 1 + 424 mod 9 = 2.
+        // Steps 1 + 314 mod 9 = 9 and 1 + 424 mod 9 = 2, each named with its rule.
         {"double",
          session,
-         {"[god] byte sum 314, 314 mod 10 = slot 4; probed 4 [dog] 3 empty (1 test): absent, "
-          "stored at 3",
-          "[pear] byte sum 424, 424 mod 10 = slot 4; probed 4 [dog] 6 empty (1 test): absent, "
-          "stored at 6"}},
+         {"[god] byte sum 314, 314 mod 10 = slot 4; step 1 + 314 mod 9 = 9; probed 4 [dog] 3 "
+          "empty (1 test): absent, stored at 3",
+          "[pear] byte sum 424, 424 mod 10 = slot 4; step 1 + 424 mod 9 = 2; probed 4 [dog] 6 "
+          "empty (1 test): absent, stored at 6"}},
         // In 3 slots quadratic probing of home 0 meets 0, 1, 0: slot 2 is never reached.
         {"quadratic",
          "3\nab\nba\nc`\n?\n\n",
@@ -217,6 +217,39 @@ TEST(Explain, NamesEachSlotProbedUnderOpenAddressing) {
         joined(run.out).find("absent; its copy did not fit: out of memory\n\nOut of memory\n"),
         std::string::npos)
         << run.out;
+}
+
+// A key's own rule of its sequence is named once, with its value, so that a student can check the
+// slots: double hashing's step, 1 + h mod (m - 1) or q - h mod q under --step prime, and the
+// quadratic offsets of --quadratic C1,C2. The eleven-slot exercise's 15: home 4, step 6.
+TEST(Explain, NamesTheStepOfEachSequence) {
+    const std::string keys = "11\n10\n22\n31\n4\n15\n\n";
+    const struct {
+        std::vector<std::string> options;
+        std::string line;
+    } cases[] = {
+        {{"--scheme", "double"},
+         "[15] 15 mod 11 = slot 4; step 1 + 15 mod 10 = 6; probed 4 [4] 10 [10] 5 empty (2 "
+         "tests): absent, stored at 5"},
+        {{"--scheme", "double", "--step", "prime"},
+         "[15] 15 mod 11 = slot 4; step 7 - 15 mod 7 = 6; probed 4 [4] 10 [10] 5 empty (2 "
+         "tests): absent, stored at 5"},
+        {{"--scheme", "quadratic", "--quadratic", "1,3"},
+         "[15] 15 mod 11 = slot 4; offsets 1i + 3i^2; probed 4 [4] 8 empty (1 test): absent, "
+         "stored at 8"},
+        // Linear probing and quadratic probing's own offsets have no rule of the key's.
+        {{"--scheme", "linear"},
+         "[15] 15 mod 11 = slot 4; probed 4 [4] 5 empty (1 test): absent, stored at 5"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--explain", "--hash", "mod"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Run_result run = run_with_args(args, keys);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(joined(run.out).find("  # " + c.line + "\n"), std::string::npos)
+            << c.options.back() << "\n"
+            << run.out;
+    }
 }
 
 TEST(Explain, SaysWhatEachSearchDid) {

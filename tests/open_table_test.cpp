@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Schemes, Open_session,
                                                                                   : "double");
                          });
 
-// Quadratic probing in 10 slots reaches only some of them: a key is refused as full with free
-// slots left, and said so, and the run goes on.
+// Quadratic probing in 10 slots reaches only some of them: a key is refused with free slots left,
+// said as no free slot on its sequence (not a full table), and the run goes on.
 TEST(Open_session_cases, AQuadraticSequenceCanMissTheFreeSlots) {
     // Byte sums ≡ 0 (mod 10) probe 0, 1, 3, 6, 0, 5, 1, 8, 6, 5: never 2, 4, 7 or 9.
     std::vector<std::string> commands;
@@ -142,8 +142,18 @@ TEST(Open_session_cases, AQuadraticSequenceCanMissTheFreeSlots) {
     const Session_result run = run_open(10, Scheme::quadratic, commands);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, expected);
-    EXPECT_NE(run.output.find("the table is full: not added."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("d was not in the table - no free slot on its sequence: not added."),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("the table is full"), std::string::npos) << "it is not";
     EXPECT_NE(run.output.find("\n2: \n"), std::string::npos) << "slot 2 stays free";
+    // Where every slot is taken, the reply says the table is full; a tombstone is a free slot.
+    const Session_result full = run_open(2, Scheme::quadratic, {"a", "b", "c", "*a", "c"});
+    EXPECT_NE(full.output.find("c was not in the table - the table is full: not added."),
+              std::string::npos)
+        << full.output;
+    EXPECT_NE(full.output.find("c was not in the table - will add."), std::string::npos)
+        << full.output;
 }
 
 // Quadratic probing's offset c1·i + c2·i² and double hashing's step q - (h mod q), against the

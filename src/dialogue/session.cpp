@@ -183,7 +183,7 @@ template <typename Kind>
         out = copy_item(out, line, length);
         out = copy_text(out, absent_end);
         if constexpr (Kind::open) {
-            out = copy_text(out, access.outcome == Access::full ? table_full : will_add);
+            out = copy_text(out, access.outcome == Access::full ? full_reply_end(table) : will_add);
         } else {
             out = copy_text(out, will_add);
         }
@@ -235,7 +235,7 @@ void enter_growing(const Kind& kind, near_ptr<Table> table, std::size_t length,
         tried = true;
     }
     const Access access = explained ? kind.recorded(table, *explained, false) : kind.enter(table);
-    put(reply_text(access, std::string_view(text_at(line_at), length)));
+    put(reply_text(access, std::string_view(text_at(line_at), length), table));
     if (tried) put(growth_line(growth, Kind::open ? "slots" : "buckets"));
     if (explained) {
         if (tried) put(fitted(growth_explained(growth, Kind::open)));
@@ -263,7 +263,7 @@ void command_stepwise(const Kind& kind, near_ptr<Table> table, std::string_view 
                                                       Partial_node::keep, table_rules.chain);
     const bool absent_delete = deleting && record.access.outcome != Access::deleted;
     // A delete's "not in table" ends mid-line: its explanation goes after the line break.
-    const std::string reply = reply_text(record.access, item);
+    const std::string reply = reply_text(record.access, item, table);
     put(explained && absent_delete ? std::string(not_in_table_start) : reply);
     if (tried) put(rehash_started_line(started, buckets));
     if (const std::string done = rehash_done_line(step); !done.empty()) {

@@ -38,8 +38,8 @@ std::string outcome(const Search_record& record) {
     if (done == Access::no_room) return std::string(did_not_fit);
     if (record.place == 0) {
         if (deleting) return std::string(nothing_to_delete);
-        const bool at_tail = !record.chain.empty() && record.after == record.chain.size() + 1;
-        return std::string(at_tail ? added_at_tail : added);
+        if (!record.at_tail) return std::string(added);
+        return std::string(record.chain.empty() ? added_alone : added_at_tail);
     }
     // Found and moved to the head, or (without move-to-front) left where it stood; a delete
     // moved the key when it counts the test at the head.
@@ -152,12 +152,37 @@ std::string fitted(const std::string& explanation, std::size_t width) {
     return lines;
 }
 
+namespace {
+
+// The key's own rule of its sequence, as a student checks it: "step 1 + 15 mod 10 = 6; ",
+// "step 7 - 15 mod 7 = 6; ", "offsets 1i + 3i^2; "; nothing where the sequence is the scheme's
+// alone.
+std::string sequence_words(const Search_record::Sequence_rule& rule) {
+    const auto number = [](std::uint32_t n) { return std::to_string(n); };
+    switch (rule.kind) {
+        case Search_record::Sequence_rule::plus_one:
+            if (rule.divisor == 0) return "step 1; ";  // one slot
+            return "step 1 + " + number(rule.value) + " mod " + number(rule.divisor) + " = " +
+                   number(rule.step) + "; ";
+        case Search_record::Sequence_rule::below_prime:
+            return "step " + number(rule.divisor) + " - " + number(rule.value) + " mod " +
+                   number(rule.divisor) + " = " + number(rule.step) + "; ";
+        case Search_record::Sequence_rule::constants:
+            return "offsets " + number(rule.c1) + "i + " + number(rule.c2) + "i^2; ";
+        case Search_record::Sequence_rule::none:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
 std::string explain_open_search(near_ptr<Node> probe, near_ptr<Table> table,
                                 const Search_record& record, Hash hash) {
     using namespace outcome_words;
     const Access& access = record.access;
-    std::string text =
-        hashed(key_of(probe), hash, load_table(table).size, access.bucket, "slot") + "probed";
+    std::string text = hashed(key_of(probe), hash, load_table(table).size, access.bucket, "slot") +
+                       sequence_words(record.sequence) + "probed";
     for (const Probe& p : record.probes) {
         text += " " + std::to_string(p.slot) + " ";
         if (p.held == Probe::empty) {

@@ -11,6 +11,8 @@ inline constexpr std::string_view moved_to_head = "moved to the head";  // "foun
 inline constexpr std::string_view found = "found";
 inline constexpr std::string_view added = "absent, added at the head";
 inline constexpr std::string_view added_at_tail = "absent, added at the tail";  // --insert tail
+// --insert tail, into an empty chain: its head and its tail are the one node.
+inline constexpr std::string_view added_alone = "absent, added";
 inline constexpr std::string_view stays = "where it stays";  // found without move-to-front
 inline constexpr std::string_view stored_here = "absent, stored here";  // open addressing
 inline constexpr std::string_view nothing_to_delete = "absent, nothing to delete";

@@ -19,8 +19,10 @@ inline constexpr std::string_view absent_end = " was not in the table";
 inline constexpr std::string_view will_add = " - will add.\n";
 
 // Open addressing, a sequence with no free slot: "\nIt took <count> tests to learn <line> was not
-// in the table - the table is full: not added.\n"
+// in the table - the table is full: not added.\n" when every slot is taken, else "... - no free
+// slot on its sequence: not added.\n" (a sequence that reaches only some of the slots).
 inline constexpr std::string_view table_full = " - the table is full: not added.\n";
+inline constexpr std::string_view sequence_full = " - no free slot on its sequence: not added.\n";
 
 // "<item> deleted.\n" and "\n<item> not in table."
 inline constexpr std::string_view deleted_end = " deleted.\n";
@@ -37,5 +39,9 @@ inline constexpr std::string_view not_whole_end =
 std::string not_whole_reply(std::string_view item);
 
 // The reply to the search that `access` tells of, for `item` (the line without a leading "*"
-// for a delete), with its line breaks.
-std::string reply_text(const Access& access, std::string_view item);
+// for a delete), with its line breaks; `table` is read only to say whether a full sequence is the
+// full table.
+std::string reply_text(const Access& access, std::string_view item, near_ptr<Table> table);
+
+// How the reply to a search with no free slot on its sequence ends.
+std::string_view full_reply_end(near_ptr<Table> table);

@@ -29,6 +29,7 @@ Search_record record_chain_search(near_ptr<Node> probe, near_ptr<Table> table, H
     const Access::Outcome outcome = record.access.outcome;
     const bool again = outcome == Access::deleted && rules.move_to_front;
     record.tests = static_cast<std::int16_t>(record.access.tests + (again ? 1 : 0));
+    record.at_tail = rules.at_tail;
     record.after = outcome == Access::found  ? 1
                    : outcome == Access::kept ? record.place
                    : outcome == Access::added

@@ -220,5 +220,28 @@ Search_record record_open_search(near_ptr<Node> probe, near_ptr<Table> table, Ha
     for (const Probe& probed : record.probes) {
         if (probed.held == Probe::stored) record.compared.push_back(probed.key);
     }
+    Search_record::Sequence_rule& rule = record.sequence;
+    const std::uint32_t size = load_table(table).size;
+    const Probe_rules& rules = table_rules.probes;
+    if (scheme == Scheme::double_hash) {
+        rule.value = hash_value(key_of(probe), hash);
+        rule.kind = rules.prime_step ? Search_record::Sequence_rule::below_prime
+                                     : Search_record::Sequence_rule::plus_one;
+        rule.divisor = rules.prime_step ? prime_below(size) : size - 1;
+        rule.step = static_cast<std::uint32_t>(double_step(rule.value, size));
+    } else if (scheme == Scheme::quadratic && rules.constants) {
+        rule.kind = Search_record::Sequence_rule::constants;
+        rule.c1 = rules.c1;
+        rule.c2 = rules.c2;
+    }
     return record;
+}
+
+bool any_slot_free(near_ptr<Table> table) {
+    const Table t = load_table(table);
+    for (std::uint16_t slot = 0; slot < t.size; ++slot) {
+        const std::uint16_t held = load_slot(t, slot);
+        if (held == empty_slot || held == deleted_slot) return true;
+    }
+    return false;
 }

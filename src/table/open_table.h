@@ -130,6 +130,10 @@ struct Probe {
 // key copy does not fit. `bucket` is the key's home slot.
 Access open_find_or_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme);
 
+// Whether any slot of the table is free (empty or a tombstone): after a `full` search, whether the
+// whole table is full or only the key's sequence is. A walk of every slot, made only then.
+bool any_slot_free(near_ptr<Table> table);
+
 // Whether the item is in the table: the search's walk, which adds its tests to test_count and
 // changes nothing else.
 bool open_holds(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme);

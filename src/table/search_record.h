@@ -30,6 +30,8 @@ struct Search_record {
     // moved or added there, its place for one kept, the end for one added at the tail; 0 when it
     // is not in the table.
     std::uint16_t after = 0;
+    // Chaining: new keys go to the end of their chain (--insert tail), not to its head.
+    bool at_tail = false;
 
     // Chaining while the table grows step by step (table/rehash.h): when the key's bucket of the
     // old array had not moved, it was searched first, and `old_size` is that array's size (0: no
@@ -46,6 +48,19 @@ struct Search_record {
     // tombstone passed, else the empty slot that ended the search. probes.size() when none did.
     std::vector<Probe> probes;
     std::size_t key_probe = 0;
+
+    // Open addressing: the rule of the key's sequence where it is the key's own, for the screens
+    // that name it: double hashing's step, 1 + (h mod (m - 1)) or, under --step prime,
+    // q - (h mod q); quadratic probing's offsets c1·i + c2·i² when the rules give the constants.
+    // `none` under linear probing and quadratic probing's own i(i+1)/2.
+    struct Sequence_rule {
+        enum Kind : std::uint8_t { none, plus_one, below_prime, constants } kind = none;
+        std::uint32_t value = 0;    // the key's hash value, h
+        std::uint32_t divisor = 0;  // m - 1, or q
+        std::uint32_t step = 0;     // the step they give
+        std::uint32_t c1 = 0;
+        std::uint32_t c2 = 0;
+    } sequence;
 
     // Open addressing: the slot the key is in after the command or was deleted from, when one is.
     bool has_slot() const { return key_probe < probes.size(); }

@@ -174,7 +174,7 @@ Step apply_command(Session_model& model, const std::string& command) {
     const near_ptr<Node> probe = probe_for(item);
     if (model.rules.incremental > 0) {
         step.search = command_growing(model, probe, deleting, &step);
-        step.reply = trimmed(reply_text(step.search.access, item));
+        step.reply = trimmed(reply_text(step.search.access, item, model.table));
         const std::string explained =
             model.kind->explain(probe, model.table, step.search, model.hash);
         step.explanation = trimmed(explained.substr(explanation_start.size()));
@@ -191,7 +191,7 @@ Step apply_command(Session_model& model, const std::string& command) {
     step.search = model.kind->search(probe, model.table, model.hash, model.scheme, deleting,
                                      Partial_node::release);
     count_access(model, step.search.access);
-    step.reply = trimmed(reply_text(step.search.access, item));
+    step.reply = trimmed(reply_text(step.search.access, item, model.table));
     const std::string explained = model.kind->explain(probe, model.table, step.search, model.hash);
     step.explanation = trimmed(explained.substr(explanation_start.size()));
     return step;

@@ -122,7 +122,11 @@ struct Open_model {
                " was not in the table";
         const long target = tombstone >= 0 ? tombstone : empty_at;
         if (target < 0) {
-            out += " - the table is full: not added.\n";
+            // Every slot taken, or only those of the key's sequence.
+            bool any_free = false;
+            for (const Slot& slot : slots) any_free = any_free || slot.held != key;
+            out += any_free ? " - no free slot on its sequence: not added.\n"
+                            : " - the table is full: not added.\n";
             return true;
         }
         out += " - will add.\n";
