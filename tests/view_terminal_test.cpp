@@ -747,7 +747,7 @@ TEST_F(View_terminal, ATraceRecoversFromAWrongStepAndSavesTheScore) {
     std::fclose(saved);
     EXPECT_EQ(std::string(bytes, read),
               "10 buckets\ndog\n\nTraced: 1 of 2 steps right the first time, over 1 command\n"
-              "dog: 1 of 2 right the first time; wrong: step 1: 3, not bucket 4\n");
+              "1. dog: 1 of 2 right the first time; wrong: step 1: 3, not bucket 4\n");
     std::remove(file.c_str());
     rmdir(folder);
 }

@@ -61,7 +61,7 @@ TEST(View_trace, AWrongStepIsSaidAndTriedAgain) {
               "Right: the chain's end.  1 of 3 right the first time; in all 3 of 5.");
     ASSERT_EQ(view.trace.done.size(), 2u);
     EXPECT_EQ(score_line(view.trace.done[1]),
-              "god: 1 of 3 right the first time; wrong: step 1: 3, not bucket 4; step 2: -, not "
+              "2. god: 1 of 3 right the first time; wrong: step 1: 3, not bucket 4; step 2: -, not "
               "[dog]");
 
     // A found key's path ends at the key itself; a delete is traced as a search is.
@@ -73,7 +73,7 @@ TEST(View_trace, AWrongStepIsSaidAndTriedAgain) {
     enter(view, "dog");
     EXPECT_EQ(view.model.history, (Strings{"dog", "god", "*dog"}));
     EXPECT_EQ(score_line(view.trace.done[2]),
-              "*dog: 2 of 3 right the first time; wrong: step 1: shown, bucket 4");
+              "3. *dog: 2 of 3 right the first time; wrong: step 1: shown, bucket 4");
 }
 
 // Open addressing: each slot and whether the search stops there. In 10 slots by linear probing,
@@ -86,8 +86,7 @@ TEST(View_trace, ASlotSaysWhyTheSearchGoesOnOrStops) {
     view.state.trace = true;
     enter(view, "odg");
     ASSERT_EQ(view.state.mode, View_state::tracing);
-    EXPECT_EQ(view.state.question,
-              "step 1, probe 1 (i = 0): the slot, . after it if the search stops");
+    EXPECT_EQ(view.state.question, "step 1, probe 1 (i = 0): the slot (. if it stops)");
     enter(view, "4.");
     EXPECT_EQ(view.state.notice,
               "No: slot 4 holds [dog], not the key: the search goes on. Try again.");
@@ -105,14 +104,18 @@ TEST(View_trace, ASlotSaysWhyTheSearchGoesOnOrStops) {
     EXPECT_EQ(view.model.last.reply, "odg found - it took 2 tests to find it.");
     EXPECT_EQ(
         score_line(view.trace.done.back()),
-        "odg: 1 of 3 right the first time; wrong: step 1: 4., not slot 4, goes on; step 2: 6, "
+        "5. odg: 1 of 3 right the first time; wrong: step 1: 4., not slot 4, goes on; step 2: 6, "
         "not slot 5, goes on");
-    // An absent key stops at the empty slot that ends its search.
+    // An absent key stops at the empty slot that ends its search: the slot is right with its "."
+    // or without it, the last step of the path either way.
     enter(view, "cat");
     enter(view, "2");
-    EXPECT_EQ(view.state.notice, "No: slot 2 is empty: the search stops there. Try again.");
-    enter(view, "2.");
+    EXPECT_EQ(view.state.notice.substr(0, 22), "Right: slot 2, stops. ") << view.state.notice;
     EXPECT_EQ(view.model.history.back(), "cat");
+    EXPECT_EQ(score_line(view.trace.done.back()), "6. cat: 1 of 1 right the first time");
+    enter(view, "tac");
+    enter(view, "2.");
+    EXPECT_EQ(view.state.notice.substr(0, 22), "No: slot 2 holds [cat]") << view.state.notice;
 }
 
 // Esc stops a trace and runs its command untraced, with no score; a listing is not traced.
@@ -161,24 +164,28 @@ TEST(View_trace, TheScoresAreSavedWithTheHistory) {
     enter(view, "1.");
     enter(view, "0");
     enter(view, "1.");
+    // The same key again, found: the two commands told apart by their steps.
+    enter(view, "22");
+    enter(view, "0");
     const std::string name = folder.path + "/traced.txt";
     press(view, {Key::ctrl_s, ""});
     press(view, {Key::ctrl_u, ""});
     enter(view, name);
-    EXPECT_NE(view.state.notice.find("2 commands and the scores of 2 traces to "),
+    EXPECT_NE(view.state.notice.find("3 commands and the scores of 3 traces to "),
               std::string::npos)
         << view.state.notice;
     std::ifstream file(name);
     std::stringstream bytes;
     bytes << file.rdbuf();
     EXPECT_EQ(bytes.str(),
-              "11 slots, hash mod, scheme linear\n22\n33\n\n"
-              "Traced: 2 of 3 steps right the first time, over 2 commands\n"
-              "22: 1 of 1 right the first time\n"
-              "33: 1 of 2 right the first time; wrong: step 1: 1., not slot 0, goes on\n");
+              "11 slots, hash mod, scheme linear\n22\n33\n22\n\n"
+              "Traced: 3 of 4 steps right the first time, over 3 commands\n"
+              "1. 22: 1 of 1 right the first time\n"
+              "2. 33: 1 of 2 right the first time; wrong: step 1: 1., not slot 0, goes on\n"
+              "3. 22: 1 of 1 right the first time\n");
     Lesson lesson;
     ASSERT_TRUE(read_lesson(name, lesson));
-    EXPECT_EQ(lesson.commands, (Strings{"22", "33"}));
+    EXPECT_EQ(lesson.commands, (Strings{"22", "33", "22"}));
     EXPECT_EQ(lesson.ended_at, 0u) << "the scores are not commands cut off";
 }
 

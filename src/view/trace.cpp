@@ -144,7 +144,8 @@ bool start_trace(Trace& trace, Session_model& model, const std::string& command)
     trace.at = 0;
     trace.missed = false;
     trace.rule = rule_of(model);
-    trace.score = Trace_score{kept, 0, static_cast<std::uint32_t>(trace.steps.size()), {}};
+    trace.score =
+        Trace_score{kept, model.shown + 1, 0, static_cast<std::uint32_t>(trace.steps.size()), {}};
     return !trace.steps.empty();
 }
 
@@ -183,7 +184,9 @@ std::string trace_answer(Trace& trace, const std::string& answer) {
             if (slot != step.number) {
                 wrong = "No: slot " + std::to_string(slot) + " is not probe " +
                         std::to_string(trace.at + 1) + " (i = " + std::to_string(trace.at) + ")";
-            } else if (stops != step.stops) {
+            } else if (stops && !step.stops) {
+                // A "." says the search stops; where it does, the "." may be left out, as the
+                // slot typed is right and the path ends with it.
                 wrong = "No: " + step.why_stop;
             }
             break;
@@ -228,7 +231,7 @@ std::string trace_question(const Trace& trace) {
             return "the key compared next (- if the chain ends)";
         case Trace_step::slot:
             return "probe " + std::to_string(trace.at + 1) + " (i = " + std::to_string(trace.at) +
-                   "): the slot, . after it if the search stops";
+                   "): the slot (. if it stops)";
     }
     return {};
 }
@@ -248,8 +251,9 @@ std::string trace_so_far(const Trace& trace) {
 }
 
 std::string score_line(const Trace_score& score) {
-    std::string line = score.command + ": " + std::to_string(score.right) + " of " +
-                       std::to_string(score.steps) + " right the first time";
+    std::string line = std::to_string(score.step) + ". " + score.command + ": " +
+                       std::to_string(score.right) + " of " + std::to_string(score.steps) +
+                       " right the first time";
     for (std::size_t i = 0; i < score.wrong.size(); ++i) {
         line += (i == 0 ? "; wrong: " : "; ") + score.wrong[i];
     }

@@ -27,6 +27,7 @@ std::vector<Trace_step> trace_steps(const Search_record& record, Scheme scheme);
 // A command traced: its steps right the first time, out of its steps, and each wrong answer.
 struct Trace_score {
     std::string command;
+    std::size_t step = 0;  // the command's step in the history, from 1
     std::uint32_t right = 0;
     std::uint32_t steps = 0;
     // The steps not right the first time: "step 2: 5, not slot 8", "step 3: shown, [dog]".
@@ -51,7 +52,8 @@ bool start_trace(Trace& trace, Session_model& model, const std::string& command)
 inline bool tracing(const Trace& trace) { return trace.at < trace.steps.size(); }
 
 // The learner's answer to the step asked for: a bucket or slot number (a slot followed by "." when
-// the search stops there), a key, or "-" for the end of the chain. Returns what is said of it:
+// the search stops there; at the slot that ends the path the "." may be left out, but a "." where
+// the search goes on is wrong), a key, or "-" for the end of the chain. Returns what is said of it:
 // "Right: ..." or "No: ... (try again)". A right answer moves on to the next step; when that was
 // the last, the score is kept in `done`.
 std::string trace_answer(Trace& trace, const std::string& answer);
@@ -66,8 +68,8 @@ std::string trace_question(const Trace& trace);
 // The path given so far: "bucket 4, [god], [dog]" or "slots 4, 5, 6.".
 std::string trace_so_far(const Trace& trace);
 
-// One command's score as a line: "dog: 3 of 4 right the first time; wrong: step 2: 5, not slot
-// 8".
+// One command's score as a line, the command named by its step and its key: "3. dog: 3 of 4
+// right the first time; wrong: step 2: 5, not slot 8".
 std::string score_line(const Trace_score& score);
 
 // The scores of every command traced, for the history's file: a heading with the total, then a

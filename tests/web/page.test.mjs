@@ -729,7 +729,7 @@ test("a trace gives a search's path step by step: a wrong step recovered, rows c
   const file = await (await download).path();
   assert.equal(readFileSync(file, "utf8"),
     "10 slots, scheme linear\ndog\ngod\n\nTraced: 1 of 1 steps right the first time, over 1 command\n" +
-    "dog: 1 of 1 right the first time\n");
+    "1. dog: 1 of 1 right the first time\n");
   clean(seen);
   await page.close();
 });
