@@ -709,6 +709,45 @@ TEST_F(View_terminal, AShippedLessonSpeaksWhileItIsSteppedThrough) {
     }
 }
 
+// At the smallest screen nothing is cut without a way to read it: the title keeps the table's size
+// and kind, a caption too long for its rows ends "(F1: whole)" and the footer names F1, F1's page
+// has the caption and the title whole; the trace's prompt says its rule whole.
+TEST_F(View_terminal, WhatTheSmallestScreenCutsF1ShowsWhole) {
+    const Pane pane(program + " view --lesson exercise-double", 60, 16);
+    std::string seen;
+    ASSERT_TRUE(pane.wait_for("Opened exercise-double", &seen)) << seen;
+    EXPECT_EQ(seen.substr(0, seen.find('\n')).find(" hashchain   11 slots, double hashing"), 0u)
+        << seen;
+    EXPECT_NE(seen.find("(F1: whole)\n"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("F1 caption"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("step through to check each key's probes."), std::string::npos) << seen;
+    pane.keys("F1");
+    ASSERT_TRUE(pane.wait_for("F1 or Esc return", &seen)) << seen;
+    EXPECT_NE(seen.find("\n 11 slots, double hashing  0 keys"), std::string::npos) << seen;
+    // The caption's rows, joined, are the caption whole.
+    std::string joined;
+    for (std::size_t at = 0; at < seen.size();) {
+        const std::size_t end = std::min(seen.find('\n', at), seen.size());
+        joined += seen.substr(at, end - at);
+        at = end + 1;
+    }
+    EXPECT_NE(joined.find(" exercise: Store 10, 22, 31, 4, 15, 28, 17, 88 and 59, in that order, "
+                          "in 11 slots with h(k) = k mod 11 and double hashing, (h(k) + i h2(k)) "
+                          "mod 11 with h2(k) = 1 + (k mod 10). Fill in the table, then step "
+                          "through to check each key's probes."),
+              std::string::npos)
+        << seen;
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_for("F1 caption", &seen)) << seen;
+    pane.keys("F4");
+    pane.type("10");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("step 1, probe 1 (i = 0): the slot (. if it stops):", &seen)) << seen;
+    pane.keys("Escape");
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
+}
+
 // A traced search on the terminal: a wrong step said and tried again, the command run once its
 // path is given, and the score saved with the history.
 TEST_F(View_terminal, ATraceRecoversFromAWrongStepAndSavesTheScore) {

@@ -37,26 +37,47 @@ std::string rows_word(const Session_model& model, std::uint32_t count) {
     return plural(count, model.kind->row.data(), model.kind->rows.data());
 }
 
-// Fields are dropped in this order as room runs short: the hash, the load, "(live)", the keys.
-Screen_line title_line(const Session_model& model, int width) {
-    const std::string step =
-        (model.growth_step ? "growth before step " + std::to_string(model.shown + 1)
-                           : "step " + std::to_string(model.shown)) +
-        " of " + std::to_string(model.history.size());
+// The title's parts, on its left and right: the table (its size, kind and rules), its keys, load
+// and hash; which step of the history is shown, and what is queued.
+struct Title_parts {
+    std::string buckets, keys, load, hash;
+    std::string step, live, queued;
+};
+
+Title_parts title_parts(const Session_model& model) {
+    Title_parts parts;
+    parts.step = (model.growth_step ? "growth before step " + std::to_string(model.shown + 1)
+                                    : "step " + std::to_string(model.shown)) +
+                 " of " + std::to_string(model.history.size());
     // At a growth, the step before its add: live or back alike, said by neither.
-    const std::string live = model.growth_step                     ? ""
-                             : model.shown == model.history.size() ? " (live)"
-                                                                   : " (back)";
-    const std::string queued =
+    parts.live = model.growth_step                     ? ""
+                 : model.shown == model.history.size() ? " (live)"
+                                                       : " (back)";
+    parts.queued =
         model.queued.empty() ? "" : ", " + std::to_string(model.queued.size()) + " queued";
     // The scheme stays as long as the size does: the rows mean something else under each.
     const std::string_view scheme = model.kind->short_name;
-    const std::string buckets = "  " + rows_word(model, model.buckets) +
-                                (scheme.empty() ? "" : ", " + std::string(scheme)) +
-                                rules_title(model.scheme, model.rules);
-    const std::string keys = "  " + plural(model.keys, "key", "keys");
-    const std::string load = "  load " + load_text(static_cast<double>(model.keys) / model.buckets);
-    const std::string hash = "  " + std::string(hash_title(model.hash));
+    parts.buckets = "  " + rows_word(model, model.buckets) +
+                    (scheme.empty() ? "" : ", " + std::string(scheme)) +
+                    rules_title(model.scheme, model.rules);
+    parts.keys = "  " + plural(model.keys, "key", "keys");
+    parts.load = "  load " + load_text(static_cast<double>(model.keys) / model.buckets);
+    parts.hash = "  " + std::string(hash_title(model.hash));
+    return parts;
+}
+
+// Fields are dropped in this order as room runs short: the hash, the load, "(live)", the keys,
+// what is queued; the table's size and kind go last, since an exercise's task is read against
+// them. What is dropped, F1's page shows whole.
+Screen_line title_line(const Session_model& model, int width) {
+    const Title_parts parts = title_parts(model);
+    const std::string& buckets = parts.buckets;
+    const std::string& keys = parts.keys;
+    const std::string& load = parts.load;
+    const std::string& hash = parts.hash;
+    const std::string& step = parts.step;
+    const std::string& live = parts.live;
+    const std::string& queued = parts.queued;
     // Each choice as the parts of its left and right; only the one chosen is made.
     struct Choice {
         Text_parts left, right;
@@ -67,6 +88,7 @@ Screen_line title_line(const Session_model& model, int width) {
         {{buckets, keys}, {step, live, queued}},
         {{buckets, keys}, {step, queued}},
         {{buckets}, {step, queued}},
+        {{buckets}, {step}},
         {{}, {step, queued}},
     };
     constexpr int name_width = 11;  // " hashchain "
@@ -147,8 +169,11 @@ std::string shown_prompt(const View_state& state, int width) {
     return fitted_text(prompt_of(state), room, state.utf8);
 }
 
-std::string footer_of(const Session_model& model, const View_state& state, int width) {
+// `caption_cut`: the caption shown is cut, and F1's page has it whole.
+std::string footer_of(const Session_model& model, const View_state& state, int width,
+                      bool caption_cut = false) {
     const std::string f3 = std::string("F3 ") + screen_kind(model).f3_name;
+    const std::string f1 = caption_cut ? "F1 caption" : "F1 help";
     switch (state.mode) {
         case View_state::predicting:
             return " Enter answer (a number)   Esc skip the question";
@@ -179,9 +204,11 @@ std::string footer_of(const Session_model& model, const View_state& state, int w
                     width);
             }
             return first_fitting(
-                {" Enter run  Left/Right step  Up/Dn PgUp/Dn scroll  " + f3 + "  F1 help  Esc quit",
-                 " Enter run  Left/Right step  PgUp/Dn scroll  " + f3 + "  F1 help  Esc quit",
-                 " Enter run  Left/Right step  " + f3 + "  F1 help  Esc quit"},
+                {" Enter run  Left/Right step  Up/Dn PgUp/Dn scroll  " + f3 + "  " + f1 +
+                     "  Esc quit",
+                 " Enter run  Left/Right step  PgUp/Dn scroll  " + f3 + "  " + f1 + "  Esc quit",
+                 " Enter run  Left/Right step  " + f3 + "  " + f1 + "  Esc quit",
+                 " Enter run  Left/Right  " + f3 + "  " + f1 + "  Esc quit"},
                 width);
     }
 }
@@ -239,6 +266,21 @@ std::vector<Screen_line> page_lines(const Session_model& model, const View_state
                                     int width) {
     if (state.mode == View_state::chain) return screen_kind(model).page(model, state, width);
     std::vector<Screen_line> lines;
+    // First what the screen may have had to cut: the title, and the lesson's caption, whole.
+    const auto room = static_cast<std::size_t>(std::max(10, width - 2));
+    const Title_parts title = title_parts(model);
+    const std::string whole_title = title.buckets.substr(2) + title.keys + title.load + title.hash +
+                                    "  " + title.step + title.live + title.queued;
+    for (const std::string& row : wrapped(whole_title, room)) {
+        lines.push_back(whole(" " + row, width, Style::title));
+    }
+    if (const std::string& caption = caption_shown(model); !caption.empty()) {
+        lines.push_back({});
+        for (const std::string& row : wrapped(shown_text(caption, state.utf8), room)) {
+            lines.push_back(whole(" " + row, width, Style::good));
+        }
+    }
+    lines.push_back({});
     for (const std::string& text : help_texts(screen_kind(model).help))
         lines.push_back(fitted_line(text, width, state.utf8));
     return lines;
@@ -461,6 +503,7 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
     if (state.mode == View_state::help || state.mode == View_state::chain) {
         return page_screen(model, state, width, height);
     }
+    bool caption_cut_now = false;
     if (state.mode == View_state::asking_size) {
         screen.push_back(whole(" hashchain view", width, Style::title));
         screen.push_back(rule(width));
@@ -472,9 +515,11 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
         while (static_cast<int>(screen.size()) < height - 3) screen.push_back({});
     } else {
         screen.push_back(title_line(model, width));
-        for (const std::string& row : caption_lines(model, width, height, state.utf8)) {
+        const std::vector<std::string> caption = caption_lines(model, width, height, state.utf8);
+        for (const std::string& row : caption) {
             screen.push_back(whole(" " + row, width, Style::good));
         }
+        caption_cut_now = !caption.empty() && caption.back().ends_with(caption_cut);
         add_chains(screen, model, state, width, height);
         add_last_command(screen, model, state, width);
         screen.push_back(screen_kind(model).figures_line(model, width));
@@ -489,7 +534,7 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
     input.add(shown_prompt(state, width), Style::input);
     input.add(shown_text(state.input, state.utf8));
     screen.push_back(input.line);
-    screen.push_back(whole(footer_of(model, state, width), width, Style::footer));
+    screen.push_back(whole(footer_of(model, state, width, caption_cut_now), width, Style::footer));
     return screen;
 }
 
@@ -506,9 +551,12 @@ std::vector<std::string> caption_lines(const Session_model& model, int width, in
                                        bool utf8) {
     const std::string& caption = caption_shown(model);
     if (caption.empty()) return {};
-    const auto most = static_cast<std::size_t>(std::clamp(chain_rows(height) - 2, 0, 3));
+    // Three rows, leaving two of chains at least; on a taller screen up to five, leaving six.
+    const int rows = chain_rows(height);
+    const auto most =
+        static_cast<std::size_t>(std::max(std::clamp(rows - 2, 0, 3), std::clamp(rows - 6, 0, 5)));
     const auto room = static_cast<std::size_t>(std::max(10, width - 2));
-    return rows_of(shown_text(caption, utf8), room, most, utf8);
+    return rows_of(shown_text(caption, utf8), room, most, utf8, std::string(caption_cut));
 }
 
 int chains_shown(const Session_model& model, int width, int height, bool utf8) {

@@ -52,8 +52,10 @@ inline constexpr std::size_t longest_key_shown = 20;
 int chain_rows(int height);
 
 // A lesson's caption as the screen shows it under the title, its own rows: wrapped to the width,
-// three rows at most (the last cut with an ellipsis when it needs more), and never so many that
-// fewer than two rows of chains are left.
+// three rows at most, or five where six rows of chains are left (the last cut with an ellipsis and
+// caption_cut when it needs more: F1's page has it whole, and the footer says so), and never so
+// many that fewer than two rows of chains are left.
+inline constexpr std::string_view caption_cut = " (F1: whole)";
 std::vector<std::string> caption_lines(const Session_model& model, int width, int height,
                                        bool utf8);
 
