@@ -137,8 +137,7 @@ TEST(Page_engine, ALessonIsReadFromItsBytes) {
     const std::string too_long =
         "10 slots, scheme quadratic\r\ndog\r\n" + std::string(80, 'x') + "\n";
     EXPECT_EQ(parsed(hc_lesson(too_long.data(), static_cast<int>(too_long.size()))),
-              json::parse(R"({"ok":false,"said":"the file cannot be opened: line 3: a command is )"
-                          R"(longer than 79 bytes"})"));
+              json::parse(R"({"ok":false,"said":"line 3: a command is longer than 79 bytes"})"));
     EXPECT_EQ(parsed(hc_state())["scheme"], "chain") << "the table as it was";
     const std::string bytes =
         "10 slots, scheme quadratic\r\ndog\r\n" + std::string(79, 'x') + "\n*dog\n\nnot read\n";
@@ -190,6 +189,34 @@ TEST(Page_engine, AnExerciseGivesItsWorksheet) {
     const std::string plain = "10 buckets\ndog\n";
     parsed(hc_lesson(plain.data(), static_cast<int>(plain.size())));
     EXPECT_FALSE(parsed(hc_worksheet())["ok"]);
+}
+
+// A growing table's worksheet: the rows to fill in are the table's at its end, the growth is said
+// at the key whose add made it, with where each key moved, and each answer gives the table's
+// size after it.
+TEST(Page_engine, AGrowingExercisesWorksheetSaysTheGrowth) {
+    const std::string bytes =
+        "# exercise: store them\n5 buckets, hash mod, grow 1\n3\n8\n13\n4\n9\n10\n21\n14\n";
+    ASSERT_TRUE(parsed(hc_lesson(bytes.data(), static_cast<int>(bytes.size())))["exercise"]);
+    const json sheet = parsed(hc_worksheet());
+    ASSERT_TRUE(sheet["ok"]);
+    EXPECT_EQ(sheet["first_rows"], 5);
+    EXPECT_EQ(sheet["rows"], 11) << "the blank table is the size the table becomes";
+    const json& answers = sheet["answers"];
+    ASSERT_EQ(answers.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(answers[i]["size"], i < 5 ? 5 : 11) << i;
+        EXPECT_EQ(answers[i]["rows"].size(), i < 5 ? 5u : 11u) << i;
+        EXPECT_EQ(answers[i]["growth"] != "", i == 5) << i;
+    }
+    // 10 is the sixth key: five keys in five buckets is load 1, so its add grows the table first.
+    EXPECT_EQ(answers[5]["command"], "10");
+    EXPECT_EQ(answers[5]["growth"], "The table grew from 5 to 11 buckets: 5 keys moved.");
+    EXPECT_EQ(answers[5]["growth_explanation"],
+              "growing to 11 buckets moved [13] to 2, [8] to 8, [3] to 3, [9] to 9, [4] to 4");
+    EXPECT_EQ(answers[4]["rows"], json::parse(R"(["","","","13 8 3","9 4"])"));
+    EXPECT_EQ(answers[7]["rows"],
+              json::parse(R"(["","","13","14 3","4","","","","8","9","21 10"])"));
 }
 
 // Every string the page is told is valid JSON whatever bytes a key holds: quotes and backslashes

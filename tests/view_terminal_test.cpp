@@ -671,6 +671,19 @@ TEST(View_refused, BadOptionsAndAnUnreadableLesson) {
     const Run_result two = run_with_args({"view", "a", "b"});
     EXPECT_EQ(two.status, 2);
     EXPECT_NE(two.err.find("unexpected argument 'b'"), std::string::npos);
+    // A command longer than a line holds is refused when the lesson is opened, naming the file and
+    // its line; a caption of any length is not.
+    char folder[] = "/tmp/hashchain-long-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/long.txt";
+    std::ofstream(file) << "# " << std::string(200, 'c') << "\n3 buckets\n"
+                        << std::string(80, 'k') << "\n";
+    const Run_result long_command = run_with_args({"view", file});
+    EXPECT_EQ(long_command.status, 2);
+    EXPECT_EQ(long_command.err,
+              "hashchain: " + file + ": line 3: a command is longer than 79 bytes\n");
+    std::remove(file.c_str());
+    rmdir(folder);
 }
 
 }  // namespace
@@ -720,7 +733,7 @@ TEST_F(View_terminal, WhatTheSmallestScreenCutsF1ShowsWhole) {
         << seen;
     EXPECT_NE(seen.find("(F1: whole)\n"), std::string::npos) << seen;
     EXPECT_NE(seen.find("F1 caption"), std::string::npos) << seen;
-    EXPECT_EQ(seen.find("step through to check each key's probes."), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("then step through to check them."), std::string::npos) << seen;
     pane.keys("F1");
     ASSERT_TRUE(pane.wait_for("F1 or Esc return", &seen)) << seen;
     EXPECT_NE(seen.find("\n 11 slots, double hashing  0 keys"), std::string::npos) << seen;
@@ -733,8 +746,8 @@ TEST_F(View_terminal, WhatTheSmallestScreenCutsF1ShowsWhole) {
     }
     EXPECT_NE(joined.find(" exercise: Store 10, 22, 31, 4, 15, 28, 17, 88 and 59, in that order, "
                           "in 11 slots with h(k) = k mod 11 and double hashing, (h(k) + i h2(k)) "
-                          "mod 11 with h2(k) = 1 + (k mod 10). Fill in the table, then step "
-                          "through to check each key's probes."),
+                          "mod 11 with h2(k) = 1 + (k mod 10). Fill in the table and the tests "
+                          "each key takes, then step through to check them."),
               std::string::npos)
         << seen;
     pane.keys("Escape");

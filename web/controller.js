@@ -332,13 +332,18 @@ Module.onRuntimeInitialized = function () {
     heading("h1", "Exercise: " + sheet.settings);
     para(sheet.task.replace(/^exercise:\s*/, ""));
     para("Keys, in order: " + sheet.keys.join(", "));
+    const grows = sheet.rows !== sheet.first_rows;
+    if (grows) {
+      para("The table starts with " + sheet.first_rows + " " + sheet.row + "s and grows as it fills: " +
+        "say when it grows, to what size, and where each key moves. The table below is its size at the end.");
+    }
     para("Name: ").className = "lines";
     const blank = document.createElement("table");
     blank.className = "blank";
     const head = blank.createTHead().insertRow();
     cell(head, "th", sheet.row);
     cell(head, "th", "key");
-    cell(head, "th", "probes");
+    cell(head, "th", "tests");
     const body = blank.createTBody();
     for (let r = 0; r < sheet.rows; ++r) {
       const row = body.insertRow();
@@ -356,9 +361,16 @@ Module.onRuntimeInitialized = function () {
     const steps = document.createElement("table");
     const stepsHead = steps.createTHead().insertRow();
     cell(stepsHead, "th", "key");
-    cell(stepsHead, "th", "its search: probes and tests");
+    cell(stepsHead, "th", "its search and its tests");
     const stepsBody = steps.createTBody();
     for (const answer of sheet.answers) {
+      // A growth before a key's add is a step of its own: the new size, and where each key went.
+      if (answer.growth !== "") {
+        const row = stepsBody.insertRow();
+        row.className = "growth";
+        cell(row, "td", "growth");
+        cell(row, "td", answer.growth + " " + answer.growth_explanation);
+      }
       const row = stepsBody.insertRow();
       cell(row, "td", answer.command);
       cell(row, "td", answer.reply + " " + answer.explanation);
@@ -373,9 +385,12 @@ Module.onRuntimeInitialized = function () {
       const row = afterBody.insertRow();
       cell(row, "th", answer.command);
       for (const held of answer.rows) cell(row, "td", held);
+      // Before the table grows, the rows it does not have yet.
+      for (let r = answer.rows.length; r < sheet.rows; ++r) cell(row, "td", "\u2014").className = "none";
     }
     const caption = after.createCaption();
-    caption.textContent = "The table after each key, " + sheet.row + " by " + sheet.row;
+    caption.textContent = "The table after each key, " + sheet.row + " by " + sheet.row +
+      (grows ? " (\u2014: no such " + sheet.row + " before the table grew)" : "");
     key.appendChild(after);
   }
   $("worksheet-print").addEventListener("click", () => {

@@ -35,6 +35,8 @@ class Json_writer {
     }
     Json_writer& boolean(bool value) { return this->value(value ? "true" : "false"); }
     Json_writer& null() { return value("null"); }
+    // A value another writer has written whole.
+    Json_writer& written(const Json_writer& other) { return value(other.str()); }
 
     // The text written; whole once every object and array opened is closed.
     const std::string& str() const { return out_; }

@@ -221,7 +221,7 @@ PAGE_EXPORT const char* hc_lesson(const char* bytes, int length) {
     Lesson lesson;
     const std::string problem = read_lesson_bytes(
         std::string_view(bytes, static_cast<std::size_t>(std::max(length, 0))), lesson);
-    if (!problem.empty()) return refused("the file cannot be opened: " + problem);
+    if (!problem.empty()) return refused(problem);
     if (lesson.buckets != 0) {
         model = Session_model{};
         trace = Trace{};
@@ -292,29 +292,38 @@ PAGE_EXPORT const char* hc_dialogue_replay() {
 }
 
 // The worksheet of the exercise opened last, to print: its settings, its task, its keys in order
-// and its table's rows (empty, to fill in), then the answer key: each command's reply and
-// explanation (the probes and tests) and what each row holds after it. Made on a table of its
-// own, run by the table's own operations; the page's table is then put back as it stood.
+// and its table's rows (empty, to fill in, as many as the table has at its end), then the answer
+// key: each command's reply and explanation (the probes and tests), the growth it made before its
+// add when the table grew (the dialogue's line, and where each key moved), the table's size and
+// what each row holds after it. Made on a table of its own, run by the table's own operations;
+// the page's table is then put back as it stood.
 PAGE_EXPORT const char* hc_worksheet() {
     if (exercise.commands.empty()) return refused("no exercise is open");
     Session_model sheet;
     start_model(sheet, exercise.buckets, exercise.hash, exercise.scheme, exercise.rules);
-    Json_writer json;
-    json.open_object().name("ok").boolean(true);
-    json.name("settings").text(table_title(sheet)).name("task").text(exercise.opening);
-    json.name("row").words(sheet.kind->row).name("rows").number(sheet.buckets);
-    json.name("keys").open_array();
-    for (const std::string& command : exercise.commands) json.text(command);
-    json.close_array().name("answers").open_array();
+    const std::string settings = table_title(sheet);
+    Json_writer answers;
+    answers.open_array();
     for (const std::string& command : exercise.commands) {
         run_command(sheet, command);
-        json.open_object().name("command").text(command);
-        json.name("reply").text(sheet.last.reply).name("explanation").text(sheet.last.explanation);
-        json.name("rows").open_array();
-        for (const std::string& row : row_texts(sheet)) json.text(row);
-        json.close_array().close_object();
+        answers.open_object().name("command").text(command);
+        answers.name("reply").text(sheet.last.reply);
+        answers.name("explanation").text(sheet.last.explanation);
+        answers.name("growth").text(sheet.last.growth);
+        answers.name("growth_explanation").text(sheet.last.growth_explanation);
+        answers.name("size").number(sheet.buckets).name("rows").open_array();
+        for (const std::string& row : row_texts(sheet)) answers.text(row);
+        answers.close_array().close_object();
     }
-    json.close_array().close_object();
+    answers.close_array();
+    Json_writer json;
+    json.open_object().name("ok").boolean(true);
+    json.name("settings").text(settings).name("task").text(exercise.opening);
+    json.name("row").words(sheet.kind->row).name("first_rows").number(exercise.buckets);
+    json.name("rows").number(sheet.buckets);
+    json.name("keys").open_array();
+    for (const std::string& command : exercise.commands) json.text(command);
+    json.close_array().name("answers").written(answers).close_object();
     if (started) show_step(model, model.shown);
     return said(json.str());
 }

@@ -277,11 +277,20 @@ test("a lesson is opened and stepped; a saved history replays in the dialogue", 
     assert.match(replayed, /act deleted\./);
     assert.equal(readFileSync(saved, "latin1"), "7 buckets\ncat\nact\ntac\n*act\n?\n");
     assert.match(await page.textContent("#notice"), /the view replays it \(hashchain view FILE\), and so does the dialogue \(hashchain < FILE\)/);
-    // A file of binary bytes, and one of 10 MB, are read by the dialogue's rules and do not break the page.
+    // A file of binary bytes, its lines longer than a command, is refused naming the line, and the
+    // table is as it was; a binary file of short lines, and one of 10 MB, are read by the
+    // dialogue's rules and do not break the page.
     const binary = path.join(folder, "binary.bin");
     writeFileSync(binary, Buffer.from(Array.from({ length: 4096 }, (_, i) => (i * 37 + 11) % 256)));
     await page.setInputFiles("#lesson", binary);
-    await page.waitForFunction(() => /^Opened binary\.bin/.test(document.getElementById("notice").textContent));
+    await page.waitForFunction(() => /^Could not open binary\.bin/.test(document.getElementById("notice").textContent));
+    assert.equal(await page.textContent("#notice"),
+      "Could not open binary.bin: line 1: a command is longer than 79 bytes.");
+    assert.equal(await page.textContent("#step-label"), "step 5 of 5");
+    const short = path.join(folder, "short.bin");
+    writeFileSync(short, Buffer.from(Array.from({ length: 4096 }, (_, i) => (i % 50 === 49 ? 10 : (i * 37 + 11) % 256))));
+    await page.setInputFiles("#lesson", short);
+    await page.waitForFunction(() => /^Opened short\.bin/.test(document.getElementById("notice").textContent));
     for (let i = 0; i < 3; ++i) await page.click("#forward");
     const big = path.join(folder, "big.txt");
     writeFileSync(big, Buffer.alloc(10 * 1024 * 1024, "word\n"));
@@ -759,6 +768,38 @@ test("an exercise prints as a worksheet: the task and an empty table, then the a
   assert.equal(await key.evaluate((element) => getComputedStyle(element).breakBefore), "page");
   const pdf = await page.pdf({ format: "A4" });
   assert.equal((pdf.toString("latin1").match(/\/Type\s*\/Page[^s]/g) || []).length, 2, "two pages");
+  await page.emulateMedia({ media: "screen" });
+  clean(seen);
+  await page.close();
+});
+
+// A growing table's worksheet: the table to fill in has the size the table ends with, the answer
+// key says the growth where it happens (to what size, where each key moved), and the rows after
+// each key have the table's cells as they stood, the ones it had not yet marked.
+test("a growing exercise's worksheet is sized to the end and says the growth", async () => {
+  const { page, seen } = await open();
+  const lesson = "# exercise: Store them, and say when the table grows.\n" +
+    "5 buckets, hash mod, grow 1\n3\n8\n13\n4\n9\n10\n21\n14\n";
+  await page.setInputFiles("#start-lesson", { name: "grows.txt", mimeType: "text/plain", buffer: Buffer.from(lesson) });
+  await page.waitForSelector("#worksheet-print:not([hidden])");
+  await page.evaluate(() => { window.print = () => {}; });
+  await page.click("#worksheet-print");
+  await page.emulateMedia({ media: "print" });
+  assert.equal(await page.locator("#worksheet .blank tbody tr").count(), 11, "the size it becomes");
+  assert.deepEqual(await page.locator("#worksheet .blank thead th").allTextContents(), ["bucket", "key", "tests"]);
+  assert.match(await page.textContent("#worksheet"), /The table starts with 5 buckets and grows as it fills/);
+  const key = page.locator("#worksheet .answer-key");
+  const steps = await key.locator("table").nth(0).locator("tbody tr").allTextContents();
+  assert.equal(steps.length, 9, "eight keys and the growth");
+  assert.match(steps[5], /^growthThe table grew from 5 to 11 buckets: 5 keys moved\. growing to 11 buckets moved \[13\] to 2, \[8\] to 8/);
+  assert.match(steps[6], /^10It took 0 tests/);
+  const after = key.locator("table").nth(1);
+  assert.deepEqual(await after.locator("thead th").allTextContents(),
+    ["after", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"]);
+  const before = await after.locator("tbody tr").nth(4).locator("td").allTextContents();
+  assert.deepEqual(before, ["", "", "", "13 8 3", "9 4", "\u2014", "\u2014", "\u2014", "\u2014", "\u2014", "\u2014"]);
+  const last = await after.locator("tbody tr").last().locator("td").allTextContents();
+  assert.deepEqual(last, ["", "", "13", "14 3", "4", "", "", "", "8", "9", "21 10"]);
   await page.emulateMedia({ media: "screen" });
   clean(seen);
   await page.close();
