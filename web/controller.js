@@ -211,16 +211,39 @@ Module.onRuntimeInitialized = function () {
     tracing.queued = queued;
     $("trace-said").textContent = "";
     $("trace-said").className = "said";
-    showTrace(answer);
+    // The last command's reply and marks are not this search's: gone while it is traced.
+    for (const id of ["reply", "explanation", "explanation-toggle", "notice", "listing"]) $(id).hidden = true;
     $("trace-box").hidden = false;
     $("trace-box").classList.add("tracing");
+    showTrace(answer);
     $("trace-answer").focus();
     return true;
   }
+  // The question, and the rows with the steps answered so far marked, the row it is answered
+  // from in view, below the trace's box, which stays at the top of the window.
   function showTrace(answer) {
     $("trace-question").textContent = "Trace " + answer.command + ", before it runs. " + answer.question;
     $("trace-so-far").textContent = answer.so_far ? "So far: " + answer.so_far : "";
     $("trace-answer").value = "";
+    page.trace = answer;
+    if (answer.row >= 0) bringIntoView(page, answer.row);
+    drawRows(page);
+    const row = page.list.querySelector('.row[data-b="' + (answer.row >= 0 ? answer.row : 0) + '"]') || page.list;
+    const question = () => $("trace-box").getBoundingClientRect();
+    const seen = () => {
+      const box = row.getBoundingClientRect();
+      return question().top >= 0 && box.top >= question().bottom && box.bottom <= window.innerHeight;
+    };
+    if (seen()) return;
+    // The question to the top of the window, where it stays as the page scrolls on; then the page
+    // scrolled under it until the row is in the window too.
+    window.scrollBy(0, question().top);
+    const box = row.getBoundingClientRect();
+    if (box.bottom > window.innerHeight - 8) {
+      window.scrollBy(0, Math.min(box.bottom - window.innerHeight + 8, box.top - question().bottom - 8));
+    } else if (box.top < question().bottom) {
+      window.scrollBy(0, box.top - question().bottom - 8);
+    }
   }
   function traced(answer) {
     $("trace-said").textContent = answer.said;
@@ -239,6 +262,8 @@ Module.onRuntimeInitialized = function () {
   function endTrace(page, command) {
     $("trace-box").hidden = true;
     $("trace-box").classList.remove("tracing");
+    page.trace = null;
+    for (const id of ["reply", "explanation", "notice"]) $(id).hidden = false;
     if (tracing.queued) act(page, page.engine.forward);
     else run(page, command);
     $("command").focus();
@@ -261,12 +286,12 @@ Module.onRuntimeInitialized = function () {
     const key = event.target.closest(".key");
     const row = event.target.closest(".row");
     if (!row) return;
-    const question = $("trace-question").textContent;
-    const asksKey = /key compared next/.test(question);
+    const asks = page.trace ? page.trace.asks : "";
+    const asksKey = asks === "key";
     if (asksKey && !key) return;
     $("trace-answer").value = asksKey ? key.title : row.dataset.b;
-    // A slot's answer still says whether the search stops there: it is left to finish.
-    if (/the slot/.test(question)) $("trace-answer").focus();
+    // A slot's answer may still say whether the search stops there: it is left to finish.
+    if (asks === "slot") $("trace-answer").focus();
     else traced(page.engine.traceAnswer($("trace-answer").value));
   });
 
@@ -312,6 +337,9 @@ Module.onRuntimeInitialized = function () {
       (answer.ended_at ? "; the empty line at line " + answer.ended_at + " ends it, as it ends the dialogue, " +
         "and what follows is not read" : "") +
       ". Forward (or Enter on an empty line) runs the next.", answer.ended_at === 0);
+    // The lesson's first control, not the page's body.
+    if ($("forward").disabled) $("command").focus();
+    else $("forward").focus();
   }
   // --- The worksheet ----------------------------------------------------------------------
   // An exercise prints as a worksheet: its settings, its keys in order and an empty table to fill

@@ -39,7 +39,14 @@ function makePage(engine) {
     scrolled: 0,
     // The keys a chain's row shows before its "more" button: about as many as its width holds.
     keysShown: 12,
+    // The rows drawn taller than ROW (a chain or a long key wrapped onto more lines), by the row,
+    // with their heights as last measured; every other row is ROW tall.
+    tall: new Map(),
     expanded: new Set(),  // the buckets whose chains are shown whole
+    // While a search is traced: the engine's trace (the steps answered so far, the row to have in
+    // view), drawn on the rows in place of the last search's marks; null otherwise.
+    trace: null,
+    saidCaption: "",  // the caption the reply's live region said last
     // The rows drawn, each with what it was drawn from: a redraw keeps every row whose bucket
     // holds what it held, so that a command lays out again only the rows it changed.
     drawn: new Map(),
@@ -102,6 +109,14 @@ function shown(page, next) {
     $("reply").textContent = s.step + ". " + last.reply;
     $("explanation").textContent = last.explanation;
   }
+  // A caption that changed with the step is said with the reply, in the one live region.
+  if (s.caption !== page.saidCaption && s.caption !== "") {
+    const said = document.createElement("span");
+    said.className = "visually-hidden";
+    said.textContent = " The lesson: " + s.caption;
+    $("reply").appendChild(said);
+  }
+  page.saidCaption = s.caption;
   foldExplanation();
   if (s.refused) notice(s.refused, false);
   else if (last && !last.listing && last.notice) notice(last.notice, false);
@@ -163,9 +178,12 @@ function drawFigures(page) {
     return tr;
   }));
   const hist = $("histogram");
-  $("hist-title").hidden = !f.histogram;
-  hist.hidden = !f.histogram;
-  if (!f.histogram) return;
+  // No chain lengths while none are given (open addressing) or while the table grows step by
+  // step (two arrays, no one strip of lengths).
+  const lengthsGiven = Array.isArray(f.histogram) && f.histogram.length > 0;
+  $("hist-title").hidden = !lengthsGiven;
+  hist.hidden = !lengthsGiven;
+  if (!lengthsGiven) return;
   // Each length a bar, or ranges of lengths of one width when they spread over more than 30,
   // as the lab's histogram groups them; the elements are kept and changed in place while the
   // bars stay as many, so that a command relays out only what changed.
@@ -214,20 +232,59 @@ function drawFigures(page) {
   });
 }
 
-function layoutRows(page) {
+// --- Where each row stands ------------------------------------------------------------------
+// A row is ROW tall unless it was drawn taller (page.tall): a row's top is its place times ROW,
+// plus what the taller rows above it add. The taller rows are few (those in view whose chains
+// wrap), so each of these walks them alone.
+function rowCount(page) {
   // While the table grows step by step, its old array's rows come before the new array's.
-  const rows = page.state.rows || page.state.buckets;
-  if (rows !== page.laidOut) page.expanded.clear();
+  return page.state.rows || page.state.buckets;
+}
+function rowTop(page, r) {
+  let top = r * ROW;
+  // (No destructuring in the loop: the page's minifier drops it.)
+  for (const entry of page.tall) if (entry[0] < r) top += entry[1] - ROW;
+  return top;
+}
+function rowHeight(page, r) {
+  return page.tall.get(r) || ROW;
+}
+function rowsHeight(page) {
+  return rowTop(page, rowCount(page));
+}
+// The row whose box holds the offset `y` from the top of the rows.
+function rowAtOffset(page, y) {
+  let extra = 0;
+  for (const at of Array.from(page.tall.keys()).sort((a, b) => a - b)) {
+    const top = at * ROW + extra;
+    if (y < top) break;
+    const height = page.tall.get(at);
+    if (y < top + height) return at;
+    extra += height - ROW;
+  }
+  return Math.max(0, Math.floor((y - extra) / ROW));
+}
+
+function layoutRows(page) {
+  const rows = rowCount(page);
+  if (rows !== page.laidOut) {
+    page.expanded.clear();
+    page.tall.clear();
+  }
   page.laidOut = rows;
-  const height = rows * ROW + "px";
+  const height = rowsHeight(page) + "px";
   if (page.spacer.style.height !== height) page.spacer.style.height = height;
 }
 
-function bringIntoView(page, bucket) {
+// Scrolls the rows, when `row` is not wholly in view, so that it stands a third of the way down.
+function bringIntoView(page, row) {
   if (page.viewHeight === 0) page.viewHeight = page.list.clientHeight;
-  const top = bucket * ROW;
-  if (top < page.scrolled || top + ROW > page.scrolled + page.viewHeight) {
-    page.scrolled = Math.round(Math.max(0, Math.min(top - page.viewHeight / 3, (page.state.rows || page.state.buckets) * ROW - page.viewHeight)));
+  const top = rowTop(page, row);
+  const bottom = top + rowHeight(page, row);
+  if (top < page.scrolled || bottom > page.scrolled + page.viewHeight) {
+    const most = Math.max(0, rowsHeight(page) - page.viewHeight);
+    const wanted = bottom - top > page.viewHeight ? top : top - page.viewHeight / 3;
+    page.scrolled = Math.round(Math.max(0, Math.min(wanted, most)));
     page.list.scrollTop = page.scrolled;
   }
 }
@@ -241,7 +298,7 @@ function rowAt(row) {
 function drawRows(page) {
   if (!page.state.started) return;
   if (page.viewHeight === 0) page.viewHeight = page.list.clientHeight;
-  const first = Math.max(0, Math.floor(page.scrolled / ROW) - 2);
+  const first = Math.max(0, rowAtOffset(page, page.scrolled) - 2);
   const count = Math.ceil(page.viewHeight / ROW) + 4;
   const data = page.engine.rows(first, count);
   const next = new Map();
@@ -249,8 +306,8 @@ function drawRows(page) {
     // A marked row is drawn from the last search too, which its own figures do not show.
     const marked = row.searched || row.home_of_search || row.gone !== undefined || (row.probes && row.probes.length);
     const at = rowAt(row);
-    const from = JSON.stringify(row) + "|" + page.keysShown + "|" + page.expanded.has(at) +
-      (marked ? "|" + page.state.step + "|" + page.replay.upto : "");
+    const from = JSON.stringify(row) + "|" + page.keysShown + "|" + page.expanded.has(at) + "|" + rowCount(page) +
+      (marked ? "|" + page.state.step + "|" + page.replay.upto : "") + "|" + JSON.stringify(page.trace);
     const before = page.drawn.get(at);
     const element = before && before.from === from ? before.element : (row.held !== undefined ? slotRow(page, row) : chainRow(page, row));
     next.set(at, { from: from, element: element });
@@ -266,6 +323,24 @@ function drawRows(page) {
     if (element === at) at = element.nextSibling;
     else page.list.insertBefore(element, at);
   }
+  // Each row drawn is as tall as its content wraps to; where one's height changed, the rows
+  // below it move, and the list's height with them.
+  let changed = false;
+  data.forEach((row, i) => {
+    const r = rowAt(row);
+    const height = made[i].offsetHeight;
+    const tall = height > ROW ? height : undefined;
+    if (tall !== page.tall.get(r)) {
+      if (tall) page.tall.set(r, tall);
+      else page.tall.delete(r);
+      changed = true;
+    }
+  });
+  data.forEach((row, i) => {
+    const top = rowTop(page, rowAt(row)) + "px";
+    if (made[i].style.top !== top) made[i].style.top = top;
+  });
+  if (changed) layoutRows(page);
 }
 
 // A key's box. Every blank of the key shows: inside it as typed (the box keeps white space),
@@ -303,10 +378,14 @@ function spoken(key) {
 
 // A row is an item of the rows' list: a screen reader reads its label, a bucket and its keys
 // in order with their marks as words, and skips the boxes it is drawn with.
-function rowElement(row) {
+function rowElement(page, row) {
   const div = document.createElement("div");
   div.setAttribute("role", "listitem");
-  div.className = "row" + (row.searched || row.home_of_search || (row.probes && row.probes.length) ? " searched" : "");
+  // Only the rows in view are in the list: each says where it stands among them all.
+  div.setAttribute("aria-setsize", String(rowCount(page)));
+  div.setAttribute("aria-posinset", String(rowAt(row) + 1));
+  const searched = !page.trace && (row.searched || row.home_of_search || (row.probes && row.probes.length));
+  div.className = "row" + (searched ? " searched" : "");
   div.style.top = rowAt(row) * ROW + "px";
   div.dataset.b = String(row.b);
   const num = document.createElement("span");
@@ -318,12 +397,23 @@ function rowElement(row) {
 }
 
 function chainRow(page, row) {
-  const div = rowElement(row);
+  const div = rowElement(page, row);
   const keys = document.createElement("span");
   keys.className = "keys";
   const upto = page.replay.upto;
   const labels = [];
-  if (upto !== null && row.searched) {
+  const trace = page.trace;
+  if (trace) {
+    // Traced: the keys as they stand, the last search's marks gone; the bucket answered, and the
+    // keys answered in it, marked in the order given.
+    const answered = trace.bucket === row.b && !row.label ? trace.keys.length : 0;
+    if (trace.bucket === row.b && !row.label) div.classList.add("traced");
+    row.keys.forEach((entry, i) => {
+      const order = i < answered ? i + 1 : 0;
+      keys.appendChild(box(entry[0], order ? "compared" : "", order ? order + " " : ""));
+      labels.push(spoken(entry[0]) + (order ? " (traced " + order + ")" : ""));
+    });
+  } else if (upto !== null && row.searched) {
     // Replaying: the chain as the search met it, the comparisons made so far marked, the
     // current one ringed; what became of the key shows once the search is over.
     const last = page.state.last;
@@ -362,6 +452,8 @@ function chainRow(page, row) {
       const rest = row.keys.slice(page.keysShown);
       const marked = rest.filter((entry) => entry[1] !== "").length;
       more.textContent = "+ " + rest.length + " more" + (marked ? ", " + marked + " marked" : "");
+      // Its name begins with what it shows, as a spoken command would name it.
+      more.setAttribute("aria-label", more.textContent + ": the rest of " + (row.label || "") + "bucket " + row.b);
       more.addEventListener("click", () => {
         page.expanded.add(rowAt(row));
         drawRows(page);
@@ -371,17 +463,23 @@ function chainRow(page, row) {
       labels.push(rest.length + " more keys");
     }
   }
-  keys.setAttribute("aria-hidden", "true");
+  // The boxes are said by the row's label; the button, which can take the focus, is said itself.
+  for (const child of keys.children) if (!child.classList.contains("more")) child.setAttribute("aria-hidden", "true");
   div.appendChild(keys);
-  div.setAttribute("aria-label", (row.label || "") + "bucket " + row.b + ": " + (labels.length ? labels.join(", ") : "empty"));
+  // A chain searched that held no key: the search met its end at once.
+  const empty = row.searched ? "empty, searched: no key to compare" : "empty";
+  div.setAttribute("aria-label", (row.label || "") + "bucket " + row.b + ": " + (labels.length ? labels.join(", ") : empty));
   return div;
 }
 
 function slotRow(page, row) {
-  const div = rowElement(row);
+  const div = rowElement(page, row);
   const last = page.state.last;
   const path = last && !last.listing ? last.path : [];
-  const probes = row.probes;
+  const trace = page.trace;
+  // Traced: the slots answered so far, by their probes, in place of the last search's marks.
+  const probes = trace ? trace.slots.map((slot, i) => (slot === row.b ? i + 1 : 0)).filter((n) => n > 0) : row.probes;
+  if (trace && probes.length) div.classList.add("traced");
   const upto = page.replay.upto;
   const seen = upto === null ? probes : probes.filter((n) => n <= upto);
   const ends = seen.length > 0 && seen[seen.length - 1] === path.length;
@@ -391,18 +489,22 @@ function slotRow(page, row) {
     // what became of the key shows once the search is over.
     let kind = seen.length ? "compared" : "";
     if (ends && row.mark === "found") kind = "found";
-    if (upto === null) kind = row.mark === "deleted" ? "compared" : row.mark;
+    if (upto === null && !trace) kind = row.mark === "deleted" ? "compared" : row.mark;
     const prefix = kind === "found" ? "\u2605 " : kind === "added" ? "+ " : "";
     div.appendChild(box(row.key, kind, prefix));
     const home = document.createElement("span");
     home.className = "note home";
-    home.title = "home slot " + row.home + (row.away ? ", " + row.away + " probes past it" : "");
+    home.title = "home slot " + row.home + (row.away ? ", " + plural(row.away, "probe") + " past it" : "");
     home.textContent = "home " + row.home + (row.away ? " +" + row.away : "");
     div.appendChild(home);
-    label += spoken(row.key) + ", home " + row.home + (row.away ? ", " + row.away + " probes past it" : "");
+    label += spoken(row.key) + ", home " + row.home + (row.away ? ", " + plural(row.away, "probe") + " past it" : "");
   } else if (row.held === "deleted") {
-    div.appendChild(box("deleted", seen.length ? "compared" : "", ""));
-    label += "a tombstone";
+    // A mark, not a word in a key's box: no key can look like it.
+    const tomb = document.createElement("span");
+    tomb.className = "tombstone" + (seen.length ? " passed" : "");
+    tomb.title = "tombstone";
+    div.appendChild(tomb);
+    label += "tombstone";
   } else {
     label += "empty";
   }
@@ -411,7 +513,7 @@ function slotRow(page, row) {
     note.className = "note";
     // What the probe met, as the slot stood before the search changed it; once the search is
     // over, what became of the key where it ended or went.
-    const what = upto === null ? row.note : path[seen[seen.length - 1] - 1].met;
+    const what = trace ? "traced" : upto === null ? row.note : path[seen[seen.length - 1] - 1].met;
     note.className = "note probe";
     note.textContent = "\u2190 probe " + seen.join(", ") + ": " + what;
     note.title = note.textContent;

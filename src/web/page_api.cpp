@@ -98,6 +98,40 @@ const char* trace_json(const std::string& said_now, bool right) {
         .text(tracing(trace) ? "Step " + std::to_string(trace.at + 1) + ": " + trace_question(trace)
                              : std::string());
     json.name("so_far").text(trace_so_far(trace)).name("command").text(trace.command);
+    // What the step asked for is, as a code for the page, and what the steps answered so far
+    // name, to be marked on the rows: the bucket and the keys compared in it, or the slots.
+    const char* asks = "";
+    if (tracing(trace)) {
+        const Trace_step::Kind kind = trace.steps[trace.at].kind;
+        asks = kind == Trace_step::bucket ? "bucket" : kind == Trace_step::slot ? "slot" : "key";
+    }
+    json.name("asks").text(asks);
+    long long bucket = -1;
+    json.name("keys").open_array();
+    for (std::size_t i = 0; i < trace.at && i < trace.steps.size(); ++i) {
+        const Trace_step& step = trace.steps[i];
+        if (step.kind == Trace_step::bucket) bucket = step.number;
+        if (step.kind == Trace_step::compared_key) json.text(step.key);
+    }
+    json.close_array().name("bucket").number(bucket).name("slots").open_array();
+    std::uint32_t last_slot = 0;
+    bool any_slot = false;
+    for (std::size_t i = 0; i < trace.at && i < trace.steps.size(); ++i) {
+        if (trace.steps[i].kind != Trace_step::slot) continue;
+        json.number(trace.steps[i].number);
+        last_slot = trace.steps[i].number;
+        any_slot = true;
+    }
+    json.close_array();
+    // The row to have in view: the last slot answered, else the row of the key's home, which the
+    // question is answered from.
+    long long row = -1;
+    if (any_slot) {
+        row = last_slot;
+    } else if (!trace.command.empty() && started) {
+        row = old_rows(model) + home_of(model, trace.command);
+    }
+    json.name("row").number(row);
     json.close_object();
     return said(json.str());
 }

@@ -592,10 +592,9 @@ test("keyboard: the rows scroll, and the focus never falls to the body", async (
   await page.keyboard.press("Enter");
   assert.equal(await page.evaluate(() => document.activeElement.id), "rows");
   assert.equal(await page.locator("#rows .more").count(), 0, "the chain is open whole");
+  // Open whole, the chain wraps in its row: nothing to scroll sideways to.
   const wide = await page.evaluate(() => { const r = document.getElementById("rows"); return r.scrollWidth > r.clientWidth; });
-  assert.ok(wide);
-  await page.keyboard.press("ArrowRight");
-  await page.waitForFunction(() => document.getElementById("rows").scrollLeft > 0);
+  assert.ok(!wide);
   await page.focus("#replay");
   await page.keyboard.press("Enter");
   await page.focus("#pause");
@@ -895,6 +894,188 @@ test("a table that grows says so with its add, and a step back undoes the growth
   await page.press("#predict-tests", "Enter");
   assert.match(await page.textContent("#notice"), /^Right: 1 test\./);
   assert.match(await page.textContent("#reply"), /It took 1 tests to learn tan was not in the table/);
+  clean(seen);
+  await page.close();
+});
+
+// At 360 px a chain of 30 keys wraps in its row: every key and the "+ N more" button are inside
+// the window, the button can take the focus and opens the chain whole, which wraps too; axe finds
+// nothing, the long chain included; the rows say how many there are.
+test("a long chain wraps at 360 px, every key in the window, and axe finds nothing", async () => {
+  const axe = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+  const { page, seen } = await open(360);
+  await start(page, "1");
+  for (let i = 0; i < 30; ++i) await type(page, "key" + i + (i % 7 === 0 ? "-a-longer-key-than-the-rest" : ""));
+  const inside = () => page.evaluate(() => {
+    const list = document.getElementById("rows").getBoundingClientRect();
+    return Array.from(document.querySelectorAll("#rows .key, #rows button.more")).map((element) => {
+      const box = element.getBoundingClientRect();
+      return box.left >= list.left - 1 && box.right <= list.right + 1 && box.right <= window.innerWidth;
+    });
+  });
+  assert.ok((await inside()).every(Boolean), "every key and the button inside the list and the window");
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), "nothing sideways");
+  const more = page.locator("#rows button.more");
+  assert.equal(await more.count(), 1);
+  await more.focus();
+  assert.equal(await page.evaluate(() => document.activeElement.className), "more");
+  await page.addScriptTag({ content: axe });
+  const audit = async (state) => {
+    const result = await page.evaluate(async () => await window.axe.run(document, {
+      runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"] },
+    }));
+    assert.deepEqual(result.violations.map((v) => v.id + ": " + v.nodes.map((n) => n.target.join(" ")).join(", ")), [], state);
+  };
+  await audit("the chain folded, its button focused");
+  await page.keyboard.press("Enter");
+  assert.equal(await page.locator("#rows .row").first().locator(".key").count(), 30);
+  assert.ok((await inside()).every(Boolean), "open whole, it wraps");
+  const row = await page.evaluate(() => document.querySelector("#rows .row").offsetHeight);
+  assert.ok(row > 4 * 32, "the row is as tall as its lines: " + row);
+  await audit("the chain open whole");
+  assert.equal(await page.getAttribute("#rows .row", "aria-setsize"), "1");
+  clean(seen);
+  await page.close();
+});
+
+// The rows say where each stands among them all, not only among those drawn; a searched bucket
+// with no key says it was searched; a command changes one live region, the reply.
+test("rows say their place, a searched empty bucket says so, one live region a command", async () => {
+  const { page, seen } = await open();
+  await start(page, "500");
+  await type(page, "dog");
+  assert.equal(await page.getAttribute("#rows .row[data-b='314']", "aria-setsize"), "500");
+  assert.equal(await page.getAttribute("#rows .row[data-b='314']", "aria-posinset"), "315");
+  await page.click("#new-table");
+  await start(page, "10");
+  await type(page, "dog");
+  const live = () => page.evaluate(() => Array.from(document.querySelectorAll(
+    "[aria-live]:not([aria-live=off]), [role=status], [role=alert], output:not([aria-live=off])"))
+    .filter((element) => !element.closest("[hidden]")).map((element) => [element.id, element.textContent]));
+  const before = await live();
+  await type(page, "*q");
+  const after = await live();
+  const changed = after.filter(([id, text]) => (before.find((one) => one[0] === id) || [])[1] !== text).map(([id]) => id);
+  assert.deepEqual(changed, ["reply"]);
+  // q (113) is in bucket 3, empty: searched, and said so.
+  assert.equal(await page.getAttribute("#rows .row[data-b='3']", "aria-label"), "bucket 3: empty, searched: no key to compare");
+  clean(seen);
+  await page.close();
+});
+
+// A tombstone is a mark no key can look like, read as "tombstone"; a found key is drawn found,
+// not compared, its star kept.
+test("a tombstone is a mark of its own, and a found key is drawn found", async () => {
+  const { page, seen } = await open();
+  await start(page, "10", "linear");
+  for (const command of ["dog", "god", "*god"]) await type(page, command);
+  const five = page.locator("#rows .row[data-b='5']");
+  assert.equal(await five.getAttribute("aria-label"), "slot 5: tombstone; probe 2: 2 tests: found, deleted: a tombstone now");
+  assert.equal(await five.locator(".tombstone").count(), 1);
+  assert.equal(await five.locator(".key").count(), 0, "no key's box");
+  await type(page, "dog");
+  const found = page.locator("#rows .row[data-b='4'] .key");
+  assert.equal(await found.getAttribute("class"), "key found");
+  assert.match(await found.textContent(), /^\u2605 dog$/);
+  await page.click("#new-table");
+  await start(page, "10");
+  for (const command of ["dog", "god", "dog"]) await type(page, command);
+  const chain = page.locator("#rows .row[data-b='4'] .key");
+  assert.deepEqual(await chain.evaluateAll((boxes) => boxes.map((b) => b.className + "|" + b.textContent)),
+    ["key found|\u2605 dog", "key compared|1 god"]);
+  clean(seen);
+  await page.close();
+});
+
+// The searched row is brought wholly into view: at 1280 x 1400 with the rows scrolled 58 px,
+// bucket 28 of 40 would stand one row short of the bottom; under open addressing the slot that
+// took the key, not its home.
+test("the row a command changed is brought wholly into view", async () => {
+  const { page, seen } = await open();
+  await page.setViewportSize({ width: 1280, height: 1400 });
+  await start(page, "40");
+  await page.evaluate(() => { document.getElementById("rows").scrollTop = 58; });
+  await page.waitForFunction(() => document.getElementById("rows").scrollTop === 58);
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const whole = (b) => page.evaluate((bucket) => {
+    const list = document.getElementById("rows").getBoundingClientRect();
+    const row = document.querySelector('#rows .row[data-b="' + bucket + '"]');
+    if (!row) return false;
+    const box = row.getBoundingClientRect();
+    return box.top >= list.top - 1 && box.bottom <= list.bottom + 1;
+  }, b);
+  await type(page, "l");  // 108 mod 40 = 28
+  assert.ok(await whole(28), "bucket 28 in view");
+  await page.click("#new-table");
+  await start(page, "100", "linear", "mod");
+  for (let i = 0; i < 40; ++i) await type(page, String(100 * i));  // home 0, slots 0 to 39
+  await page.evaluate(() => { document.getElementById("rows").scrollTop = 0; });
+  await type(page, "4000");  // home 0, stored at 40
+  assert.ok(await whole(40), "slot 40, where 4000 went, in view");
+  clean(seen);
+  await page.close();
+});
+
+// While a trace asks, the row it asks about is in the window below the trace's question, the
+// last command's reply and marks are gone, and the steps answered are marked on the rows.
+test("a trace keeps its rows in view and marks the steps answered", async () => {
+  for (const [width, height] of [[1280, 800], [360, 740]]) {
+    const { page, seen } = await open(width);
+    await page.setViewportSize({ width, height });
+    await start(page, "30");
+    for (const command of ["dog", "god", "cat"]) await type(page, command);
+    if ((await page.getAttribute("#controls", "open")) === null) await page.click("#controls summary");
+    await page.check("#trace");
+    await page.fill("#command", "odg");
+    await page.press("#command", "Enter");
+    assert.ok(await page.isVisible("#trace-box"));
+    assert.ok(await page.isHidden("#reply"), "the last reply is not this search's");
+    assert.equal(await page.locator("#rows .row.searched, #rows .key.compared, #rows .key.added").count(), 0,
+      "the last search's marks are gone");
+    const inView = () => page.evaluate(() => {
+      const row = document.querySelector('#rows .row[data-b="14"]').getBoundingClientRect();
+      const question = document.getElementById("trace-box").getBoundingClientRect();
+      return row.top >= question.bottom - 1 && row.bottom <= window.innerHeight + 1 && question.top >= -1;
+    });
+    assert.ok(await inView(), width + " px: bucket 14 (odg's, 314 mod 30) in view under the question");
+    await page.fill("#trace-answer", "14");
+    await page.press("#trace-answer", "Enter");
+    await page.fill("#trace-answer", "god");
+    await page.press("#trace-answer", "Enter");
+    assert.ok(await inView(), width + " px: still in view");
+    assert.equal(await page.getAttribute("#rows .row[data-b='14']", "class"), "row traced");
+    assert.deepEqual(await page.locator("#rows .row[data-b='14'] .key").allTextContents(), ["1 god", "dog"]);
+    await page.click("#trace-stop");
+    assert.ok(await page.isVisible("#reply"));
+    clean(seen);
+    await page.close();
+  }
+});
+
+// The lesson opened from the start screen hands the focus to its first control, not the body.
+test("opening a lesson puts the focus on the lesson's first control", async () => {
+  const { page, seen } = await open();
+  await page.selectOption("#shipped", "tombstones");
+  await page.focus("#shipped-open");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.getElementById("notice").textContent.startsWith("Opened"));
+  assert.equal(await page.evaluate(() => document.activeElement.id), "forward");
+  clean(seen);
+  await page.close();
+});
+
+// While a table grows step by step there are two arrays and no one strip of chain lengths: no
+// empty heading stands for it.
+test("a table growing step by step shows no empty chain lengths", async () => {
+  const { page, seen } = await open();
+  await page.click("#rules summary");
+  await page.fill("#grow", "1");
+  await page.fill("#incremental", "1");
+  await start(page, "5");
+  for (const command of ["dog", "god", "cat", "act", "pear", "reap"]) await type(page, command);
+  assert.match(await page.textContent("#notice"), /is growing/);
+  assert.ok(await page.isHidden("#hist-title"));
+  assert.ok(await page.isHidden("#histogram"));
   clean(seen);
   await page.close();
 });
