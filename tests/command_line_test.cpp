@@ -953,7 +953,11 @@ TEST(Completion, OffersTheJobsOptionsValuesAndFiles) {
          "--start --jobs --no-mtf --insert --quadratic --step --grow --incremental --help"},
         {"hashchain view --",
          "--buckets --hash --scheme --quiz --trace --lesson --lessons --no-mtf --insert "
-         "--quadratic --step --grow --help"},
+         "--quadratic --step --grow --incremental --help"},
+        // The lessons' names, from the program the line names.
+        {std::string(HASHCHAIN_PROGRAM) + " view --lesson t", "tombstones"},
+        {std::string(HASHCHAIN_PROGRAM) + " view --lesson exercise-",
+         "exercise-double exercise-linear exercise-quadratic"},
         {"hashchain lab --scheme \"\"",
          "chain linear quadratic double chain,linear,quadratic,double"},
         {"hashchain view --scheme d", "double"},

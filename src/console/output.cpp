@@ -17,6 +17,10 @@ namespace {
 
 void write_all(const char* data, std::size_t size) {
     if (console.failed) return;
+    if (console.sink != nullptr) {
+        console.sink(data, size);
+        return;
+    }
     while (size > 0) {
         const ssize_t written = ::write(console.fd, data, size);
         if (written < 0) {
@@ -45,9 +49,15 @@ char* digits_of(std::uint16_t value, char* end) {
 
 void open_console(int fd) {
     console.fd = fd;
+    console.sink = nullptr;
     console.failed = false;
     console.error = 0;
     console.used = 0;
+}
+
+void open_console_sink(void (*sink)(const char* bytes, std::size_t size)) {
+    open_console(-1);
+    console.sink = sink;
 }
 
 void flush_console() {

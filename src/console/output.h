@@ -17,6 +17,9 @@
 
 struct Output {
     int fd;
+    // Where what is written out goes instead of `fd`, when set: a function that takes the bytes
+    // (the page's engine, which has no files, takes the listing so). Null: the descriptor.
+    void (*sink)(const char* bytes, std::size_t size);
     bool failed;
     int error;  // errno of the failed write
     std::size_t used;
@@ -27,6 +30,9 @@ extern Output console;
 
 // Directs the console, empty, to a file descriptor.
 void open_console(int fd);
+
+// Directs the console, empty, to `sink`, which is handed each piece written out.
+void open_console_sink(void (*sink)(const char* bytes, std::size_t size));
 
 // Writes out what is buffered. Never throws; a failure sets console.failed.
 void flush_console();

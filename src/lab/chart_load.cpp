@@ -112,7 +112,10 @@ std::string curve(Model model, bool hits, const Panel& panel, const char* colour
         const double value = model_value(model, hits, load);
         if (value <= 0) continue;
         const double y = std::clamp(panel.y.at(value), top - 100, bottom + 100);
-        points += (points.empty() ? "" : " ") + px(panel.x.at(load)) + "," + px(y);
+        if (!points.empty()) points += ' ';
+        points += px(panel.x.at(load));
+        points += ',';
+        points += px(y);
     }
     return "<polyline fill=\"none\" stroke=\"" + std::string(colour) +
            "\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\" clip-path=\"url(#" + clip +

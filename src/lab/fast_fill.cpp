@@ -115,10 +115,11 @@ Row measure_fast(const Experiment& experiment, std::uint16_t buckets, Hash hash)
         experiment.key_limit != 0 ? std::min(experiment.key_limit, available) : available;
     std::uint32_t keys = 0;
     if (heap.left >= smallest_split) {
-        keys =
-            static_cast<std::uint32_t>(std::upper_bound(before.begin(), before.begin() + limit + 1,
-                                                        heap.left - smallest_split) -
-                                       before.begin() - 1);
+        keys = static_cast<std::uint32_t>(
+            std::upper_bound(before.begin(),
+                             before.begin() + static_cast<std::ptrdiff_t>(limit + 1),
+                             heap.left - smallest_split) -
+            before.begin() - 1);
     }
     heap.left -= before[keys];
     std::uint32_t stored_bytes = before[keys];

@@ -6,11 +6,11 @@
 alignas(4096) std::uint8_t data_space[space_size + space_padding];
 
 void zero_storage(void* start, std::size_t bytes, bool hand_back) {
-    constexpr std::size_t page = 4096;
     // Only Linux gives back private anonymous pages as zero after MADV_DONTNEED; elsewhere (a
     // browser's WebAssembly memory among them, where madvise does nothing and succeeds) the
     // zeros are written.
 #if defined(__linux__)
+    constexpr std::size_t page = 4096;
     const std::size_t whole = hand_back ? bytes / page * page : 0;
 #else
     (void)hand_back;

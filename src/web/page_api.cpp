@@ -10,7 +10,6 @@
 #endif
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +36,9 @@ Trace trace;
 Lesson exercise;  // the last lesson opened when it is an exercise (its first caption says so)
 bool started = false;
 std::string answer;  // what the last call returned, kept until the next
+std::string listed;  // the listing, as the console writes it out
+
+void take_listed(const char* bytes, std::size_t size) { listed.append(bytes, size); }
 
 const char* said(std::string text) {
     answer = std::move(text);
@@ -285,22 +287,14 @@ PAGE_EXPORT const char* hc_lesson_title(const char* text) {
 
 // "?": the dialogue's own listing of the table as it stands, byte for byte, which the page shows
 // in a box to read and copy. The listing is printed through the console, as the dialogue prints
-// it, into a temporary file (in the page's memory), and read back.
+// it, into a text in the page's memory.
 PAGE_EXPORT const char* hc_listing() {
     if (!started) return said("");
-    std::FILE* file = std::tmpfile();
-    if (file == nullptr) return said("");
-    open_console(fileno(file));
+    listed.clear();
+    open_console_sink(take_listed);
     model.kind->list(model.table);
     flush_console();
-    std::string text;
-    std::rewind(file);
-    char block[4096];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
-        text.append(block, got);
-    }
-    std::fclose(file);
-    return said(text);
+    return said(std::move(listed));
 }
 
 // The history as a saved file: the size line, then the commands, each with its line break. As
