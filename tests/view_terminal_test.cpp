@@ -804,6 +804,35 @@ TEST_F(View_terminal, ATraceRecoversFromAWrongStepAndSavesTheScore) {
     rmdir(folder);
 }
 
+// A table that grows all at once says where each key went, on the screen at 80x24 and on F3's
+// page, after the add and at the growth as a step of its own.
+TEST_F(View_terminal, AGrowthSaysWhereEachKeyWent) {
+    const Pane pane(program + " view --buckets 5 --grow 1", 80, 24);
+    std::string seen;
+    ASSERT_TRUE(pane.wait_for("item>", &seen)) << seen;
+    for (const char* key : {"a", "b", "c", "d", "e", "f"}) {
+        pane.type(key);
+        pane.keys("Enter");
+    }
+    const std::string moved = "moved [d] to 1, [e] to 2, [a] to 9, [b] to 10, [c] to 0.";
+    ASSERT_TRUE(pane.wait_for("step 6 of 6", &seen)) << seen;
+    EXPECT_NE(seen.find(" The table grew from 5 to 11 buckets: 5 keys moved. Growing to 11"),
+              std::string::npos)
+        << seen;
+    EXPECT_NE(seen.find(moved), std::string::npos) << seen;
+    pane.keys("Left");
+    ASSERT_TRUE(pane.wait_for("its add is the next step", &seen)) << seen;
+    EXPECT_NE(seen.find(moved), std::string::npos) << seen;
+    pane.keys("Right");
+    pane.keys("F3");
+    ASSERT_TRUE(pane.wait_for("F3 or Esc close", &seen)) << seen;
+    EXPECT_NE(seen.find(" [d] to 1, [e] to 2, [a] to 9, [b] to 10, [c] to 0."), std::string::npos)
+        << seen;
+    pane.keys("Escape");
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
+}
+
 // A table growing step by step on the terminal: both arrays drawn, the old one's rows first and
 // named, the old bucket searched in vain marked; gone once the growth is done, back a step later.
 TEST_F(View_terminal, ATableGrowingStepByStepDrawsBothArrays) {
@@ -828,7 +857,11 @@ TEST_F(View_terminal, ATableGrowingStepByStepDrawsBothArrays) {
     pane.type("odg");
     pane.keys("Enter");
     ASSERT_TRUE(pane.wait_for("The table has grown from 5 to 11 buckets", &seen)) << seen;
-    EXPECT_EQ(seen.find(" old "), std::string::npos) << seen;
+    EXPECT_EQ(seen.find(" old  "), std::string::npos) << "no old row: " << seen;
+    // Where the last keys went, said with the growth's end.
+    EXPECT_NE(seen.find("old buckets 3 to 4 moved [pear] to 6, [god] to 6, [dog] to 6"),
+              std::string::npos)
+        << seen;
     pane.keys("Left");
     ASSERT_TRUE(pane.wait_for("step 6 of 7 (back)", &seen)) << seen;
     EXPECT_NE(seen.find(" old  4 |"), std::string::npos) << seen;

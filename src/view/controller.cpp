@@ -38,7 +38,7 @@ void show_searched(View& view) {
 // A step whose add grew the table says so, however it came to be shown.
 void say_growth(View& view) {
     if (view.model.last.growth.empty()) return;
-    view.state.notice = view.model.last.growth;
+    view.state.notice = growth_said(view.model.last);
     view.state.notice_good = true;
 }
 
@@ -83,7 +83,7 @@ void run(View& view, const std::string& command) {
         said += (said.empty() ? "" : " ") + cut;
     }
     if (!model.last.growth.empty()) {
-        said = model.last.growth + (said.empty() ? "" : " " + said);
+        said = growth_said(model.last) + (said.empty() ? "" : " " + said);
         view.state.notice_good = true;
     }
     if (!said.empty()) {
@@ -126,7 +126,7 @@ bool ask(View& view, const std::string& command) {
     // the grown table.
     if (grow_before(view.model, kept)) {
         view.state.notice_good = true;
-        view.state.notice = view.model.last.growth + " Now its add:";
+        view.state.notice = growth_said(view.model.last) + " Now its add:";
     }
     view.state.pending = command;
     view.state.mode = View_state::predicting;
@@ -189,7 +189,7 @@ bool start_tracing(View& view, const std::string& command) {
     state.mode = View_state::tracing;
     state.question = "step 1, " + trace_question(view.trace);
     state.notice_good = true;
-    state.notice = (view.model.growth_step ? view.model.last.growth + " " : std::string()) +
+    state.notice = (view.model.growth_step ? growth_said(view.model.last) + " " : std::string()) +
                    "Trace " + shown_text(state.pending, state.utf8) +
                    " step by step, before it runs.";
     bring_into_view(

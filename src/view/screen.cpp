@@ -262,9 +262,31 @@ std::vector<std::string> help_texts(const Help_words& words) {
 
 int page_rows(int height) { return std::max(1, height - 3); }
 
+std::string growth_said(const Step& step) {
+    std::string moved = step.growth_explanation;
+    if (moved.empty()) return step.growth;
+    if (moved[0] >= 'a' && moved[0] <= 'z') moved[0] = static_cast<char>(moved[0] - 'a' + 'A');
+    return step.growth + " " + moved + ".";
+}
+
 std::vector<Screen_line> page_lines(const Session_model& model, const View_state& state,
                                     int width) {
-    if (state.mode == View_state::chain) return screen_kind(model).page(model, state, width);
+    if (state.mode == View_state::chain) {
+        std::vector<Screen_line> lines;
+        // The growth the step made before its add, whole, above what the kind's page shows.
+        if (!model.last.growth.empty()) {
+            const auto room = static_cast<std::size_t>(std::max(10, width - 2));
+            for (const std::string& row :
+                 wrapped(shown_text(growth_said(model.last), state.utf8), room)) {
+                lines.push_back(whole(" " + row, width, Style::good));
+            }
+            lines.push_back({});
+        }
+        for (Screen_line& line : screen_kind(model).page(model, state, width)) {
+            lines.push_back(std::move(line));
+        }
+        return lines;
+    }
     std::vector<Screen_line> lines;
     // First what the screen may have had to cut: the title, and the lesson's caption, whole.
     const auto room = static_cast<std::size_t>(std::max(10, width - 2));
@@ -401,7 +423,7 @@ std::string notice_of(const Session_model& model, const View_state& state, bool&
     const Step& last = model.last;
     // The growth a command made before its add, shown as a step of its own.
     if (notice.empty() && last.growth_only) {
-        notice = last.growth + " " + last.growth_explanation + ".";
+        notice = growth_said(last);
         good = true;
     }
     if (notice.empty() && model.shown > 0 && !last.listing) {
@@ -446,7 +468,10 @@ void add_last_command(Screen& screen, const Session_model& model, const View_sta
     const auto room = static_cast<std::size_t>(std::max(10, width - 3));
     bool good = true;
     const std::string notice = notice_of(model, state, good);
-    std::vector<std::string> notice_rows = rows_of(notice, room, 3, utf8);
+    // A growth's moves cut short are whole on F3's page.
+    const std::string growth_where =
+        !last.growth.empty() && notice.rfind(last.growth, 0) == 0 ? " (F3: whole)" : "";
+    std::vector<std::string> notice_rows = rows_of(notice, room, 3, utf8, growth_where);
     std::vector<Screen_line> block;
     if (last.growth_only) {
         block.push_back(fitted_line(" " + shown_text(last.command, utf8) +
@@ -470,8 +495,8 @@ void add_last_command(Screen& screen, const Session_model& model, const View_sta
                 whole((i == 0 ? " " + number + " " : indent) + reply[i], width, Style::reply));
         }
         // The notice, the newest news, has the rows it needs after the reply's; the explanation
-        // the rows left, if any (F3 has it whole).
-        notice_rows = rows_of(notice, room, rows - block.size(), utf8);
+        // the rows left, if any (F3 has both whole: a growth's moves, the search's words).
+        notice_rows = rows_of(notice, room, rows - block.size(), utf8, growth_where);
         const std::size_t left = rows - block.size() - notice_rows.size();
         for (const std::string& row :
              rows_of(shown_text(last.explanation, utf8), room, left, utf8, " (F3: whole)")) {

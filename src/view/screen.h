@@ -56,6 +56,11 @@ int chain_rows(int height);
 // caption_cut when it needs more: F1's page has it whole, and the footer says so), and never so
 // many that fewer than two rows of chains are left.
 inline constexpr std::string_view caption_cut = " (F1: whole)";
+
+// A growth as the screen says it: the dialogue's line, then where each key moved ("The table grew
+// from 5 to 11 buckets: 5 keys moved. Growing to 11 buckets moved [e] to 2, ..."); the line alone
+// when nothing moved.
+std::string growth_said(const Step& step);
 std::vector<std::string> caption_lines(const Session_model& model, int width, int height,
                                        bool utf8);
 
