@@ -129,6 +129,16 @@ TEST(Page_engine, TheStartIsRefusedWithTheDialoguesReasonAndNamesItsKind) {
     EXPECT_TRUE(open["last"].is_null());
 }
 
+// A size answer that wraps says how it was read, as the view says it; one read as typed, nothing.
+TEST(Page_engine, AWrappedSizeSaysHowItWasRead) {
+    EXPECT_EQ(parsed(hc_start("65546", "sum", "linear")),
+              json::parse(R"({"ok":true,"buckets":10,"read_as":"65546 is read as 10 (a 16-bit )"
+                          R"(number, taken modulo 65,536): a table of 10 slots."})"));
+    EXPECT_EQ(parsed(hc_start("10", "sum", "chain"))["read_as"], "");
+    EXPECT_EQ(parsed(hc_start("65536", "sum", "chain"))["said"],
+              "65536 is read as 0 (a 16-bit number, taken modulo 65,536): Invalid table size");
+}
+
 // A lesson's bytes are read by the dialogue's line rules: a size line first, a "\r\n" as one line
 // break, and the empty line that ends it. A command longer than 79 bytes is refused, naming its
 // line, and nothing of the file is run or started.

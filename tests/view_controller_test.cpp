@@ -713,9 +713,15 @@ TEST(View_controller, PromptsTakeOnlyTheirAnswers) {
     }
     View asking = view_of(1);
     asking.state.mode = View_state::asking_size;
-    enter(asking, "65546");  // 10, as the dialogue reads it
+    enter(asking, "65546");  // 10, as the dialogue reads it, and said so
     EXPECT_EQ(asking.state.mode, View_state::commands);
     EXPECT_EQ(asking.model.buckets, 10);
+    EXPECT_EQ(asking.state.notice,
+              "65546 is read as 10 (a 16-bit number, taken modulo 65,536): a table of 10 buckets.");
+    View plain = view_of(1);
+    plain.state.mode = View_state::asking_size;
+    enter(plain, " +010 ");
+    EXPECT_EQ(plain.state.notice, "") << "read as typed: nothing to say";
 }
 
 // A lesson says on opening how many commands it queued, and where an empty line ended it.

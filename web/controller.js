@@ -57,6 +57,8 @@ Module.onRuntimeInitialized = function () {
     $("start-said").className = "said";
     showSession(page);
     shown(page, page.engine.state());
+    // An answer that wrapped says how it was read.
+    if (answer.read_as) notice(answer.read_as, true);
     $("command").focus();
   });
   // The session's part of the page, shown again: its rows were not laid out while hidden.

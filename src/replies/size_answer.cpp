@@ -2,6 +2,8 @@
 // low half is the bucket count, so -1 asks for 65,535 buckets and 65,546 for 10.
 #include "replies/size_answer.h"
 
+#include <algorithm>
+
 std::uint16_t parse_size(const char* answer) {
     while (*answer == ' ' || *answer == '\t') ++answer;
     bool negative = false;
@@ -15,4 +17,17 @@ std::uint16_t parse_size(const char* answer) {
     }
     if (negative) value = 0 - value;
     return static_cast<std::uint16_t>(value);
+}
+
+std::string size_read_as(const std::string& answer, std::uint16_t size) {
+    std::size_t at = answer.find_first_not_of(" \t");
+    if (at == std::string::npos) return {};
+    const bool negative = answer[at] == '-';
+    if (answer[at] == '+' || negative) ++at;
+    const std::size_t end = answer.find_first_not_of("0123456789", at);
+    std::string digits = answer.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+    if (digits.empty() || (!negative && digits == std::to_string(size))) return {};
+    return (negative ? "-" : "") + digits + " is read as " + std::to_string(size) +
+           " (a 16-bit number, taken modulo 65,536)";
 }

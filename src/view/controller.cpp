@@ -253,24 +253,10 @@ void save(View& view, const std::string& name) {
     if (!dialogue.empty()) state.notice += ", or " + dialogue;
 }
 
-// How an answer is read, when its number is not the size it gives: "99999 is read as 34463 (a
-// 16-bit number, taken modulo 65,536): ", or empty.
-std::string read_as(const std::string& text, std::uint16_t size) {
-    std::size_t at = text.find_first_not_of(" \t");
-    if (at == std::string::npos) return {};
-    const bool negative = text[at] == '-';
-    if (text[at] == '+' || negative) ++at;
-    const std::size_t end = text.find_first_not_of("0123456789", at);
-    std::string digits = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
-    if (digits.empty() || (!negative && digits == std::to_string(size))) return {};
-    return (negative ? "-" : "") + digits + " is read as " + std::to_string(size) +
-           " (a 16-bit number, taken modulo 65,536): ";
-}
-
 void submit_size(View& view, const std::string& text) {
     const std::uint16_t size = parse_size(text.c_str());
-    const std::string how = read_as(text, size);
+    const std::string read_as = size_read_as(text, size);
+    const std::string how = read_as.empty() ? "" : read_as + ": ";
     if (size == 0) {
         view.state.notice = how + "Invalid table size";
     } else if (size > most_buckets) {
@@ -278,7 +264,13 @@ void submit_size(View& view, const std::string& text) {
                             " buckets do not fit in the data space";
     } else {
         start_model(view.model, size, view.model.hash, view.model.scheme, view.model.rules);
-        view.state.notice.clear();
+        // A table made from an answer that wrapped says how the answer was read.
+        view.state.notice =
+            read_as.empty()
+                ? std::string()
+                : how + "a table of " +
+                      plural(size, view.model.kind->row.data(), view.model.kind->rows.data()) + ".";
+        view.state.notice_good = true;
         view.state.mode = View_state::commands;
     }
 }

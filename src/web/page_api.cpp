@@ -149,9 +149,11 @@ extern "C" {
 PAGE_EXPORT const char* hc_start(const char* size_text, const char* hash, const char* scheme,
                                  const char* rules) {
     const std::uint16_t size = parse_size(size_text);
-    if (size == 0) return refused("Invalid table size");
+    const std::string read_as = size_read_as(size_text, size);
+    const std::string how = read_as.empty() ? "" : read_as + ": ";
+    if (size == 0) return refused(how + "Invalid table size");
     if (size > most_buckets) {
-        return refused("Out of memory: " + std::to_string(size) +
+        return refused(how + "Out of memory: " + std::to_string(size) +
                        " buckets do not fit in the data space (" + std::to_string(most_buckets) +
                        " at most)");
     }
@@ -164,7 +166,14 @@ PAGE_EXPORT const char* hc_start(const char* size_text, const char* hash, const 
     start_model(model, size, hash_named(hash), scheme_named(scheme), kept);
     started = true;
     Json_writer json;
-    json.open_object().name("ok").boolean(true).name("buckets").number(size).close_object();
+    json.open_object().name("ok").boolean(true).name("buckets").number(size);
+    // An answer that wrapped says how it was read, and what it gave.
+    json.name("read_as")
+        .text(read_as.empty()
+                  ? std::string()
+                  : how + "a table of " +
+                        plural(size, model.kind->row.data(), model.kind->rows.data()) + ".")
+        .close_object();
     return said(json.str());
 }
 
