@@ -367,4 +367,42 @@ TEST(Lesson_listing, WrapsALongTitleAndCutsNothing) {
     EXPECT_NE(listing.find("\nplain  First line of the caption\n"), std::string::npos) << listing;
 }
 
+// Any bytes read as a lesson: a caption for every command, every command a line of at most 79
+// bytes with no NUL, no line break kept in a command, a caption or the title; or the line that
+// is too long named.
+TEST(Lesson_lines, AnyBytesReadToWholeRecords) {
+    std::uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    };
+    const char alphabet[] = {'#', '#', '\\', '\n', '\n', '\r', ' ', 'a', 'b', '1', '\0', '\xff'};
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes;
+        const std::uint32_t length = next() % 300;
+        for (std::uint32_t i = 0; i < length; ++i) {
+            bytes += next() % 8 == 0 ? std::string(next() % 90, 'k')
+                                     : std::string(1, alphabet[next() % sizeof alphabet]);
+        }
+        if (round % 3 == 0) bytes = "10 buckets\n" + bytes;
+        Lesson lesson;
+        const std::string problem = read_lesson_bytes(bytes, lesson);
+        if (!problem.empty()) {
+            EXPECT_EQ(problem.substr(0, 5), "line ") << problem;
+            continue;
+        }
+        ASSERT_EQ(lesson.captions.size(), lesson.commands.size());
+        for (const std::string& command : lesson.commands) {
+            EXPECT_FALSE(command.empty());
+            EXPECT_LE(command.size(), 79u);
+            EXPECT_EQ(command.find_first_of(std::string("\n\0", 2)), std::string::npos);
+        }
+        for (const std::string& text : lesson.captions) {
+            EXPECT_EQ(text.find('\n'), std::string::npos);
+        }
+        EXPECT_EQ(lesson.opening.find('\n'), std::string::npos);
+        EXPECT_EQ(lesson.title.find('\n'), std::string::npos);
+    }
+}
+
 }  // namespace
