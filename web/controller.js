@@ -214,7 +214,7 @@ Module.onRuntimeInitialized = function () {
     $("trace-said").textContent = "";
     $("trace-said").className = "said";
     // The last command's reply and marks are not this search's: gone while it is traced.
-    for (const id of ["reply", "explanation", "explanation-toggle", "notice", "listing"]) $(id).hidden = true;
+    for (const id of ["said-now", "explanation", "explanation-toggle", "notice", "listing"]) $(id).hidden = true;
     $("trace-box").hidden = false;
     $("trace-box").classList.add("tracing");
     showTrace(answer);
@@ -265,7 +265,7 @@ Module.onRuntimeInitialized = function () {
     $("trace-box").hidden = true;
     $("trace-box").classList.remove("tracing");
     page.trace = null;
-    for (const id of ["reply", "explanation", "notice"]) $(id).hidden = false;
+    for (const id of ["said-now", "explanation", "notice"]) $(id).hidden = false;
     if (tracing.queued) act(page, page.engine.forward);
     else run(page, command);
     $("command").focus();

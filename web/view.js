@@ -63,7 +63,10 @@ function makePage(engine) {
 }
 
 // --- Drawing ----------------------------------------------------------------------------
-function notice(text, good) {
+// A notice is read out as it changes, unless `quiet`: a step's own notice is said with its reply,
+// in the one live region a command changes.
+function notice(text, good, quiet) {
+  $("notice").setAttribute("aria-live", quiet ? "off" : "polite");
   $("notice").textContent = text;
   $("notice").className = "said " + (good ? "good" : "bad");
 }
@@ -109,23 +112,28 @@ function shown(page, next) {
     $("reply").textContent = s.step + ". " + last.reply;
     $("explanation").textContent = last.explanation;
   }
-  // A caption that changed with the step is said with the reply, in the one live region.
-  if (s.caption !== page.saidCaption && s.caption !== "") {
-    const said = document.createElement("span");
-    said.className = "visually-hidden";
-    said.textContent = " The lesson: " + s.caption;
-    $("reply").appendChild(said);
-  }
-  page.saidCaption = s.caption;
-  foldExplanation();
-  if (s.refused) notice(s.refused, false);
-  else if (last && !last.listing && last.notice) notice(last.notice, false);
+  // The step's own notice, and a caption that changed with it, are said with the reply, in the
+  // one live region.
+  const spoken = [];
+  const stepNotice = (text, good) => {
+    notice(text, good, true);
+    spoken.push(text);
+  };
+  if (s.refused) stepNotice(s.refused, false);
+  else if (last && !last.listing && last.notice) stepNotice(last.notice, false);
   else if (last && (!last.listing || last.growth_only) && last.growth) {
     const moved = last.growth_explanation;
-    notice(last.growth + " " + moved.charAt(0).toUpperCase() + moved.slice(1) + ".", true);
+    stepNotice(last.growth + " " + moved.charAt(0).toUpperCase() + moved.slice(1) + ".", true);
   }
-  else if (s.queued > 0 && s.step === s.steps) notice("Next queued: " + s.next + " (Forward, or Enter on an empty line, runs it)", true);
-  else if (!$("notice").classList.contains("good") || s.queued === 0) $("notice").textContent = "";
+  else if (s.queued > 0 && s.step === s.steps) stepNotice("Next queued: " + s.next + " (Forward, or Enter on an empty line, runs it)", true);
+  else if (!$("notice").classList.contains("good") || s.queued === 0) {
+    $("notice").setAttribute("aria-live", "off");
+    $("notice").textContent = "";
+  }
+  if (s.caption !== page.saidCaption && s.caption !== "") spoken.push("The lesson: " + s.caption);
+  page.saidCaption = s.caption;
+  $("reply-more").textContent = spoken.join(" ");
+  foldExplanation();
   $("replay").disabled = !searched;
   $("one-step").disabled = !searched;
   $("to-end").disabled = !searched;

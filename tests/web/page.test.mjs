@@ -341,9 +341,15 @@ test("bad input is refused with the dialogue's reason", async () => {
   assert.equal(await page.textContent("#start-said"), "Invalid table size.");
   await start(page, "40000");
   assert.match(await page.textContent("#start-said"), /^Out of memory: 40000 buckets do not fit/);
-  // Read as the dialogue reads it: 10^20 wraps in 32 bits, and its low 16 bits are 0.
+  // Read as the dialogue reads it: 10^20 wraps in 32 bits, and its low 16 bits are 0; said so.
   await start(page, "100000000000000000000");
-  assert.equal(await page.textContent("#start-said"), "Invalid table size.");
+  assert.equal(await page.textContent("#start-said"),
+    "100000000000000000000 is read as 0 (a 16-bit number, taken modulo 65,536): Invalid table size.");
+  // An answer that wraps to a size starts the table, and says how it was read.
+  await start(page, "65546");
+  assert.equal(await page.textContent("#notice"),
+    "65546 is read as 10 (a 16-bit number, taken modulo 65,536): a table of 10 buckets.");
+  await page.click("#new-table");
   await start(page, "10");
   // Control bytes are shown escaped, as the view shows them, a backslash doubled; whole UTF-8
   // characters as they are; a lone surrogate becomes bytes of no character, escaped.
@@ -949,16 +955,27 @@ test("rows say their place, a searched empty bucket says so, one live region a c
   await page.click("#new-table");
   await start(page, "10");
   await type(page, "dog");
+  // The regions a screen reader reads out as they change: explicitly live, or live by their role
+  // or element, less those marked off.
   const live = () => page.evaluate(() => Array.from(document.querySelectorAll(
-    "[aria-live]:not([aria-live=off]), [role=status], [role=alert], output:not([aria-live=off])"))
-    .filter((element) => !element.closest("[hidden]")).map((element) => [element.id, element.textContent]));
-  const before = await live();
-  await type(page, "*q");
-  const after = await live();
-  const changed = after.filter(([id, text]) => (before.find((one) => one[0] === id) || [])[1] !== text).map(([id]) => id);
-  assert.deepEqual(changed, ["reply"]);
+    "[aria-live], [role=status], [role=alert], [role=log], output"))
+    .filter((element) => element.getAttribute("aria-live") !== "off" && !element.closest("[hidden]"))
+    .map((element) => [element.id, element.textContent]));
+  const changedBy = async (act) => {
+    const before = await live();
+    await act();
+    const after = await live();
+    return after.filter(([id, text]) => (before.find((one) => one[0] === id) || [])[1] !== text).map(([id]) => id);
+  };
+  assert.deepEqual(await changedBy(() => type(page, "*q")), ["said-now"]);
   // q (113) is in bucket 3, empty: searched, and said so.
   assert.equal(await page.getAttribute("#rows .row[data-b='3']", "aria-label"), "bucket 3: empty, searched: no key to compare");
+  // A lesson's step too: its reply, the next queued command and its caption in that one region.
+  const lesson = "10 slots, scheme linear\ndog\n# dog went home\ngod\npear\n";
+  await page.setInputFiles("#lesson", { name: "l.txt", mimeType: "text/plain", buffer: Buffer.from(lesson) });
+  await page.waitForFunction(() => document.getElementById("notice").textContent.startsWith("Opened"));
+  assert.deepEqual(await changedBy(() => page.click("#forward")), ["said-now"]);
+  assert.match(await page.textContent("#reply-more"), /^Next queued: god .*The lesson: dog went home$/);
   clean(seen);
   await page.close();
 });
