@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -150,22 +151,6 @@ bool text_matches(std::vector<std::string> sample, const std::string& text) {
     return matches(sample, 0, actual, 0, known);
 }
 
-std::string output_of(const std::string& command) {
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return text;
-    char block[4096];
-    for (std::size_t got; (got = fread(block, 1, sizeof block, pipe)) > 0;) text.append(block, got);
-    pclose(pipe);
-    return text;
-}
-
-std::string quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 std::vector<Sample> all_samples() {
     const std::filesystem::path source = HASHCHAIN_SOURCE_DIR;
     std::vector<Sample> samples = samples_of(source / "README.md");
@@ -192,8 +177,8 @@ TEST(Readme_samples, AreWhatTheirCommandsPrint) {
         ++run;
         SCOPED_TRACE(sample.file + ":" + std::to_string(sample.line) + ": $ " + sample.command);
         const std::string text =
-            output_of("cd " + quoted(scratch.path) + " && PATH=" + quoted(bin) +
-                      ":\"$PATH\" LC_ALL=C.UTF-8 bash -c " + quoted(sample.command));
+            shell_output("cd " + shell_quoted(scratch.path) + " && PATH=" + shell_quoted(bin) +
+                         ":\"$PATH\" LC_ALL=C.UTF-8 bash -c " + shell_quoted(sample.command));
         EXPECT_TRUE(text_matches(sample.output, text)) << "it printed:\n" << text;
     }
     EXPECT_GE(run, 10u) << "the samples were found";
@@ -204,7 +189,7 @@ TEST(Readme_samples, AreWhatTheirCommandsPrint) {
 // The screens, typed in a terminal of their size: each command typed, entered, and waited for
 // (the title's "step N of N"); then the screen as tmux captures it.
 TEST(Readme_samples, ScreensAreTheViewsScreens) {
-    if (output_of("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    if (shell_output("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
     std::size_t run = 0;
     for (const Sample& sample : all_samples()) {
         if (sample.width == 0) continue;
@@ -212,10 +197,11 @@ TEST(Readme_samples, ScreensAreTheViewsScreens) {
         SCOPED_TRACE(sample.file + ":" + std::to_string(sample.line) + ": " + sample.command);
         const std::string tmux =
             "tmux -L hashchain-readme-" + std::to_string(getpid()) + "-" + std::to_string(run);
-        output_of(tmux + " new-session -d -s view -x " + std::to_string(sample.width) + " -y " +
-                  std::to_string(sample.height) + " " +
-                  quoted("PATH=" + quoted(bin) + ":\"$PATH\" " + sample.command + "; sleep 600"));
-        const auto screen = [&] { return output_of(tmux + " capture-pane -p -t view"); };
+        shell_output(tmux + " new-session -d -s view -x " + std::to_string(sample.width) + " -y " +
+                     std::to_string(sample.height) + " " +
+                     shell_quoted("PATH=" + shell_quoted(bin) + ":\"$PATH\" " + sample.command +
+                                  "; sleep 600"));
+        const auto screen = [&] { return shell_output(tmux + " capture-pane -p -t view"); };
         const auto wait_for = [&](const std::string& text) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
             while (std::chrono::steady_clock::now() < deadline) {
@@ -226,13 +212,13 @@ TEST(Readme_samples, ScreensAreTheViewsScreens) {
         };
         EXPECT_TRUE(wait_for("item>"));
         for (std::size_t i = 0; i < sample.typed.size(); ++i) {
-            output_of(tmux + " send-keys -t view -l " + quoted(sample.typed[i]));
-            output_of(tmux + " send-keys -t view Enter");
+            shell_output(tmux + " send-keys -t view -l " + shell_quoted(sample.typed[i]));
+            shell_output(tmux + " send-keys -t view Enter");
             const std::string step = "step " + std::to_string(i + 1) + " of ";
             EXPECT_TRUE(wait_for(step + std::to_string(i + 1))) << screen();
         }
         const std::string shown = screen();
-        output_of(tmux + " kill-server");
+        shell_output(tmux + " kill-server");
         EXPECT_TRUE(text_matches(sample.output, shown)) << "the screen:\n" << shown;
     }
     EXPECT_GE(run, 3u) << "the screens were found";

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -18,23 +19,7 @@
 
 namespace {
 
-std::string output_of(const std::string& command) {
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return text;
-    char block[4096];
-    for (std::size_t got; (got = fread(block, 1, sizeof block, pipe)) > 0;) text.append(block, got);
-    pclose(pipe);
-    return text;
-}
-
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
-
-std::string quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 // One tmux server of its own and one pane, 80 x 24, running `command` under sh; after it ends the
 // pane says "EXITED <status>", then the terminal's modes, then "MODES SHOWN".
@@ -44,7 +29,7 @@ class Pane {
         : server_("hashchain-test-" + std::to_string(getpid()) + "-" + std::to_string(++made_)) {
         tmux("new-session -d -s view -x " + std::to_string(width) + " -y " +
              std::to_string(height) + " " +
-             quoted(command + "; echo EXITED $?; stty -a; echo MODES SHOWN; sleep 600"));
+             shell_quoted(command + "; echo EXITED $?; stty -a; echo MODES SHOWN; sleep 600"));
     }
     // Ends the server, and with it the terminal. Whatever still runs under it (the program, or a
     // program a shell in the pane started) is given a few seconds to end on the hang-up, then
@@ -112,10 +97,17 @@ class Pane {
     }
 
     std::string tmux(const std::string& arguments) const {
-        return output_of("tmux -L " + server_ + " " + arguments + " 2>&1");
+        return shell_output("tmux -L " + server_ + " " + arguments + " 2>&1");
     }
     void keys(const std::string& keys) const { tmux("send-keys -t view " + keys); }
-    void type(const std::string& text) const { tmux("send-keys -t view -l " + quoted(text)); }
+    void type(const std::string& text) const { tmux("send-keys -t view -l " + shell_quoted(text)); }
+    // Each command typed, then Enter.
+    void enter_each(std::initializer_list<const char*> commands) const {
+        for (const char* command : commands) {
+            type(command);
+            keys("Enter");
+        }
+    }
     std::string screen() const { return tmux("capture-pane -p -t view"); }
 
     // Waits until `text` is on the screen; the screen as it was last seen.
@@ -137,7 +129,7 @@ class Pane {
     // The process running in the pane under its shell.
     std::string program_pid() const {
         const std::string shell = tmux("list-panes -t view -F '#{pane_pid}'");
-        return output_of("pgrep -P " + shell.substr(0, shell.find('\n')));
+        return shell_output("pgrep -P " + shell.substr(0, shell.find('\n')));
     }
 
   private:
@@ -148,7 +140,7 @@ class Pane {
 class View_terminal : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (output_of("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+        if (shell_output("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
     }
 };
 
@@ -157,10 +149,7 @@ const std::string program = HASHCHAIN_PROGRAM;
 TEST_F(View_terminal, TypedCommandsShowTheRepliesAndTheMarkedSearch) {
     const Pane pane(program + " view --buckets 10");
     ASSERT_TRUE(pane.wait_for("item>"));
-    for (const char* key : {"dog", "pear", "dog"}) {
-        pane.type(key);
-        pane.keys("Enter");
-    }
+    pane.enter_each({"dog", "pear", "dog"});
     std::string seen;
     ASSERT_TRUE(pane.wait_for("dog found - it took 2 tests to find it.", &seen)) << seen;
     EXPECT_NE(seen.find(" 4 | {dog} [pear]  <- 2 tests: found, moved to the head"),
@@ -194,10 +183,7 @@ TEST_F(View_terminal, OpenAddressingShowsASlotARowAndTheProbes) {
     for (const auto& [width, height] : {std::pair{80, 24}, std::pair{60, 16}}) {
         const Pane pane(program + " view --scheme linear --buckets 10", width, height);
         ASSERT_TRUE(pane.wait_for("item>"));
-        for (const char* key : {"dog", "god", "*dog", "god"}) {
-            pane.type(key);
-            pane.keys("Enter");
-        }
+        pane.enter_each({"dog", "god", "*dog", "god"});
         std::string seen;
         ASSERT_TRUE(pane.wait_for("god found - it took 1 tests to find it.", &seen)) << seen;
         EXPECT_NE(seen.find("10 slots, linear"), std::string::npos) << seen;
@@ -556,7 +542,7 @@ TEST_F(View_terminal, SignalsAndCtrlCRestoreTheTerminal) {
         ASSERT_TRUE(pane.wait_for("item>"));
         const std::string pid = pane.program_pid();
         ASSERT_FALSE(pid.empty());
-        output_of("kill -" + std::string(signal) + " " + pid);
+        shell_output("kill -" + std::string(signal) + " " + pid);
         std::string seen;
         ASSERT_TRUE(pane.wait_for("EXITED " + std::string(status), &seen)) << signal << seen;
         ASSERT_TRUE(pane.wait_for("MODES SHOWN", &seen)) << seen;
@@ -576,7 +562,7 @@ TEST_F(View_terminal, SignalsAndCtrlCRestoreTheTerminal) {
 // A terminal that goes away ends the view even when its hang-up signal never comes (here it is
 // blocked): it must not spin on a terminal that reads as nothing at once.
 TEST_F(View_terminal, ATerminalThatGoesAwayEndsTheViewWithoutItsSignal) {
-    if (output_of("command -v perl").empty()) GTEST_SKIP() << "perl is not installed";
+    if (shell_output("command -v perl").empty()) GTEST_SKIP() << "perl is not installed";
     std::string pid;
     {
         const Pane pane(
@@ -810,10 +796,7 @@ TEST_F(View_terminal, AGrowthSaysWhereEachKeyWent) {
     const Pane pane(program + " view --buckets 5 --grow 1", 80, 24);
     std::string seen;
     ASSERT_TRUE(pane.wait_for("item>", &seen)) << seen;
-    for (const char* key : {"a", "b", "c", "d", "e", "f"}) {
-        pane.type(key);
-        pane.keys("Enter");
-    }
+    pane.enter_each({"a", "b", "c", "d", "e", "f"});
     const std::string moved = "moved [d] to 1, [e] to 2, [a] to 9, [b] to 10, [c] to 0.";
     ASSERT_TRUE(pane.wait_for("step 6 of 6", &seen)) << seen;
     EXPECT_NE(seen.find(" The table grew from 5 to 11 buckets: 5 keys moved. Growing to 11"),
@@ -839,10 +822,7 @@ TEST_F(View_terminal, ATableGrowingStepByStepDrawsBothArrays) {
     const Pane pane(program + " view --buckets 5 --grow 1 --incremental 1", 80, 24);
     std::string seen;
     ASSERT_TRUE(pane.wait_for("item>", &seen)) << seen;
-    for (const char* key : {"dog", "god", "cat", "act", "pear", "reap"}) {
-        pane.type(key);
-        pane.keys("Enter");
-    }
+    pane.enter_each({"dog", "god", "cat", "act", "pear", "reap"});
     ASSERT_TRUE(pane.wait_for("The table is growing from 5 to 11 buckets", &seen)) << seen;
     EXPECT_NE(seen.find(" hashchain   11 buckets, grows past 1 by 1"), std::string::npos) << seen;
     EXPECT_NE(seen.find(" old  3 |\n old  4 | [pear] [god] [dog]  <- searched first: not there"),
@@ -875,10 +855,7 @@ TEST_F(View_terminal, ATableGrowsAndAStepBackUndoesIt) {
     const Pane pane(program + " view --buckets 5 --grow 1", 80, 24);
     std::string seen;
     ASSERT_TRUE(pane.wait_for("item>", &seen)) << seen;
-    for (const char* key : {"dog", "god", "cat", "act", "pear", "reap"}) {
-        pane.type(key);
-        pane.keys("Enter");
-    }
+    pane.enter_each({"dog", "god", "cat", "act", "pear", "reap"});
     ASSERT_TRUE(pane.wait_for("The table grew from 5 to 11 buckets: 5 keys moved.", &seen)) << seen;
     EXPECT_NE(seen.find(" hashchain   11 buckets, grows past 1"), std::string::npos) << seen;
     EXPECT_NE(seen.find("  6 | +reap [dog] [god] [pear]"), std::string::npos) << seen;

@@ -95,3 +95,19 @@ Run_result run_program(std::string_view input, const char* stdout_path) {
 Run_result run_with_args(const std::vector<std::string>& args, std::string_view input) {
     return run(args, input, nullptr);
 }
+
+std::string shell_output(const std::string& command) {
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return text;
+    char block[4096];
+    for (std::size_t got; (got = fread(block, 1, sizeof block, pipe)) > 0;) text.append(block, got);
+    pclose(pipe);
+    return text;
+}
+
+std::string shell_quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}

@@ -25,3 +25,9 @@ int start_program(int in, int out, int err, const std::vector<std::string>& args
 
 // The status of a finished child, as above.
 int status_of(int wait_status);
+
+// What `command`, run by /bin/sh, writes on its standard output.
+std::string shell_output(const std::string& command);
+
+// `text` in single quotes for the shell, each quote in it written '\''.
+std::string shell_quoted(const std::string& text);

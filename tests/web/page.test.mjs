@@ -810,7 +810,7 @@ test("a growing exercise's worksheet is sized to the end and says the growth", a
   await page.close();
 });
 
-test("a table that grows step by step shows both arrays, the old one shrinking", async () => {
+test("a table that grows step by step shows both arrays, the old one shrinking, and no chain lengths", async () => {
   const { page, seen } = await open();
   await page.click("#rules summary");
   await page.fill("#grow", "1");
@@ -825,6 +825,9 @@ test("a table that grows step by step shows both arrays, the old one shrinking",
   assert.deepEqual(replies, dialogueReplies(5, commands, ["--grow", "1", "--incremental", "1"]));
   assert.match(await page.textContent("#notice"),
     /^The table is growing from 5 to 11 buckets: the keys of 1 bucket move before each command\./);
+  // Two arrays, no one strip of chain lengths: no empty heading stands for it.
+  assert.ok(await page.isHidden("#hist-title"));
+  assert.ok(await page.isHidden("#histogram"));
   const labels = async () => page.$$eval("#rows .row", (rows) => rows.map((row) => row.getAttribute("aria-label")));
   // The old array's buckets not yet moved, then the new array's; reap searched old bucket 4 in
   // vain, then went to new bucket 6.
@@ -1077,22 +1080,6 @@ test("opening a lesson puts the focus on the lesson's first control", async () =
   await page.keyboard.press("Enter");
   await page.waitForFunction(() => document.getElementById("notice").textContent.startsWith("Opened"));
   assert.equal(await page.evaluate(() => document.activeElement.id), "forward");
-  clean(seen);
-  await page.close();
-});
-
-// While a table grows step by step there are two arrays and no one strip of chain lengths: no
-// empty heading stands for it.
-test("a table growing step by step shows no empty chain lengths", async () => {
-  const { page, seen } = await open();
-  await page.click("#rules summary");
-  await page.fill("#grow", "1");
-  await page.fill("#incremental", "1");
-  await start(page, "5");
-  for (const command of ["dog", "god", "cat", "act", "pear", "reap"]) await type(page, command);
-  assert.match(await page.textContent("#notice"), /is growing/);
-  assert.ok(await page.isHidden("#hist-title"));
-  assert.ok(await page.isHidden("#histogram"));
   clean(seen);
   await page.close();
 });
