@@ -121,10 +121,7 @@ function shown(page, next) {
   };
   if (s.refused) stepNotice(s.refused, false);
   else if (last && !last.listing && last.notice) stepNotice(last.notice, false);
-  else if (last && (!last.listing || last.growth_only) && last.growth) {
-    const moved = last.growth_explanation;
-    stepNotice(last.growth + " " + moved.charAt(0).toUpperCase() + moved.slice(1) + ".", true);
-  }
+  else if (last && (!last.listing || last.growth_only) && last.growth) stepNotice(last.growth_said, true);
   else if (s.queued > 0 && s.step === s.steps) stepNotice("Next queued: " + s.next + " (Forward, or Enter on an empty line, runs it)", true);
   else if (!$("notice").classList.contains("good") || s.queued === 0) {
     $("notice").setAttribute("aria-live", "off");

@@ -80,3 +80,10 @@ std::string rehash_step_explained(const Rehash_step& step) {
     return text + "; " + std::to_string(left) + " of " + std::to_string(step.from) +
            " old buckets left";
 }
+
+std::string growth_said(std::string_view line, std::string_view moves) {
+    if (moves.empty()) return std::string(line);
+    std::string moved(moves);
+    if (moved[0] >= 'a' && moved[0] <= 'z') moved[0] = static_cast<char>(moved[0] - 'a' + 'A');
+    return std::string(line) + " " + moved + ".";
+}

@@ -48,3 +48,8 @@ std::string rehash_done_line(const Rehash_step& step);
 // The explanation of a step, before it is fitted: "  # moving old buckets 0 to 2 moved [c] to 0,
 // [d] to 1; 2 of 5 old buckets left"; nothing for a step of no rehash.
 std::string rehash_step_explained(const Rehash_step& step);
+
+// A growth as a screen says it in one notice: its line, then where each key moved from its
+// explanation (without its "  # "), begun with a capital: "The table grew from 5 to 11 buckets:
+// 5 keys moved. Growing to 11 buckets moved [e] to 2, ..."; the line alone when nothing moved.
+std::string growth_said(std::string_view line, std::string_view moves);

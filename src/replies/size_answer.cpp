@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "console/number_text.h"
+
 std::uint16_t parse_size(const char* answer) {
     while (*answer == ' ' || *answer == '\t') ++answer;
     bool negative = false;
@@ -29,5 +31,13 @@ std::string size_read_as(const std::string& answer, std::uint16_t size) {
     digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
     if (digits.empty() || (!negative && digits == std::to_string(size))) return {};
     return (negative ? "-" : "") + digits + " is read as " + std::to_string(size) +
-           " (a 16-bit number, taken modulo 65,536)";
+           " (a 16-bit number, taken modulo 65,536): ";
+}
+
+std::string table_read_as(const std::string& answer, std::uint16_t size, std::string_view row,
+                          std::string_view rows) {
+    const std::string how = size_read_as(answer, size);
+    if (how.empty()) return how;
+    return how + "a table of " + plural(size, std::string(row).c_str(), std::string(rows).c_str()) +
+           ".";
 }

@@ -255,8 +255,7 @@ void save(View& view, const std::string& name) {
 
 void submit_size(View& view, const std::string& text) {
     const std::uint16_t size = parse_size(text.c_str());
-    const std::string read_as = size_read_as(text, size);
-    const std::string how = read_as.empty() ? "" : read_as + ": ";
+    const std::string how = size_read_as(text, size);
     if (size == 0) {
         view.state.notice = how + "Invalid table size";
     } else if (size > most_buckets) {
@@ -265,11 +264,7 @@ void submit_size(View& view, const std::string& text) {
     } else {
         start_model(view.model, size, view.model.hash, view.model.scheme, view.model.rules);
         // A table made from an answer that wrapped says how the answer was read.
-        view.state.notice =
-            read_as.empty()
-                ? std::string()
-                : how + "a table of " +
-                      plural(size, view.model.kind->row.data(), view.model.kind->rows.data()) + ".";
+        view.state.notice = table_read_as(text, size, view.model.kind->row, view.model.kind->rows);
         view.state.notice_good = true;
         view.state.mode = View_state::commands;
     }

@@ -152,9 +152,11 @@ bool next_line(std::string_view bytes, std::size_t& at, std::string_view& line) 
     return true;
 }
 
+}  // namespace
+
 // The lesson's lines from `bytes`: the size line when it begins with one, then commands up to
 // the first empty line. Empty, or what is wrong.
-std::string read_lesson_lines(std::string_view bytes, Lesson& lesson) {
+std::string read_lesson_bytes(std::string_view bytes, Lesson& lesson) {
     std::size_t at = 0;
     std::string_view line;
     bool first = true;
@@ -226,8 +228,6 @@ std::string read_lesson_lines(std::string_view bytes, Lesson& lesson) {
     return {};
 }
 
-}  // namespace
-
 bool read_lesson(const std::string& name, Lesson& lesson) {
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -249,15 +249,11 @@ bool read_lesson(const std::string& name, Lesson& lesson) {
         bytes.append(block, static_cast<std::size_t>(got));
     }
     ::close(fd);
-    if (const std::string problem = read_lesson_lines(bytes, lesson); !problem.empty()) {
+    if (const std::string problem = read_lesson_bytes(bytes, lesson); !problem.empty()) {
         complain(name + ": " + problem);
         return false;
     }
     return true;
-}
-
-std::string read_lesson_bytes(std::string_view bytes, Lesson& lesson) {
-    return read_lesson_lines(bytes, lesson);
 }
 
 void queue_lesson(Session_model& model, Lesson& lesson) {

@@ -17,6 +17,7 @@
 #include <initializer_list>
 
 #include "console/number_text.h"
+#include "replies/growth_words.h"
 #include "replies/outcome_words.h"
 #include "replies/scheme_words.h"
 #include "replies/search_words.h"
@@ -70,26 +71,19 @@ Title_parts title_parts(const Session_model& model) {
 // what is queued; the table's size and kind go last, since an exercise's task is read against
 // them. What is dropped, F1's page shows whole.
 Screen_line title_line(const Session_model& model, int width) {
-    const Title_parts parts = title_parts(model);
-    const std::string& buckets = parts.buckets;
-    const std::string& keys = parts.keys;
-    const std::string& load = parts.load;
-    const std::string& hash = parts.hash;
-    const std::string& step = parts.step;
-    const std::string& live = parts.live;
-    const std::string& queued = parts.queued;
+    const Title_parts p = title_parts(model);
     // Each choice as the parts of its left and right; only the one chosen is made.
     struct Choice {
         Text_parts left, right;
     };
     const Choice choices[] = {
-        {{buckets, keys, load, hash}, {step, live, queued}},
-        {{buckets, keys, load}, {step, live, queued}},
-        {{buckets, keys}, {step, live, queued}},
-        {{buckets, keys}, {step, queued}},
-        {{buckets}, {step, queued}},
-        {{buckets}, {step}},
-        {{}, {step, queued}},
+        {{p.buckets, p.keys, p.load, p.hash}, {p.step, p.live, p.queued}},
+        {{p.buckets, p.keys, p.load}, {p.step, p.live, p.queued}},
+        {{p.buckets, p.keys}, {p.step, p.live, p.queued}},
+        {{p.buckets, p.keys}, {p.step, p.queued}},
+        {{p.buckets}, {p.step, p.queued}},
+        {{p.buckets}, {p.step}},
+        {{}, {p.step, p.queued}},
     };
     constexpr int name_width = 11;  // " hashchain "
     const Choice* chosen = &choices[std::size(choices) - 1];
@@ -263,46 +257,37 @@ std::vector<std::string> help_texts(const Help_words& words) {
 int page_rows(int height) { return std::max(1, height - 3); }
 
 std::string growth_said(const Step& step) {
-    std::string moved = step.growth_explanation;
-    if (moved.empty()) return step.growth;
-    if (moved[0] >= 'a' && moved[0] <= 'z') moved[0] = static_cast<char>(moved[0] - 'a' + 'A');
-    return step.growth + " " + moved + ".";
+    return growth_said(step.growth, step.growth_explanation);
 }
 
 std::vector<Screen_line> page_lines(const Session_model& model, const View_state& state,
                                     int width) {
+    std::vector<Screen_line> lines;
+    // A text whole, wrapped to the page's width, and an empty line after it.
+    const auto add_whole = [&](const std::string& shown, Style style) {
+        for (const std::string& row :
+             wrapped(shown, static_cast<std::size_t>(std::max(10, width - 2)))) {
+            lines.push_back(whole(" " + row, width, style));
+        }
+        lines.push_back({});
+    };
     if (state.mode == View_state::chain) {
-        std::vector<Screen_line> lines;
         // The growth the step made before its add, whole, above what the kind's page shows.
         if (!model.last.growth.empty()) {
-            const auto room = static_cast<std::size_t>(std::max(10, width - 2));
-            for (const std::string& row :
-                 wrapped(shown_text(growth_said(model.last), state.utf8), room)) {
-                lines.push_back(whole(" " + row, width, Style::good));
-            }
-            lines.push_back({});
+            add_whole(shown_text(growth_said(model.last), state.utf8), Style::good);
         }
         for (Screen_line& line : screen_kind(model).page(model, state, width)) {
             lines.push_back(std::move(line));
         }
         return lines;
     }
-    std::vector<Screen_line> lines;
     // First what the screen may have had to cut: the title, and the lesson's caption, whole.
-    const auto room = static_cast<std::size_t>(std::max(10, width - 2));
-    const Title_parts title = title_parts(model);
-    const std::string whole_title = title.buckets.substr(2) + title.keys + title.load + title.hash +
-                                    "  " + title.step + title.live + title.queued;
-    for (const std::string& row : wrapped(whole_title, room)) {
-        lines.push_back(whole(" " + row, width, Style::title));
-    }
+    const Title_parts p = title_parts(model);
+    add_whole(p.buckets.substr(2) + p.keys + p.load + p.hash + "  " + p.step + p.live + p.queued,
+              Style::title);
     if (const std::string& caption = caption_shown(model); !caption.empty()) {
-        lines.push_back({});
-        for (const std::string& row : wrapped(shown_text(caption, state.utf8), room)) {
-            lines.push_back(whole(" " + row, width, Style::good));
-        }
+        add_whole(shown_text(caption, state.utf8), Style::good);
     }
-    lines.push_back({});
     for (const std::string& text : help_texts(screen_kind(model).help))
         lines.push_back(fitted_line(text, width, state.utf8));
     return lines;

@@ -109,27 +109,22 @@ const char* trace_json(const std::string& said_now, bool right) {
     }
     json.name("asks").text(asks);
     long long bucket = -1;
+    std::vector<std::uint32_t> slots;
     json.name("keys").open_array();
     for (std::size_t i = 0; i < trace.at && i < trace.steps.size(); ++i) {
         const Trace_step& step = trace.steps[i];
         if (step.kind == Trace_step::bucket) bucket = step.number;
         if (step.kind == Trace_step::compared_key) json.text(step.key);
+        if (step.kind == Trace_step::slot) slots.push_back(step.number);
     }
     json.close_array().name("bucket").number(bucket).name("slots").open_array();
-    std::uint32_t last_slot = 0;
-    bool any_slot = false;
-    for (std::size_t i = 0; i < trace.at && i < trace.steps.size(); ++i) {
-        if (trace.steps[i].kind != Trace_step::slot) continue;
-        json.number(trace.steps[i].number);
-        last_slot = trace.steps[i].number;
-        any_slot = true;
-    }
+    for (const std::uint32_t slot : slots) json.number(slot);
     json.close_array();
     // The row to have in view: the last slot answered, else the row of the key's home, which the
     // question is answered from.
     long long row = -1;
-    if (any_slot) {
-        row = last_slot;
+    if (!slots.empty()) {
+        row = slots.back();
     } else if (!trace.command.empty() && started) {
         row = old_rows(model) + home_of(model, trace.command);
     }
@@ -149,8 +144,7 @@ extern "C" {
 PAGE_EXPORT const char* hc_start(const char* size_text, const char* hash, const char* scheme,
                                  const char* rules) {
     const std::uint16_t size = parse_size(size_text);
-    const std::string read_as = size_read_as(size_text, size);
-    const std::string how = read_as.empty() ? "" : read_as + ": ";
+    const std::string how = size_read_as(size_text, size);
     if (size == 0) return refused(how + "Invalid table size");
     if (size > most_buckets) {
         return refused(how + "Out of memory: " + std::to_string(size) +
@@ -169,10 +163,7 @@ PAGE_EXPORT const char* hc_start(const char* size_text, const char* hash, const 
     json.open_object().name("ok").boolean(true).name("buckets").number(size);
     // An answer that wrapped says how it was read, and what it gave.
     json.name("read_as")
-        .text(read_as.empty()
-                  ? std::string()
-                  : how + "a table of " +
-                        plural(size, model.kind->row.data(), model.kind->rows.data()) + ".")
+        .text(table_read_as(size_text, size, model.kind->row, model.kind->rows))
         .close_object();
     return said(json.str());
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "console/number_text.h"
+#include "replies/growth_words.h"
 #include "replies/scheme_words.h"
 #include "replies/search_words.h"
 #include "table/figures.h"
@@ -115,7 +116,9 @@ void write_last(Json_writer& json, const Session_model& model) {
         json.name("growth")
             .text(last.growth)
             .name("growth_explanation")
-            .text(last.growth_explanation);
+            .text(last.growth_explanation)
+            .name("growth_said")
+            .text(growth_said(last.growth, last.growth_explanation));
     }
     if (last.listing) {
         json.close_object();
@@ -153,8 +156,10 @@ void write_last(Json_writer& json, const Session_model& model) {
                                                           : row_of_search(model, search);
     json.name("result_row").number(result);
     json.name("notice").text(outcome_notice(search, last.command));
-    // Under --grow, what the growth before this add did, and its explanation.
+    // Under --grow, what the growth before this add did, its explanation, and both as the
+    // notice says them.
     json.name("growth").text(last.growth).name("growth_explanation").text(last.growth_explanation);
+    json.name("growth_said").text(growth_said(last.growth, last.growth_explanation));
     json.name("replay").open_array();
     json.text("The search starts at " + std::string(model.kind->start) + " " +
               std::to_string(search.access.bucket) + ".");
