@@ -6,8 +6,15 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <ostream>
+#include <thread>
 
 #include "support/temp_folder.h"
 #include "view/history_file.h"
@@ -403,6 +410,48 @@ TEST(Lesson_lines, AnyBytesReadToWholeRecords) {
         EXPECT_EQ(lesson.opening.find('\n'), std::string::npos);
         EXPECT_EQ(lesson.title.find('\n'), std::string::npos);
     }
+}
+
+// A lesson read from a stream that would not end is refused as soon as a line is too long, not
+// read for ever: a FIFO whose writer sends a long command and then holds it open is refused while
+// it is still open. A saved history's scores after the empty line may be longer than a command;
+// no line may pass 1 MiB.
+TEST(Lesson_files, AStreamThatWouldNotEndIsRefusedAsItComes) {
+    const Temp_folder folder;
+    const std::string fifo = folder / "endless";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> closed{false};
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        const std::string bytes = "3 buckets\ndog\n" + std::string(200, 'k');
+        if (fd >= 0 && ::write(fd, bytes.data(), bytes.size()) < 0) {
+        }
+        // Held open, as an endless stream is, until the reader is done or 10 s have passed.
+        for (int i = 0; i < 1000 && !done; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        closed = true;
+        if (fd >= 0) ::close(fd);
+    });
+    Lesson lesson;
+    EXPECT_FALSE(read_lesson(fifo, lesson));
+    EXPECT_FALSE(closed) << "refused while the stream was still open";
+    done = true;
+    writer.join();
+
+    const std::string scores = std::string("Traced: 1 of 1 steps right the first time, over 1 ") +
+                               "command\n1. dog: " + std::string(120, 'x') + "\n";
+    std::ofstream(folder / "saved.txt") << "10 buckets\ndog\n\n" << scores;
+    Lesson saved;
+    EXPECT_TRUE(read_lesson(folder / "saved.txt", saved));
+    EXPECT_EQ(saved.commands, std::vector<std::string>{"dog"});
+    EXPECT_EQ(saved.ended_at, 0u);
+
+    std::ofstream(folder / "huge.txt") << "# " << std::string((1 << 20) + 10, 'c') << "\ndog\n";
+    Lesson huge;
+    EXPECT_FALSE(read_lesson(folder / "huge.txt", huge));
+    std::remove(fifo.c_str());
 }
 
 }  // namespace

@@ -152,6 +152,31 @@ bool next_line(std::string_view bytes, std::size_t& at, std::string_view& line) 
     return true;
 }
 
+// Limits on a file read as a lesson, so that an endless stream (a device, or a FIFO that never
+// sends a line break) is refused as it comes rather than read for ever: a command line of 79
+// bytes, any line of 1 MiB, and 64 MiB in all.
+constexpr std::size_t longest_line = std::size_t{1} << 20;
+constexpr std::size_t longest_lesson = std::size_t{64} << 20;
+
+// What is wrong with line `number`, the line still being read at `line` (no line break yet), or
+// empty while it may yet be one. `commands`: the lesson has not ended, so the line may be a
+// command (after the empty line that ends it, the trace's scores may be longer).
+std::string unfinished_line_problem(std::string_view line, std::size_t number, bool commands) {
+    const std::string_view text = line.substr(0, line.find('\0'));
+    const bool caption = !commands || (!text.empty() && text[0] == caption_mark);
+    // A command's 79 bytes may still be followed by the "\r" of its line break.
+    const bool command_too_long =
+        text.size() > line_size || (text.size() == line_size && text.back() != '\r');
+    if (!caption && command_too_long) {
+        return "line " + std::to_string(number) + ": a command is longer than " +
+               std::to_string(line_size - 1) + " bytes";
+    }
+    if (line.size() > longest_line) {
+        return "line " + std::to_string(number) + ": a line is longer than 1 MiB";
+    }
+    return {};
+}
+
 }  // namespace
 
 // The lesson's lines from `bytes`: the size line when it begins with one, then commands up to
@@ -228,6 +253,50 @@ std::string read_lesson_bytes(std::string_view bytes, Lesson& lesson) {
     return {};
 }
 
+namespace {
+
+// The bytes of the lesson at `fd` into `bytes`, read until its end, or until what it holds is
+// known: the line after the empty line that ends it, or a line too long (then what is wrong,
+// naming the line). A read that fails sets `error`.
+std::string read_lesson_stream(int fd, std::string& bytes, int& error) {
+    std::size_t line_start = 0;  // of the line still being read
+    std::size_t number = 1;      // its number
+    bool ended = false;          // an empty line has ended the lesson
+    bool read_enough = false;    // and a line with something in it has followed
+    char block[1 << 14];
+    while (!read_enough) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            error = errno;
+            return {};
+        }
+        if (got == 0) return {};
+        const std::size_t scanned = bytes.size();
+        bytes.append(block, static_cast<std::size_t>(got));
+        for (std::size_t at = bytes.find('\n', std::max(scanned, line_start));
+             at != std::string::npos && !read_enough; at = bytes.find('\n', at + 1)) {
+            std::string_view line = std::string_view(bytes).substr(line_start, at - line_start);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            if (line.size() > longest_line) {
+                return "line " + std::to_string(number) + ": a line is longer than 1 MiB";
+            }
+            const bool empty = line.substr(0, line.find('\0')).empty();
+            read_enough = ended && !empty;
+            ended = ended || empty;
+            line_start = at + 1;
+            ++number;
+        }
+        const std::string problem =
+            unfinished_line_problem(std::string_view(bytes).substr(line_start), number, !ended);
+        if (!problem.empty()) return problem;
+        if (bytes.size() > longest_lesson) return "the file is longer than 64 MiB";
+    }
+    return {};
+}
+
+}  // namespace
+
 bool read_lesson(const std::string& name, Lesson& lesson) {
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -235,21 +304,15 @@ bool read_lesson(const std::string& name, Lesson& lesson) {
         return false;
     }
     std::string bytes;
-    char block[1 << 14];
-    for (;;) {
-        const ssize_t got = ::read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            complain(name, error);
-            return false;
-        }
-        if (got == 0) break;
-        bytes.append(block, static_cast<std::size_t>(got));
-    }
+    int error = 0;
+    std::string problem = read_lesson_stream(fd, bytes, error);
     ::close(fd);
-    if (const std::string problem = read_lesson_bytes(bytes, lesson); !problem.empty()) {
+    if (error != 0) {
+        complain(name, error);
+        return false;
+    }
+    if (problem.empty()) problem = read_lesson_bytes(bytes, lesson);
+    if (!problem.empty()) {
         complain(name + ": " + problem);
         return false;
     }

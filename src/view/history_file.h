@@ -58,6 +58,8 @@ struct Lesson {
 // Reads `name`: the size line when it begins with one, then commands up to the first empty
 // line, as the dialogue reads a script (and where lines follow that line, its number). False, said
 // on standard error naming the file (and the line, for a command too long), when it cannot be read.
+// A stream that would not end is refused as soon as a command passes 79 bytes, a line 1 MiB, or
+// the file 64 MiB, without waiting for the rest.
 bool read_lesson(const std::string& name, Lesson& lesson);
 
 // The same read from the bytes of a lesson already in memory (the page's file): empty when read,
