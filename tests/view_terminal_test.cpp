@@ -212,9 +212,9 @@ TEST_F(View_terminal, OpenAddressingShowsASlotARowAndTheProbes) {
         pane.keys("Enter");
         ASSERT_TRUE(pane.wait_for(" 4 | +odg", &seen)) << seen;
         pane.keys("F3");
-        ASSERT_TRUE(pane.wait_for("key stored here", &seen)) << seen;
-        EXPECT_NE(seen.find("1  slot 4  (deleted)  a tombstone, passed; key stored here"),
-                  std::string::npos)
+        // The row beside slot 4 says "key stored here" too: wait for the page's own line.
+        ASSERT_TRUE(
+            pane.wait_for("1  slot 4  (deleted)  a tombstone, passed; key stored here", &seen))
             << seen;
         EXPECT_NE(seen.find("stored in slot 4"), std::string::npos) << seen;
         pane.keys("Escape");
