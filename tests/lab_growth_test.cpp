@@ -129,7 +129,7 @@ TEST_P(Lab_growing_fill, CostsEachEntryAsTheDialogueReportsIt) {
     const Said said = said_by_dialogue(words, c.start, c.scheme, rules);
     table_rules = rules;
     const Growth_fill fill = growing_fill(make_experiment(words, nullptr, nullptr, 0),
-                                          table_kind(c.scheme), Hash::sum, c.start, c.load, c.step);
+                                          kind_of(c.scheme), Hash::sum, c.start, c.load, c.step);
     table_rules = {};
     EXPECT_EQ(fill.costs, said.costs);
     EXPECT_EQ(fill.grows, said.grows);
@@ -169,8 +169,8 @@ TEST(Lab_growing_fill, ReportsEveryFillAsTextAndCsv) {
     sweep.words = 7;
     sweep.distinct_words = 7;
     sweep.load = 2;
-    sweep.fills.push_back(growing_fill(experiment, table_kind(Scheme::chain), Hash::sum, 1, 2, 0));
-    sweep.fills.push_back(growing_fill(experiment, table_kind(Scheme::chain), Hash::sum, 1, 2, 1));
+    sweep.fills.push_back(growing_fill(experiment, kind_of(Scheme::chain), Hash::sum, 1, 2, 0));
+    sweep.fills.push_back(growing_fill(experiment, kind_of(Scheme::chain), Hash::sum, 1, 2, 1));
     table_rules = {};
     // a and b fill one bucket; c grows it to 3, moving both; g grows it to 7, moving six at
     // once, or, step by step, the two of old bucket 0, then searches old bucket 1 (d, a) and new

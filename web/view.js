@@ -17,6 +17,13 @@ const colours = () => {
 
 // Everything the page keeps between actions: the engine's last state, the replay, the quiz, the
 // heap's blocks, and what the rows and the data space were last drawn with.
+// The display module of each layout the engine names (its state's "layout"): how a row is drawn,
+// and which notes beside the rows say what its marks mean.
+const rowLayouts = {
+  chains: { row: (page, row) => chainRow(page, row), marksNote: true, slotNote: false, nodes: true },
+  slots: { row: (page, row) => slotRow(page, row), marksNote: false, slotNote: true, nodes: false },
+};
+
 function makePage(engine) {
   const list = $("rows");
   const spacer = document.createElement("div");
@@ -87,9 +94,10 @@ function shown(page, next) {
   $("caption").textContent = s.caption;
   $("caption").hidden = s.caption === "";
   $("rows-title").textContent = s.rows_title;
-  $("marks-note").hidden = !s.nodes;
-  $("slot-note").hidden = s.nodes;
-  $("node-swatch").hidden = !s.nodes;  // without nodes, a stored key is its copy alone
+  const layout = rowLayouts[s.layout];
+  $("marks-note").hidden = !layout.marksNote;
+  $("slot-note").hidden = !layout.slotNote;
+  $("node-swatch").hidden = !layout.nodes;  // without nodes, a stored key is its copy alone
   page.list.setAttribute("aria-label", s.rows_label);
   $("step").max = String(s.steps);
   $("step").value = String(s.step);
@@ -314,7 +322,7 @@ function drawRows(page) {
     const from = JSON.stringify(row) + "|" + page.keysShown + "|" + page.expanded.has(at) + "|" + rowCount(page) +
       (marked ? "|" + page.state.step + "|" + page.replay.upto : "") + "|" + JSON.stringify(page.trace);
     const before = page.drawn.get(at);
-    const element = before && before.from === from ? before.element : (row.held !== undefined ? slotRow(page, row) : chainRow(page, row));
+    const element = before && before.from === from ? before.element : rowLayouts[page.state.layout].row(page, row);
     next.set(at, { from: from, element: element });
     return element;
   });

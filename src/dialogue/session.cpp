@@ -22,6 +22,7 @@
 #include "replies/size_answer.h"
 #include "table/growth.h"
 #include "table/heap.h"
+#include "table/kinds/kinds.h"
 #include "table/open_table.h"
 #include "table/probe.h"
 #include "table/rehash.h"
@@ -117,17 +118,18 @@ struct Chosen_chaining {
 
 struct Open_addressing {
     static constexpr bool open = true;  // a found key stays (kept), and a table can be full
-    Scheme scheme;
+    const Kind* kind;
     Hash hash = Hash::sum;
-    Scheme scheme_of() const { return scheme; }
+    Scheme scheme_of() const { return kind->scheme; }
     Access enter(near_ptr<Table> table) const {
-        return open_find_or_enter(probe_at, table, hash, scheme);
+        return kind->command(probe_at, table, hash, kind->scheme, false, Partial_node::keep);
     }
     Access remove(near_ptr<Table> table) const {
-        return open_find_and_delete(probe_at, table, hash, scheme);
+        return kind->command(probe_at, table, hash, kind->scheme, true, Partial_node::keep);
     }
     Access recorded(near_ptr<Table> table, Explained& explained, bool deleting) const {
-        explained.record = record_open_search(probe_at, table, hash, scheme, deleting);
+        explained.record =
+            kind->search(probe_at, table, hash, kind->scheme, deleting, Partial_node::keep);
         return explained.record.access;
     }
     std::string explained(near_ptr<Table> table, const Explained& explained) const {
@@ -368,9 +370,9 @@ bool make_sized_table(Input& input, near_ptr<Table>& table) {
 int run(Input& input, bool explain, Scheme scheme) {
     near_ptr<Table> table;
     if (!make_sized_table(input, table)) return 1;
-    if (scheme != Scheme::chain) {
+    if (kind_of(scheme).layout == Layout::slots) {
         // Open addressing's slots are the same record and array as chaining's heads.
-        const Open_addressing open{scheme};
+        const Open_addressing open{&kind_of(scheme)};
         if (explain) {
             command_loop<true>(input, table, open);
         } else {
@@ -391,8 +393,8 @@ int run(Input& input, bool explain, Scheme scheme) {
 [[gnu::cold, gnu::noinline]] int run_chosen(Input& input, bool explain, Scheme scheme, Hash hash) {
     near_ptr<Table> table;
     if (!make_sized_table(input, table)) return 1;
-    if (scheme != Scheme::chain) {
-        const Open_addressing open{scheme, hash};
+    if (kind_of(scheme).layout == Layout::slots) {
+        const Open_addressing open{&kind_of(scheme), hash};
         if (explain) {
             command_loop<true>(input, table, open);
         } else {

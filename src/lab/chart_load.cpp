@@ -25,9 +25,16 @@ constexpr double misses_top = 340;
 enum class Model { chain, linear, uniform };
 
 Model model_of(Scheme scheme) {
-    return scheme == Scheme::chain    ? Model::chain
-           : scheme == Scheme::linear ? Model::linear
-                                      : Model::uniform;
+    switch (kind_of(scheme).ideal) {
+        case Ideal::chaining:
+            return Model::chain;
+        case Ideal::linear:
+            return Model::linear;
+        case Ideal::uniform:
+        case Ideal::near_uniform:
+            break;
+    }
+    return Model::uniform;
 }
 
 double model_value(Model model, bool hits, double load) {
@@ -54,11 +61,14 @@ std::vector<std::string> model_lines(Model model, const Sweep& sweep) {
         case Model::uniform:
             break;
     }
-    const std::vector<Scheme>& schemes = sweep.schemes;
-    const bool quadratic =
-        std::find(schemes.begin(), schemes.end(), Scheme::quadratic) != schemes.end();
-    const bool double_hash =
-        std::find(schemes.begin(), schemes.end(), Scheme::double_hash) != schemes.end();
+    // The uniform model is exact for some kinds (double hashing) and only approached by others
+    // (quadratic probing): the legend says which.
+    bool quadratic = false;
+    bool double_hash = false;
+    for (const Scheme scheme : sweep.schemes) {
+        quadratic = quadratic || kind_of(scheme).ideal == Ideal::near_uniform;
+        double_hash = double_hash || kind_of(scheme).ideal == Ideal::uniform;
+    }
     return {std::string("uniform probing, ideal") + (double_hash && quadratic ? " (for double;"
                                                      : quadratic              ? " (for quadratic,"
                                                                               : ":"),
@@ -76,14 +86,17 @@ std::string mark(Scheme scheme, const std::string& x, const std::string& y, cons
         solid ? std::string(" fill=\"") + colour + "\""
               : std::string(" fill=\"white\" stroke=\"") + colour + "\" stroke-width=\"1.5\"";
     const std::string at = " transform=\"translate(" + x + " " + y + ")\"";
-    switch (scheme) {
-        case Scheme::linear:
+    switch (kind_of(scheme).mark) {
+        case Chart_mark::square:
             return "<rect x=\"-3.5\" y=\"-3.5\" width=\"7\" height=\"7\"" + at + paint + "/>\n";
-        case Scheme::quadratic:
+        case Chart_mark::triangle:
             return "<polygon points=\"0,-4.5 4,3.5 -4,3.5\"" + at + paint + "/>\n";
-        case Scheme::double_hash:
+        case Chart_mark::diamond:
             return "<polygon points=\"0,-4.5 4.5,0 0,4.5 -4.5,0\"" + at + paint + "/>\n";
-        case Scheme::chain:
+        case Chart_mark::cross:
+            return "<path d=\"M-4,-4L4,4M-4,4L4,-4\" stroke=\"" + std::string(colour) +
+                   "\" stroke-width=\"" + (solid ? "2.5" : "1.5") + "\"" + at + "/>\n";
+        case Chart_mark::circle:
             break;
     }
     return "<circle r=\"3.5\"" + at + paint + "/>\n";

@@ -61,7 +61,7 @@ std::vector<Series> series_of(const Sweep& sweep, Plot plot) {
     const std::vector<Scheme> schemes = schemes_of(sweep);
     for (std::size_t k = 0; k < schemes.size(); ++k) {
         const Scheme scheme = schemes[k];
-        const bool open = scheme != Scheme::chain;
+        const bool open = kind_of(scheme).layout == Layout::slots;
         for (std::size_t j = 0; j < sweep.hashes.size(); ++j) {
             const Hash hash = sweep.hashes[j];
             const std::size_t i = k * sweep.hashes.size() + j;  // the group's index
@@ -345,7 +345,7 @@ std::string chart_svg(const Sweep& sweep, Plot plot) {
         chained.schemes.clear();
         chained.rows.clear();
         for (const Row& row : sweep.rows) {
-            if (row.scheme == Scheme::chain) chained.rows.push_back(row);
+            if (kind_of(row.scheme).layout == Layout::chains) chained.rows.push_back(row);
         }
         if (!chained.rows.empty()) return histogram_chart(chained);
     }

@@ -171,16 +171,18 @@ Experiment make_experiment(const std::vector<std::string>& words,
 
 Row measure(const Experiment& experiment, std::uint16_t buckets, Hash hash, Scheme scheme) {
     if (!experiment.real_tables && fast_fill_serves(experiment, scheme, hash)) {
-        return scheme == Scheme::chain ? measure_fast(experiment, buckets, hash)
-                                       : measure_linear_fast(experiment, buckets, hash);
+        return kind_of(scheme).layout == Layout::chains
+                   ? measure_fast(experiment, buckets, hash)
+                   : measure_linear_fast(experiment, buckets, hash);
     }
-    if (scheme != Scheme::chain) return measure_open(experiment, buckets, hash, scheme);
+    if (kind_of(scheme).layout == Layout::slots)
+        return measure_open(experiment, buckets, hash, scheme);
     Row row{};
     row.buckets = buckets;
     row.hash = hash;
     row.step_coprime = true;
     row.words = static_cast<std::uint32_t>(experiment.words.size());
-    const Table_kind& kind = table_kind(Scheme::chain);
+    const Kind& kind = kind_of(Scheme::chain);
     std::uint32_t entered;
     const near_ptr<Table> table = fill(experiment, kind, buckets, hash, entered, row);
 

@@ -11,8 +11,8 @@ bool refused(const Access& access) {
 
 }  // namespace
 
-near_ptr<Table> fill(const Experiment& experiment, const Table_kind& kind, std::uint16_t size,
-                     Hash hash, std::uint32_t& entered, Row& row, std::uint64_t* hits) {
+near_ptr<Table> fill(const Experiment& experiment, const Kind& kind, std::uint16_t size, Hash hash,
+                     std::uint32_t& entered, Row& row, std::uint64_t* hits) {
     reset_written_data_space();
     const near_ptr<Table> table = make_table(size);
     entered = 0;
@@ -36,8 +36,8 @@ near_ptr<Table> fill(const Experiment& experiment, const Table_kind& kind, std::
     return table;
 }
 
-double run_queries(near_ptr<Table> table, const Table_kind& kind, const Word_list& queries,
-                   Hash hash, bool move_to_front, std::uint32_t& counted) {
+double run_queries(near_ptr<Table> table, const Kind& kind, const Word_list& queries, Hash hash,
+                   bool move_to_front, std::uint32_t& counted) {
     std::uint64_t tests = 0;
     counted = 0;
     for (std::size_t i = 0; i < queries.size(); ++i) {

@@ -34,7 +34,7 @@ std::uint32_t grow_by_step(near_ptr<Node> probe, near_ptr<Table> table, Hash has
 
 }  // namespace
 
-Growth_fill growing_fill(const Experiment& experiment, const Table_kind& kind, Hash hash,
+Growth_fill growing_fill(const Experiment& experiment, const Kind& kind, Hash hash,
                          std::uint16_t start, double load, std::uint16_t step) {
     Growth_fill fill{};
     fill.hash = hash;

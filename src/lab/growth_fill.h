@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lab/experiment.h"
-#include "replies/table_kind.h"
+#include "table/kinds/kinds.h"
 
 struct Growth_fill {
     Hash hash;
@@ -39,5 +39,5 @@ struct Growth_fill {
 
 // The fill, on a fresh data space, under the run's table rules (table_rules: --grow and the rest);
 // `step` buckets a step, or 0 for all at once.
-Growth_fill growing_fill(const Experiment& experiment, const Table_kind& kind, Hash hash,
+Growth_fill growing_fill(const Experiment& experiment, const Kind& kind, Hash hash,
                          std::uint16_t start, double load, std::uint16_t step);

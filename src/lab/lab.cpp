@@ -152,11 +152,11 @@ int run_growing_fills(const Lab_options& options, const Chart_place& chart, Expe
     const std::vector<Scheme> schemes =
         options.schemes.empty() ? std::vector<Scheme>{Scheme::chain} : options.schemes;
     for (const Scheme scheme : schemes) {
-        const Table_kind& kind = table_kind(scheme);
+        const Kind& kind = kind_of(scheme);
         for (const Hash hash : options.hashes) {
             sweep.fills.push_back(
                 growing_fill(experiment, kind, hash, options.start, options.rules.grow, 0));
-            if (scheme == Scheme::chain && step > 0) {
+            if (kind_of(scheme).layout == Layout::chains && step > 0) {
                 sweep.fills.push_back(
                     growing_fill(experiment, kind, hash, options.start, options.rules.grow, step));
             }

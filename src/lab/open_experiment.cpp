@@ -19,9 +19,10 @@ Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, S
     row.buckets = slots;
     row.hash = hash;
     row.scheme = scheme;
-    row.step_coprime = scheme != Scheme::double_hash || every_step_reaches_every_slot(slots);
+    row.step_coprime =
+        !kind_of(scheme).step_may_share_factor || every_step_reaches_every_slot(slots);
     row.words = static_cast<std::uint32_t>(experiment.words.size());
-    const Table_kind& kind = table_kind(scheme);
+    const Kind& kind = kind_of(scheme);
     std::uint32_t entered;
     // A key's hit costs what its insert compared, and itself: the fill deletes nothing and moves
     // no key, so its sequence meets the same keys before its slot ever after.
@@ -60,8 +61,8 @@ Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, S
     // The sequences of linear and quadratic probing depend on the home slot alone, so the cost of
     // a miss is worked out once for each home slot it starts from.
     std::vector<std::uint32_t> by_home;
-    if (scheme != Scheme::double_hash) by_home.assign(slots, no_place);
-    if (scheme == Scheme::linear && row.empty > 0) {
+    if (kind.sequence_by_home) by_home.assign(slots, no_place);
+    if (kind.fills_first_free && row.empty > 0) {
         // Linear probing's miss from a home slot passes the keys from it to the next empty slot:
         // every home's count in one sweep down the slots, from an empty slot round the circle.
         std::uint16_t empty_at = 0;

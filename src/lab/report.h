@@ -34,9 +34,7 @@ inline std::string order_named(const Sweep& sweep) {
 }
 
 // A row of double hashing at a composite slot count, where some steps share a factor with it.
-inline bool step_shares_a_factor(const Row& row) {
-    return row.scheme == Scheme::double_hash && !row.step_coprime;
-}
+inline bool step_shares_a_factor(const Row& row) { return !row.step_coprime; }
 
 // The open-addressing row whose stored keys use the fewest home slots beside what uniform hashing
 // gives them, when that is under nine tenths of it on 200 keys or more (on fewer, chance alone
@@ -45,7 +43,10 @@ inline bool step_shares_a_factor(const Row& row) {
 inline const Row* most_crowded(const Sweep& sweep) {
     const Row* crowded = nullptr;
     for (const Row& row : sweep.rows) {
-        if (row.scheme == Scheme::chain || row.stored < 200 || row.homes_ideal <= 0) continue;
+        if (kind_of(row.scheme).layout != Layout::slots || row.stored < 200 ||
+            row.homes_ideal <= 0) {
+            continue;
+        }
         const double share = row.homes / row.homes_ideal;
         if (share < 0.9 && (crowded == nullptr || share < crowded->homes / crowded->homes_ideal)) {
             crowded = &row;
@@ -74,7 +75,7 @@ inline std::vector<Scheme> schemes_of(const Sweep& sweep) {
 // Whether any of the sweep's tables is one under open addressing.
 inline bool any_open(const Sweep& sweep) {
     for (const Scheme scheme : sweep.schemes) {
-        if (scheme != Scheme::chain) return true;
+        if (kind_of(scheme).layout == Layout::slots) return true;
     }
     return false;
 }
@@ -105,16 +106,28 @@ inline std::string schemes_named(const Sweep& sweep) {
 // The models' formulas as a chart's legend gives them, in the load α; their blanks are no-break
 // spaces, so that a legend never breaks a formula (chart_parts.h).
 inline std::string_view open_hit_formula(Scheme scheme) {
-    return scheme == Scheme::linear ? "\u00bd(1\u00a0+\u00a01/(1\u00a0\u2212\u00a0\u03b1))"
-           : scheme == Scheme::quadratic
-               ? "\u2248\u00a0(1/\u03b1)\u00a0ln(1/(1\u00a0\u2212\u00a0\u03b1)), uniform"
-               : "(1/\u03b1)\u00a0ln(1/(1\u00a0\u2212\u00a0\u03b1)), uniform";
+    switch (kind_of(scheme).ideal) {
+        case Ideal::linear:
+            return "\u00bd(1\u00a0+\u00a01/(1\u00a0\u2212\u00a0\u03b1))";
+        case Ideal::near_uniform:
+            return "\u2248\u00a0(1/\u03b1)\u00a0ln(1/(1\u00a0\u2212\u00a0\u03b1)), uniform";
+        case Ideal::uniform:
+        case Ideal::chaining:
+            break;
+    }
+    return "(1/\u03b1)\u00a0ln(1/(1\u00a0\u2212\u00a0\u03b1)), uniform";
 }
 inline std::string_view open_miss_formula(Scheme scheme) {
-    return scheme == Scheme::linear
-               ? "\u00bd(1\u00a0+\u00a01/(1\u00a0\u2212\u00a0\u03b1)\u00b2)\u00a0\u2212\u00a01"
-           : scheme == Scheme::quadratic ? "\u2248\u00a0\u03b1/(1\u00a0\u2212\u00a0\u03b1), uniform"
-                                         : "\u03b1/(1\u00a0\u2212\u00a0\u03b1), uniform";
+    switch (kind_of(scheme).ideal) {
+        case Ideal::linear:
+            return "\u00bd(1\u00a0+\u00a01/(1\u00a0\u2212\u00a0\u03b1)\u00b2)\u00a0\u2212\u00a01";
+        case Ideal::near_uniform:
+            return "\u2248\u00a0\u03b1/(1\u00a0\u2212\u00a0\u03b1), uniform";
+        case Ideal::uniform:
+        case Ideal::chaining:
+            break;
+    }
+    return "\u03b1/(1\u00a0\u2212\u00a0\u03b1), uniform";
 }
 
 // The chart of the tests of hits and misses against the load (chart_load.cpp).

@@ -29,7 +29,7 @@ std::string figure(double value, bool meaningful) {
 std::string csv_line(const Sweep& sweep, const Row& row) {
     const bool by_hash = sweep.hashes.size() > 1;
     const bool by_scheme = !sweep.schemes.empty();
-    const bool open = row.scheme != Scheme::chain;
+    const bool open = kind_of(row.scheme).layout == Layout::slots;
     std::string line;
     if (by_scheme) {
         line += scheme_name(row.scheme);
@@ -61,7 +61,8 @@ std::string csv_line(const Sweep& sweep, const Row& row) {
         field(line, row.full ? "1" : "0");
         field(line, open ? std::to_string(row.longest_cluster) : "");
         // Only double hashing has a step; 0 where some steps share a factor with the count.
-        field(line, row.scheme == Scheme::double_hash ? (row.step_coprime ? "1" : "0") : "");
+        field(line,
+              kind_of(row.scheme).step_may_share_factor ? (row.step_coprime ? "1" : "0") : "");
         field(line, std::to_string(row.homes));
         field(line, shortest(row.homes_ideal));
     }

@@ -312,11 +312,12 @@ std::string group_heading(const Sweep& sweep, Scheme scheme, Hash hash) {
 
 // One group's tables: the fill, then the searches and the queries (all in one when `wide`).
 void print_group(const std::vector<const Row*>& rows, Scheme scheme, bool has_queries, bool wide) {
-    const Column& first = scheme == Scheme::chain         ? buckets_column
-                          : scheme == Scheme::double_hash ? double_slots_column
-                                                          : slots_column;
+    const Kind& kind = kind_of(scheme);
+    const Column& first = kind.layout == Layout::chains ? buckets_column
+                          : kind.step_may_share_factor  ? double_slots_column
+                                                        : slots_column;
     std::vector<Column> fill{first};
-    if (scheme == Scheme::chain) {
+    if (kind_of(scheme).layout == Layout::chains) {
         append(fill, fill_columns);
     } else {
         append(fill, open_fill_columns);
@@ -382,8 +383,9 @@ void print_table(const Sweep& sweep, bool wide) {
         }
     }
     put("\n");
-    const bool any_chain =
-        std::find(schemes.begin(), schemes.end(), Scheme::chain) != schemes.end();
+    const bool any_chain = std::any_of(schemes.begin(), schemes.end(), [](Scheme scheme) {
+        return kind_of(scheme).layout == Layout::chains;
+    });
     if (any_chain) put(ideal_note);
     if (any_open(sweep)) put(open_note);
     if (any_open(sweep) && sweep.has_queries) put(open_queries_note);
@@ -405,7 +407,7 @@ void print_table(const Sweep& sweep, bool wide) {
     }
     if (sweep.rows.size() == sweep.hashes.size() * schemes.size()) {
         for (const Row& row : sweep.rows) {
-            if (row.scheme != Scheme::chain) continue;
+            if (kind_of(row.scheme).layout == Layout::slots) continue;
             if (sweep.hashes.size() > 1 || schemes.size() > 1) {
                 put(group_heading(sweep, Scheme::chain, row.hash));
             }

@@ -15,6 +15,7 @@
 
 #include "console/complaint.h"
 #include "lab/bucket_list.h"
+#include "table/kinds/kinds.h"
 
 namespace {
 
@@ -47,10 +48,6 @@ bool parse_choice(std::string_view given, const std::pair<std::string_view, Valu
 
 constexpr std::pair<std::string_view, Hash> hash_names[] = {
     {"sum", Hash::sum}, {"fnv1a", Hash::fnv1a}, {"mod", Hash::mod}};
-constexpr std::pair<std::string_view, Scheme> scheme_names[] = {{"chain", Scheme::chain},
-                                                                {"linear", Scheme::linear},
-                                                                {"quadratic", Scheme::quadratic},
-                                                                {"double", Scheme::double_hash}};
 constexpr std::pair<std::string_view, Plot> plot_names[] = {{"tests", Plot::tests},
                                                             {"quality", Plot::quality},
                                                             {"misses", Plot::misses},
@@ -81,8 +78,25 @@ bool parse_hash_list(std::string_view list, std::vector<Hash>& hashes) {
     return parse_choice_list(list, hash_names, hashes);
 }
 
+// A kind of table by its name, from the list of kinds.
+bool parse_scheme(std::string_view name, Scheme& scheme) {
+    const Kind* kind = kind_named(name);
+    if (kind != nullptr) scheme = kind->scheme;
+    return kind != nullptr;
+}
+
+// "--scheme chain,linear": each kind once, in the order given.
 bool parse_scheme_list(std::string_view list, std::vector<Scheme>& schemes) {
-    return parse_choice_list(list, scheme_names, schemes);
+    schemes.clear();
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = list.find(',', start);
+        Scheme scheme;
+        if (!parse_scheme(list.substr(start, comma - start), scheme)) return false;
+        if (std::find(schemes.begin(), schemes.end(), scheme) != schemes.end()) return false;
+        schemes.push_back(scheme);
+        if (comma == std::string_view::npos) return true;
+        start = comma + 1;
+    }
 }
 
 // A count of keys: decimal digits only, from 1 to 1,000,000,000.
@@ -125,6 +139,7 @@ enum Code : int {
     insert_code,
     quadratic_code,
     step_code,
+    delete_code,
     trace_code,
     grow_code,
     incremental_code,
@@ -138,6 +153,7 @@ enum Code : int {
     {"insert", required_argument, nullptr, insert_code},           \
     {"quadratic", required_argument, nullptr, quadratic_code},     \
     {"step", required_argument, nullptr, step_code},               \
+    {"delete", required_argument, nullptr, delete_code},           \
     {"grow", required_argument, nullptr, grow_code},               \
     {"incremental", required_argument, nullptr, incremental_code}
 // clang-format on
@@ -261,11 +277,13 @@ bool parse_count(std::string_view value, std::uint32_t most, std::uint32_t& coun
     return digits && count >= 1 && count <= most;
 }
 
-// --no-mtf, --insert WHERE, --quadratic C1,C2, --step NAME and --grow LOAD: empty when `code` is
+// --no-mtf, --insert WHERE, --quadratic C1,C2, --step NAME, --delete HOW, --grow LOAD and
+// --incremental N: empty when `code` is
 // none of them or its value is good, else what is wrong. `taken` says whether it was one of them.
 std::string take_rule(Table_rules& rules, int code, std::string_view value, bool& taken) {
     taken = code == no_mtf_code || code == insert_code || code == quadratic_code ||
-            code == step_code || code == grow_code || code == incremental_code;
+            code == step_code || code == delete_code || code == grow_code ||
+            code == incremental_code;
     switch (code) {
         case incremental_code: {
             std::uint32_t buckets = 0;
@@ -299,6 +317,12 @@ std::string take_rule(Table_rules& rules, int code, std::string_view value, bool
             }
             rules.probes.constants = true;
             return {};
+        case delete_code:
+            if (value != "shift" && value != "tombstone") {
+                return "--delete takes shift or tombstone, not '" + std::string(value) + "'";
+            }
+            rules.probes.shift_delete = value == "shift";
+            return {};
         case step_code:
             if (value != "prime" && value != "plus-one") {
                 return "--step takes prime or plus-one, not '" + std::string(value) + "'";
@@ -313,22 +337,27 @@ std::string take_rule(Table_rules& rules, int code, std::string_view value, bool
 // Each rule is one kind's: chaining's keep their chains, quadratic probing's and double
 // hashing's their sequences. A rule given for a table that does not have it is refused.
 std::string rules_fit(const Table_rules& rules, const std::vector<Scheme>& schemes) {
-    const auto has = [&](Scheme scheme) {
-        return std::find(schemes.begin(), schemes.end(), scheme) != schemes.end();
+    // Whether one of the tables is of a kind that keeps the rule.
+    const auto has = [&](bool Kind::*keeps) {
+        return std::any_of(schemes.begin(), schemes.end(),
+                           [&](Scheme scheme) { return kind_of(scheme).*keeps; });
     };
-    if (!(rules.chain == Chain_rules{}) && !has(Scheme::chain)) {
+    if (!(rules.chain == Chain_rules{}) && !has(&Kind::chain_rules)) {
         return "--no-mtf and --insert are for chaining: open addressing never moves a key";
     }
-    if (rules.probes.constants && !has(Scheme::quadratic)) {
+    if (rules.probes.constants && !has(&Kind::probe_constants)) {
         return "--quadratic is for --scheme quadratic";
     }
-    if (rules.probes.prime_step && !has(Scheme::double_hash)) {
+    if (rules.probes.prime_step && !has(&Kind::prime_step)) {
         return "--step is for --scheme double";
+    }
+    if (rules.probes.shift_delete && !has(&Kind::shift_rule)) {
+        return "--delete shift is for --scheme linear (robinhood always shifts)";
     }
     if (rules.incremental > 0 && rules.grow <= 0) {
         return "--incremental says how a growth moves its keys: it needs --grow";
     }
-    if (rules.incremental > 0 && !has(Scheme::chain)) {
+    if (rules.incremental > 0 && !has(&Kind::chain_rules)) {
         return "--incremental is for chaining: under open addressing a key has one place, in one "
                "array";
     }
@@ -403,9 +432,9 @@ std::string take_lab_option(Lab_options& lab, int code, std::string_view value,
             return {};
         case scheme_code:
             if (!parse_scheme_list(value, lab.schemes)) {
-                return "--scheme takes chain, linear, quadratic or double, or several separated "
-                       "by commas, each once, not '" +
-                       std::string(value) + "'";
+                return "--scheme takes " + kind_names("or") +
+                       ", or several separated by commas, each once, not '" + std::string(value) +
+                       "'";
             }
             return {};
         case 'j': {
@@ -487,14 +516,14 @@ Command parse_lab(std::span<const std::string_view> args) {
         lab.buckets = default_sweep();
         // Double hashing reaches every slot from every step only at a prime count: by default
         // every scheme of the sweep is measured at primes, so that the curves stay comparable.
-        if (std::find(lab.schemes.begin(), lab.schemes.end(), Scheme::double_hash) !=
-            lab.schemes.end()) {
+        if (std::any_of(lab.schemes.begin(), lab.schemes.end(),
+                        [](Scheme scheme) { return kind_of(scheme).step_may_share_factor; })) {
             lab.buckets = prime_sweep(lab.buckets);
             lab.prime_counts = true;
         }
     }
     if (lab.hashes.empty()) lab.hashes = {Hash::sum};
-    const std::vector<Scheme> chaining{Scheme::chain};
+    const std::vector<Scheme> chaining{chaining_kind.scheme};
     if (const std::string unfit =
             rules_fit(lab.rules, lab.schemes.empty() ? chaining : lab.schemes);
         !unfit.empty()) {
@@ -539,14 +568,15 @@ Command parse_view(std::span<const std::string_view> args) {
                 case insert_code:
                 case quadratic_code:
                 case step_code:
+                case delete_code:
                 case grow_code:
                 case incremental_code: {
                     bool rule;
                     return take_rule(view.rules, code, value, rule);
                 }
                 case scheme_code:
-                    if (!parse_choice(value, scheme_names, view.scheme)) {
-                        return "--scheme takes chain, linear, quadratic or double, not '" +
+                    if (!parse_scheme(value, view.scheme)) {
+                        return "--scheme takes " + kind_names("or") + ", not '" +
                                std::string(value) + "'";
                     }
                     return std::string();
@@ -599,9 +629,9 @@ Command parse_command_line(int argc, const char* const* argv) {
                 return std::string();
             }
             if (code == scheme_code) {
-                if (!parse_choice(value, scheme_names, command.scheme)) {
-                    return "--scheme takes chain, linear, quadratic or double, not '" +
-                           std::string(value) + "'";
+                if (!parse_scheme(value, command.scheme)) {
+                    return "--scheme takes " + kind_names("or") + ", not '" + std::string(value) +
+                           "'";
                 }
                 return std::string();
             }

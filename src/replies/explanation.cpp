@@ -190,10 +190,20 @@ std::string explain_open_search(near_ptr<Node> probe, near_ptr<Table> table,
         } else if (p.held == Probe::deleted) {
             text += "deleted";
         } else {
-            text += "[" + p.key + "]";
+            text += "[" + p.key + "]" + (p.nearer ? " (nearer its home)" : "");
         }
     }
     text += " (" + std::to_string(access.tests) + (access.tests == 1 ? " test): " : " tests): ");
+    // The keys that moved after the search: on from the slot an entering key took, or back into
+    // the gap a delete left.
+    std::string moved;
+    for (std::size_t i = 0; i < record.moves.size(); ++i) {
+        const Moved_slot& move = record.moves[i];
+        moved += (i == 0 ? "[" + move.key + "] moved " +
+                               (access.outcome == Access::added ? "on" : "back") + " from "
+                         : ", [" + move.key + "] from ") +
+                 std::to_string(move.from) + " to " + std::to_string(move.to);
+    }
     const std::string slot = record.has_slot() ? std::to_string(record.key_slot()) : "";
     switch (access.outcome) {
         case Access::kept:
@@ -201,13 +211,21 @@ std::string explain_open_search(near_ptr<Node> probe, near_ptr<Table> table,
             text += "found in slot " + slot + ", where it stays";
             break;
         case Access::deleted:
-            text += "found in slot " + slot + ", deleted: the slot is now a tombstone";
+            if (!record.shifted) {
+                text += "found in slot " + slot + ", deleted: the slot is now a tombstone";
+            } else if (moved.empty()) {
+                text +=
+                    "found in slot " + slot + ", deleted: nothing moves back, the slot is empty";
+            } else {
+                text += "found in slot " + slot + ", deleted; " + moved;
+            }
             break;
         case Access::added:
             text += "absent, stored at " + slot +
                     (record.probes[record.key_probe].held == Probe::deleted
                          ? ", the first tombstone passed"
-                         : "");
+                         : "") +
+                    (moved.empty() ? "" : "; " + moved);
             break;
         case Access::absent:
             text += std::string(nothing_to_delete);

@@ -2,27 +2,10 @@
 #include "table/growth.h"
 
 #include "table/heap.h"
+#include "table/kinds/kinds.h"
 #include "table/table_rules.h"
 
 namespace {
-
-// Puts the key copy at `held` into the first empty slot of its sequence in the new array; the
-// slot and the probes it took.
-std::pair<std::uint16_t, std::uint32_t> place_copy(Table grown, std::uint16_t held, Hash hash,
-                                                   Scheme scheme) {
-    const std::uint32_t h = hash_value(text_at(near_ptr<char>(held)), hash);
-    const Probe_sequence sequence(h, grown.size, scheme);
-    for (std::uint32_t i = 0; i < grown.size; ++i) {
-        const std::uint16_t slot = sequence.slot(i);
-        if (load_slot(grown, slot) == empty_slot) {
-            write_word(slot_address(grown, slot), held);
-            return {slot, i + 1};
-        }
-    }
-    // A sequence that misses every free slot of the grown array: the key has nowhere to go, which
-    // a quadratic sequence can do. Such a growth is refused before anything moves.
-    return {grown.size, grown.size};
-}
 
 // Whether every key of the old array finds a free slot on its sequence in an array of `size`:
 // tried on the sequences alone, before anything moves, so that a growth never loses a key.
@@ -85,6 +68,7 @@ std::uint16_t grown_size(std::uint16_t size) {
 }
 
 Growth grow_table(near_ptr<Table> table, Hash hash, Scheme scheme) {
+    const Kind& kind = kind_of(scheme);
     const Table old = load_table(table);
     Growth growth{Growth::grown, old.size, grown_size(old.size), {}};
     if (growth.to <= old.size) {
@@ -101,6 +85,7 @@ Growth grow_table(near_ptr<Table> table, Hash hash, Scheme scheme) {
         return growth;
     }
     const Table grown{array, growth.to};
+    std::vector<std::uint16_t> copies;  // each moved key's copy, as `moved` lists them
     for (std::uint16_t row = 0; row < old.size; ++row) {
         if (scheme == Scheme::chain) {
             near_ptr<Node> node = load_head(chain_head_at(old, row));
@@ -115,8 +100,23 @@ Growth grow_table(near_ptr<Table> table, Hash hash, Scheme scheme) {
         }
         const std::uint16_t held = load_slot(old, row);
         if (held == empty_slot || held == deleted_slot) continue;
-        const auto [slot, probes] = place_copy(grown, held, hash, scheme);
-        growth.moved.push_back({text_at(near_ptr<char>(held)), slot, probes});
+        const Moved_to to = kind.place_moved(grown, held, hash, scheme);
+        growth.moved.push_back({text_at(near_ptr<char>(held)), to.slot, to.probes});
+        copies.push_back(held);
+    }
+    if (kind.displaces) {
+        // A key moved in may have been moved on by a later one: each is where it stands now, its
+        // probes those of its sequence up to there, found by its copy's address.
+        std::vector<std::uint32_t> moved_of(space_size, 0);
+        for (std::uint32_t i = 0; i < copies.size(); ++i) moved_of[copies[i]] = i + 1;
+        for (std::uint16_t slot = 0; slot < grown.size; ++slot) {
+            const std::uint16_t held = load_slot(grown, slot);
+            if (held == empty_slot || moved_of[held] == 0) continue;
+            Moved_key& moved = growth.moved[moved_of[held] - 1];
+            const std::uint16_t home = bucket_of(moved.key.c_str(), grown.size, hash);
+            moved.to = slot;
+            moved.probes = (slot >= home ? slot - home : slot + grown.size - home) + 1u;
+        }
     }
     release(near_cast<void>(old.buckets));
     store_table(table, grown);

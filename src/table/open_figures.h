@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "table/kinds/kinds.h"
 #include "table/open_table.h"
 
 struct Open_figures {
@@ -53,14 +54,17 @@ inline double linear_miss_ideal(double load) {
 inline double uniform_hit_ideal(double load) { return load == 0 ? 1 : -std::log1p(-load) / load; }
 inline double uniform_miss_ideal(double load) { return load / (1 - load); }
 
-// The model a scheme's figures are set beside: linear probing's for linear, uniform probing's
-// for double hashing, and for quadratic probing too, where it is an approximation (its
-// sequences share their slots with every key of the same home). Infinite for a full table.
+// The model a scheme's figures are set beside: linear probing's for linear (and Robin Hood, whose
+// hits cost the same in the mean), uniform probing's for double hashing, and for quadratic probing
+// too, where it is an approximation (its sequences share their slots with every key of the same
+// home). Infinite for a full table.
 inline double open_hit_ideal(Scheme scheme, double load) {
+    const bool linear = kind_of(scheme).ideal == Ideal::linear;
     if (!ideal_defined(load)) return std::numeric_limits<double>::infinity();
-    return scheme == Scheme::linear ? linear_hit_ideal(load) : uniform_hit_ideal(load);
+    return linear ? linear_hit_ideal(load) : uniform_hit_ideal(load);
 }
 inline double open_miss_ideal(Scheme scheme, double load) {
+    const bool linear = kind_of(scheme).ideal == Ideal::linear;
     if (!ideal_defined(load)) return std::numeric_limits<double>::infinity();
-    return scheme == Scheme::linear ? linear_miss_ideal(load) : uniform_miss_ideal(load);
+    return linear ? linear_miss_ideal(load) : uniform_miss_ideal(load);
 }

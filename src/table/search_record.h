@@ -48,6 +48,13 @@ struct Search_record {
     // tombstone passed, else the empty slot that ended the search. probes.size() when none did.
     std::vector<Probe> probes;
     std::size_t key_probe = 0;
+    // Open addressing: the keys that moved after the search, in the order they moved: under Robin
+    // Hood hashing the keys an entering key displaced, each to the slot it went on to; under
+    // deletion by shifting the keys moved back, each into the gap before it.
+    std::vector<Moved_slot> moves;
+    // Open addressing: a delete emptied the key's slot and moved keys back (deletion by shifting),
+    // leaving no tombstone.
+    bool shifted = false;
 
     // Open addressing: the rule of the key's sequence where it is the key's own, for the screens
     // that name it: double hashing's step, 1 + (h mod (m - 1)) or, under --step prime,

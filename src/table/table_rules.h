@@ -19,6 +19,9 @@ struct Probe_rules {
     // Double hashing's step: q − (h mod q), q the largest prime below m, when set; else the
     // table's own 1 + (h mod (m − 1)).
     bool prime_step = false;
+    // Linear probing's delete: the keys after the gap that may live in it moved back, until an
+    // empty slot (--delete shift), else a tombstone left in the key's slot.
+    bool shift_delete = false;
     bool operator==(const Probe_rules&) const = default;
 };
 

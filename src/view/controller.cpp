@@ -264,7 +264,8 @@ void submit_size(View& view, const std::string& text) {
     } else {
         start_model(view.model, size, view.model.hash, view.model.scheme, view.model.rules);
         // A table made from an answer that wrapped says how the answer was read.
-        view.state.notice = table_read_as(text, size, view.model.kind->row, view.model.kind->rows);
+        view.state.notice =
+            table_read_as(text, size, view.model.words->row, view.model.words->rows);
         view.state.notice_good = true;
         view.state.mode = View_state::commands;
     }

@@ -12,14 +12,17 @@
 #include "console/line_reader.h"
 #include "console/named_output.h"
 #include "replies/scheme_words.h"
+#include "replies/table_words.h"
 #include "view/session_model.h"
 
 std::string size_line(std::uint16_t buckets, Hash hash, Scheme scheme, const Table_rules& rules) {
-    const bool open = scheme != Scheme::chain;
-    return std::to_string(buckets) + (open ? " slot" : " bucket") + (buckets == 1 ? "" : "s") +
+    // The kind is named unless it is chaining, the table's own.
+    const Kind& kind = kind_of(scheme);
+    const bool named = &kind != &chaining_kind;
+    return std::to_string(buckets) + " " + std::string(table_words(kind).row) +
+           (buckets == 1 ? "" : "s") +
            (hash == Hash::sum ? "" : ", hash " + std::string(hash_name(hash))) +
-           (open ? ", scheme " + std::string(scheme_name(scheme)) : "") +
-           rules_named(scheme, rules);
+           (named ? ", scheme " + std::string(kind.name) : "") + rules_named(scheme, rules);
 }
 
 std::string dialogue_replay(const std::string& name, Hash hash, Scheme scheme,
@@ -37,8 +40,9 @@ std::string dialogue_replay(const std::string& name, Hash hash, Scheme scheme,
     }
     return "hashchain " +
            (hash == Hash::sum ? std::string() : "--hash " + std::string(hash_name(hash)) + " ") +
-           (scheme == Scheme::chain ? std::string()
-                                    : "--scheme " + std::string(scheme_name(scheme)) + " ") +
+           (&kind_of(scheme) == &chaining_kind
+                ? std::string()
+                : "--scheme " + std::string(scheme_name(scheme)) + " ") +
            options + "< " + name;
 }
 
@@ -67,6 +71,7 @@ bool parse_rules_named(std::string_view text, Scheme scheme, Table_rules& rules)
         rules.probes.constants = true;
     }
     if (take(text, ", step prime")) rules.probes.prime_step = true;
+    if (take(text, ", delete shift")) rules.probes.shift_delete = true;
     if (take(text, ", grow ")) {
         // The load to the end: digits with at most one point, as the command line takes it.
         std::size_t length = 0;
@@ -86,7 +91,7 @@ bool parse_rules_named(std::string_view text, Scheme scheme, Table_rules& rules)
             ++length;
         }
         text.remove_prefix(length);
-        if (buckets == 0 || buckets > 1000 || rules.grow <= 0 || scheme != Scheme::chain) {
+        if (buckets == 0 || buckets > 1000 || rules.grow <= 0 || !kind_of(scheme).chain_rules) {
             return false;
         }
         rules.incremental = static_cast<std::uint16_t>(buckets);
@@ -118,19 +123,24 @@ bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash
             return false;
         }
     }
-    Scheme said_scheme = Scheme::chain;
+    // Chaining, the table's own, is never named.
+    const Kind* said_kind = &chaining_kind;
     if (take(rest, ", scheme ")) {
-        for (const Scheme one : {Scheme::linear, Scheme::quadratic, Scheme::double_hash}) {
-            if (take(rest, scheme_name(one))) said_scheme = one;
+        for (const Kind* kind : all_kinds()) {
+            if (kind != &chaining_kind && take(rest, kind->name)) {
+                said_kind = kind;
+                break;
+            }
         }
-        if (said_scheme == Scheme::chain) return false;
+        if (said_kind == &chaining_kind) return false;
     }
+    const Scheme said_scheme = said_kind->scheme;
     // The rules, each as size_line names it: read back by naming the rules the scheme could
     // have and matching the line's rest against them.
     Table_rules said_rules;
     if (!rest.empty() && !parse_rules_named(rest, said_scheme, said_rules)) return false;
-    // Slots are open addressing's, buckets chaining's.
-    if (slots != (said_scheme != Scheme::chain)) return false;
+    // The rows are what the kind calls them: slots under open addressing, buckets under chaining.
+    if (slots != (said_kind->layout == Layout::slots)) return false;
     buckets = static_cast<std::uint16_t>(count);
     hash = said_hash;
     scheme = said_scheme;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "table/kinds/kinds.h"
 #include "table/open_table.h"
 #include "table/table.h"
 #include "table/table_rules.h"
@@ -97,8 +98,8 @@ inline bool parse_size_line(const std::string& line, std::uint16_t& buckets, Has
     return parse_size_line(line, buckets, hash, scheme, rules) && rules == Table_rules{};
 }
 inline bool parse_size_line(const std::string& line, std::uint16_t& buckets, Hash& hash) {
-    Scheme scheme = Scheme::chain;
-    return parse_size_line(line, buckets, hash, scheme) && scheme == Scheme::chain;
+    Scheme scheme = chaining_kind.scheme;
+    return parse_size_line(line, buckets, hash, scheme) && &kind_of(scheme) == &chaining_kind;
 }
 
 // Why a history cannot be saved to standard output or error when that is the view's terminal.

@@ -35,7 +35,7 @@ std::string steps_text(std::size_t from, std::size_t to) {
 
 // "4 buckets" or "1 slot".
 std::string rows_word(const Session_model& model, std::uint32_t count) {
-    return plural(count, model.kind->row.data(), model.kind->rows.data());
+    return plural(count, model.words->row.data(), model.words->rows.data());
 }
 
 // The title's parts, on its left and right: the table (its size, kind and rules), its keys, load
@@ -517,7 +517,7 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
     if (state.mode == View_state::asking_size) {
         screen.push_back(whole(" hashchain view", width, Style::title));
         screen.push_back(rule(width));
-        screen.push_back(fitted_line(" The table's " + std::string(model.kind->rows) + ": 1 to " +
+        screen.push_back(fitted_line(" The table's " + std::string(model.words->rows) + ": 1 to " +
                                          std::to_string(most_buckets) +
                                          " (the 64 KiB data space holds no more).",
                                      width, state.utf8));
@@ -554,7 +554,9 @@ std::vector<Screen_line> chain_lines(const Session_model& model, std::uint16_t b
 }
 
 const Screen_kind& screen_kind(const Session_model& model) {
-    return model.kind->nodes ? chain_screen : slot_screen;
+    // In the order of Layout's values.
+    static constexpr const Screen_kind* screens[] = {&chain_screen, &slot_screen};
+    return *screens[static_cast<std::size_t>(model.kind->layout)];
 }
 
 std::vector<std::string> caption_lines(const Session_model& model, int width, int height,

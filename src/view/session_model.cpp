@@ -65,20 +65,37 @@ double slot_miss_mean(const Session_model& model) {
     return static_cast<double>(model.miss_sum) / model.buckets;
 }
 
+// Chaining's running figures counted again from the table, as a growth leaves it.
+void recount_chains(Session_model& model) {
+    model.chain_length.assign(model.buckets, 0);
+    model.chains_of_length.assign(1, model.buckets);
+    model.keys = 0;
+    model.place_sum = 0;
+    const Table t = load_table(model.table);
+    for (std::uint16_t bucket = 0; bucket < model.buckets; ++bucket) {
+        for_each_in_chain(t, bucket, [&](near_ptr<Node>) { count_chain(model, bucket, +1); });
+    }
+}
+
 // How the model keeps each kind's figures: chaining's after each command, from what it reports;
 // open addressing's once the step shown is reached, from the slots (take_slots).
 struct Model_figures {
     void (*after_command)(Session_model& model, const Access& access);
     void (*after_step)(Session_model& model);
     double (*mean_miss)(const Session_model& model);
+    // Counts again what a growth moved, where the running figures are counted by command.
+    void (*after_growth)(Session_model& model);
 };
 
-constexpr Model_figures chain_figures{count_chain_access, [](Session_model&) {}, chain_miss_mean};
+constexpr Model_figures chain_figures{count_chain_access, [](Session_model&) {}, chain_miss_mean,
+                                      recount_chains};
 constexpr Model_figures slot_figures_kept{[](Session_model&, const Access&) {}, take_slots,
-                                          slot_miss_mean};
+                                          slot_miss_mean, [](Session_model&) {}};
 
 const Model_figures& figures_of(const Session_model& model) {
-    return model.kind->nodes ? chain_figures : slot_figures_kept;
+    // In the order of Layout's values.
+    static constexpr const Model_figures* figures[] = {&chain_figures, &slot_figures_kept};
+    return *figures[static_cast<std::size_t>(model.kind->layout)];
 }
 
 void count_access(Session_model& model, const Access& access) {
@@ -95,18 +112,6 @@ Access operate(Session_model& model, near_ptr<Node> probe, bool deleting) {
     return access;
 }
 
-// Chaining's running figures counted again from the table, as a growth leaves it.
-void recount_chains(Session_model& model) {
-    model.chain_length.assign(model.buckets, 0);
-    model.chains_of_length.assign(1, model.buckets);
-    model.keys = 0;
-    model.place_sum = 0;
-    const Table t = load_table(model.table);
-    for (std::uint16_t bucket = 0; bucket < model.buckets; ++bucket) {
-        for_each_in_chain(t, bucket, [&](near_ptr<Node>) { count_chain(model, bucket, +1); });
-    }
-}
-
 // Under --grow, before an add that would take the load past the limit: the table grows (or
 // says why it could not), by the table's own operation; false when no growth was due.
 bool grow_if_due(Session_model& model, near_ptr<Node> probe, bool deleting, Growth& growth) {
@@ -116,7 +121,7 @@ bool grow_if_due(Session_model& model, near_ptr<Node> probe, bool deleting, Grow
     growth = grow_table(model.table, model.hash, model.scheme);
     if (growth.outcome == Growth::grown) {
         model.buckets = growth.to;
-        if (model.kind->nodes) recount_chains(model);
+        figures_of(model).after_growth(model);
     }
     return true;
 }
@@ -176,15 +181,15 @@ Step apply_command(Session_model& model, const std::string& command) {
         step.search = command_growing(model, probe, deleting, &step);
         step.reply = trimmed(reply_text(step.search.access, item, model.table));
         const std::string explained =
-            model.kind->explain(probe, model.table, step.search, model.hash);
+            model.words->explain(probe, model.table, step.search, model.hash);
         step.explanation = trimmed(explained.substr(explanation_start.size()));
         return step;
     }
     Growth growth;
     if (grow_if_due(model, probe, deleting, growth)) {
-        step.growth = trimmed(growth_line(growth, model.kind->rows));
-        step.growth_explanation =
-            trimmed(growth_explained(growth, !model.kind->nodes).substr(explanation_start.size()));
+        step.growth = trimmed(growth_line(growth, model.words->rows));
+        step.growth_explanation = trimmed(
+            growth_explained(growth, model.words->growth_probes).substr(explanation_start.size()));
         step.grew = growth.outcome == Growth::grown;
     }
     test_count = 0;
@@ -192,7 +197,7 @@ Step apply_command(Session_model& model, const std::string& command) {
                                      Partial_node::release);
     count_access(model, step.search.access);
     step.reply = trimmed(reply_text(step.search.access, item, model.table));
-    const std::string explained = model.kind->explain(probe, model.table, step.search, model.hash);
+    const std::string explained = model.words->explain(probe, model.table, step.search, model.hash);
     step.explanation = trimmed(explained.substr(explanation_start.size()));
     return step;
 }
@@ -236,7 +241,7 @@ void take_slots(Session_model& model) {
         model.slot_held[slot] = held == empty_slot     ? empty_held
                                 : held == deleted_slot ? deleted_held
                                                        : key_held;
-        model.miss_sum += open_miss_tests(model.table, slot, model.scheme);
+        model.miss_sum += model.kind->miss_tests(model.table, slot, model.hash, model.scheme);
     }
 }
 
@@ -263,9 +268,9 @@ bool growth_alone(Session_model& model, const std::string& command, Step& step) 
     step = Step{};
     step.command = command;
     step.scheme = model.scheme;
-    step.growth = trimmed(growth_line(growth, model.kind->rows));
-    step.growth_explanation =
-        trimmed(growth_explained(growth, !model.kind->nodes).substr(explanation_start.size()));
+    step.growth = trimmed(growth_line(growth, model.words->rows));
+    step.growth_explanation = trimmed(
+        growth_explained(growth, model.words->growth_probes).substr(explanation_start.size()));
     step.grew = true;
     step.growth_only = true;
     step.listing = true;  // nothing searched yet
@@ -293,7 +298,8 @@ void start_model(Session_model& model, std::uint16_t buckets, Hash hash, Scheme 
     model.scheme = scheme;
     model.rules = rules;
     model.refused.clear();
-    model.kind = &table_kind(scheme);
+    model.kind = &kind_of(scheme);
+    model.words = &table_words(*model.kind);
     model.history.clear();
     model.captions.clear();
     model.shown = 0;

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "replies/table_kind.h"
+#include "replies/table_words.h"
+#include "table/kinds/kinds.h"
 #include "table/search_record.h"
 #include "table/table_rules.h"
 #include "view/heap_summary.h"
@@ -40,9 +41,11 @@ struct Session_model {
     std::uint16_t buckets = 0;        // the table's size as it stands
     std::uint16_t first_buckets = 0;  // its size when started, before any growth (--grow)
     Hash hash = Hash::sum;
-    Scheme scheme = Scheme::chain;                        // fixed for the table's life
-    Table_rules rules;                                    // the rules it keeps, as fixed
-    const Table_kind* kind = &table_kind(Scheme::chain);  // the scheme's operations and words
+    Scheme scheme = Scheme::chain;  // fixed for the table's life
+    Table_rules rules;              // the rules it keeps, as fixed
+    // The scheme's facts and operations, and the words it is said in.
+    const Kind* kind = &chaining_kind;
+    const Table_words* words = &table_words(chaining_kind);
     near_ptr<Table> table;
     std::vector<std::string> history;  // the commands run, oldest first
     std::size_t shown = 0;             // the table stands after the first `shown` of them

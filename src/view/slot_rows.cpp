@@ -126,9 +126,10 @@ Screen_line open_figures_line(const Session_model& model, int width) {
     const std::string miss = with_decimals(mean_miss_tests(model), 3);
     const std::string miss_best =
         defined ? with_decimals(open_miss_ideal(model.scheme, load), 3) : "-";
-    const std::string model_name = model.scheme == Scheme::linear      ? "linear"
-                                   : model.scheme == Scheme::quadratic ? "~uniform"
-                                                                       : "uniform";
+    const Ideal ideal = model.kind->ideal;
+    const std::string model_name = ideal == Ideal::linear         ? "linear"
+                                   : ideal == Ideal::near_uniform ? "~uniform"
+                                                                  : "uniform";
     const std::string cluster = "cluster " + std::to_string(model.longest_cluster);
     const std::string tombs = model.deleted > 0 ? "  deleted " + std::to_string(model.deleted) : "";
     const std::string choices[] = {

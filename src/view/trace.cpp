@@ -2,6 +2,7 @@
 #include "view/trace.h"
 
 #include "replies/scheme_words.h"
+#include "table/kinds/kinds.h"
 #include "view/history_file.h"
 
 namespace {
@@ -18,6 +19,10 @@ std::string why_stop(const Search_record& record, std::size_t probe, bool last) 
         case Probe::stored:
             break;
     }
+    if (p.nearer) {
+        return slot + " holds [" + p.key +
+               "], nearer its home than the key would be: the search stops there";
+    }
     if (last && probe + 1 == record.probes.size() &&
         (record.access.outcome == Access::kept || record.access.outcome == Access::deleted)) {
         return slot + " holds the key: the search stops there";
@@ -27,44 +32,47 @@ std::string why_stop(const Search_record& record, std::size_t probe, bool last) 
 }
 
 // How the path goes, said with a wrong step: the rule for the bucket, or for probe i.
-std::string rule_of(const Session_model& model) {
+std::string chain_rule(const Session_model& model) {
     const std::string m = std::to_string(model.buckets);
     const std::string h = model.hash == Hash::mod ? "k" : "h";
     const std::string hashed = model.hash == Hash::mod
                                    ? "the key k itself"
                                    : "h the key's " + std::string(hash_title(model.hash));
-    switch (model.scheme) {
-        case Scheme::chain:
-            if (model.old.size != 0) {
-                // Growing step by step: the old array's bucket first, while it has not moved.
-                return "the old bucket " + h + " mod " + std::to_string(model.old.size) +
-                       " first when it is " + std::to_string(model.old_first) +
-                       " or more (not moved yet), then the bucket " + h + " mod " + m + ", " +
-                       hashed + "; in each, the chain's keys from its head, in order";
-            }
-            return "the bucket is " + h + " mod " + m + ", " + hashed +
-                   "; then the chain's keys from its head, in order";
-        case Scheme::linear:
-            return "the slots are (" + h + " + i) mod " + m + " for i = 0, 1, 2, ..., " + hashed;
-        case Scheme::quadratic: {
-            const Probe_rules& rules = model.rules.probes;
-            const std::string offset = rules.constants ? std::to_string(rules.c1) + "i + " +
-                                                             std::to_string(rules.c2) + "i^2"
-                                                       : "i(i+1)/2";
-            return "the slots are (" + h + " + " + offset + ") mod " + m +
-                   " for i = 0, 1, 2, ..., " + hashed;
-        }
-        case Scheme::double_hash:
-            return "the slots are (" + h + " + i s) mod " + m + " for i = 0, 1, 2, ..., s = " +
-                   (model.rules.probes.prime_step
-                        ? "q - (" + h +
-                              " mod q), q the largest prime "
-                              "below " +
-                              m
-                        : "1 + (" + h + " mod " + std::to_string(model.buckets - 1) + ")") +
-                   ", " + hashed;
+    if (model.old.size != 0) {
+        // Growing step by step: the old array's bucket first, while it has not moved.
+        return "the old bucket " + h + " mod " + std::to_string(model.old.size) +
+               " first when it is " + std::to_string(model.old_first) +
+               " or more (not moved yet), " + "then the bucket " + h + " mod " + m + ", " + hashed +
+               "; in each, the chain's keys from its head, in order";
     }
-    return {};
+    return "the bucket is " + h + " mod " + m + ", " + hashed +
+           "; then the chain's keys from its head, in order";
+}
+
+// The offset of probe i is the kind's own (i, i(i+1)/2, i s) or the rules' c1·i + c2·i², and
+// double hashing's step s is said after it.
+std::string slot_rule(const Session_model& model) {
+    const std::string m = std::to_string(model.buckets);
+    const std::string h = model.hash == Hash::mod ? "k" : "h";
+    const std::string hashed = model.hash == Hash::mod
+                                   ? "the key k itself"
+                                   : "h the key's " + std::string(hash_title(model.hash));
+    const Probe_rules& rules = model.rules.probes;
+    const Kind& kind = *model.kind;
+    const std::string offset =
+        kind.probe_constants && rules.constants
+            ? std::to_string(rules.c1) + "i + " + std::to_string(rules.c2) + "i^2"
+            : std::string(kind.probe_offset);
+    std::string step;
+    if (kind.prime_step) {
+        step =
+            "s = " +
+            (rules.prime_step ? "q - (" + h + " mod q), q the largest prime below " + m
+                              : "1 + (" + h + " mod " + std::to_string(model.buckets - 1) + ")") +
+            ", ";
+    }
+    return "the slots are (" + h + " + " + offset + ") mod " + m + " for i = 0, 1, 2, ..., " +
+           step + hashed;
 }
 
 // A slot answer: digits, and a "." after them when the search stops there.
@@ -103,33 +111,52 @@ void next_step(Trace& trace) {
     if (trace.at == trace.steps.size()) trace.done.push_back(trace.score);
 }
 
-}  // namespace
-
-std::vector<Trace_step> trace_steps(const Search_record& record, Scheme scheme) {
+std::vector<Trace_step> chain_steps(const Search_record& record) {
     std::vector<Trace_step> steps;
-    if (scheme == Scheme::chain) {
-        // While the table grows step by step, an old bucket that has not moved is searched
-        // first, to its end when the key is not there.
-        if (record.old_size != 0 && !record.in_old) {
-            steps.push_back({Trace_step::bucket, record.old_bucket, {}, false, {}});
-            for (const std::string& key : record.old_compared) {
-                steps.push_back({Trace_step::compared_key, 0, key, false, {}});
-            }
-            steps.push_back({Trace_step::chain_end, 0, {}, true, {}});
-        }
-        steps.push_back({Trace_step::bucket, record.access.bucket, {}, false, {}});
-        for (const std::string& key : record.compared) {
+    // While the table grows step by step, an old bucket that has not moved is searched
+    // first, to its end when the key is not there.
+    if (record.old_size != 0 && !record.in_old) {
+        steps.push_back({Trace_step::bucket, record.old_bucket, {}, false, {}});
+        for (const std::string& key : record.old_compared) {
             steps.push_back({Trace_step::compared_key, 0, key, false, {}});
         }
-        if (record.place == 0) steps.push_back({Trace_step::chain_end, 0, {}, true, {}});
-        return steps;
+        steps.push_back({Trace_step::chain_end, 0, {}, true, {}});
     }
+    steps.push_back({Trace_step::bucket, record.access.bucket, {}, false, {}});
+    for (const std::string& key : record.compared) {
+        steps.push_back({Trace_step::compared_key, 0, key, false, {}});
+    }
+    if (record.place == 0) steps.push_back({Trace_step::chain_end, 0, {}, true, {}});
+    return steps;
+}
+
+std::vector<Trace_step> slot_steps(const Search_record& record) {
+    std::vector<Trace_step> steps;
     for (std::size_t i = 0; i < record.probes.size(); ++i) {
         const bool last = i + 1 == record.probes.size();
         steps.push_back(
             {Trace_step::slot, record.probes[i].slot, {}, last, why_stop(record, i, last)});
     }
     return steps;
+}
+
+// What the trace asks and says for each layout.
+struct Trace_layout {
+    std::vector<Trace_step> (*steps)(const Search_record& record);
+    std::string (*rule)(const Session_model& model);
+};
+
+// In the order of Layout's values.
+constexpr Trace_layout trace_layouts[] = {{chain_steps, chain_rule}, {slot_steps, slot_rule}};
+
+const Trace_layout& trace_layout(Scheme scheme) {
+    return trace_layouts[static_cast<std::size_t>(kind_of(scheme).layout)];
+}
+
+}  // namespace
+
+std::vector<Trace_step> trace_steps(const Search_record& record, Scheme scheme) {
+    return trace_layout(scheme).steps(record);
 }
 
 bool start_trace(Trace& trace, Session_model& model, const std::string& command) {
@@ -143,7 +170,7 @@ bool start_trace(Trace& trace, Session_model& model, const std::string& command)
     trace.steps = trace_steps(step.search, model.scheme);
     trace.at = 0;
     trace.missed = false;
-    trace.rule = rule_of(model);
+    trace.rule = trace_layout(model.scheme).rule(model);
     trace.score =
         Trace_score{kept, model.shown + 1, 0, static_cast<std::uint32_t>(trace.steps.size()), {}};
     return !trace.steps.empty();

@@ -61,31 +61,8 @@ Hash hash_named(std::string_view name) {
 }
 
 Scheme scheme_named(std::string_view name) {
-    for (const Scheme scheme : {Scheme::linear, Scheme::quadratic, Scheme::double_hash}) {
-        if (name == scheme_name(scheme)) return scheme;
-    }
-    return Scheme::chain;
-}
-
-// What each row of the table holds as it stands, as a worksheet's answer writes it: a chain's
-// keys head first, a slot's key, "(deleted)" for a tombstone, nothing for an empty row.
-std::vector<std::string> row_texts(const Session_model& session) {
-    const Table t = load_table(session.table);
-    std::vector<std::string> rows(t.size);
-    for (std::uint16_t row = 0; row < t.size; ++row) {
-        if (session.kind->nodes) {
-            for (const std::string& key : chain_keys(session.table, row)) {
-                rows[row] += (rows[row].empty() ? "" : " ") + key;
-            }
-            continue;
-        }
-        const std::uint16_t held = load_slot(t, row);
-        if (held == deleted_slot) rows[row] = "(deleted)";
-        if (held != empty_slot && held != deleted_slot) {
-            rows[row] = text_at(near_ptr<char>(held));
-        }
-    }
-    return rows;
+    const Kind* kind = kind_named(name);
+    return kind != nullptr ? kind->scheme : Scheme::chain;
 }
 
 // Whether a lesson is an exercise: its opening caption begins with "exercise".
@@ -163,7 +140,7 @@ PAGE_EXPORT const char* hc_start(const char* size_text, const char* hash, const 
     json.open_object().name("ok").boolean(true).name("buckets").number(size);
     // An answer that wrapped says how it was read, and what it gave.
     json.name("read_as")
-        .text(table_read_as(size_text, size, model.kind->row, model.kind->rows))
+        .text(table_read_as(size_text, size, model.words->row, model.words->rows))
         .close_object();
     return said(json.str());
 }
@@ -224,17 +201,7 @@ PAGE_EXPORT const std::uint32_t* hc_blocks() {
     if (!started) return blocks.data();
     std::vector<bool> node_at(space_size, false);
     const Table t = load_table(model.table);
-    if (model.kind->nodes) {
-        for (std::uint16_t bucket = 0; bucket < t.size; ++bucket) {
-            for_each_in_chain(t, bucket,
-                              [&](near_ptr<Node> node) { node_at[node.at - 2u] = true; });
-        }
-        // While the table grows step by step, the old array's nodes are the table's too.
-        for (std::uint16_t bucket = model.old_first; bucket < model.old.size; ++bucket) {
-            for_each_in_chain(model.old, bucket,
-                              [&](near_ptr<Node> node) { node_at[node.at - 2u] = true; });
-        }
-    }
+    mark_nodes(model, node_at);
     const std::uint32_t table_block = model.table.at - 2u;
     const std::uint32_t array_block = t.buckets.at - 2u;
     const std::uint32_t old_block = model.old.size == 0 ? 0 : model.old.buckets.at - 2u;
@@ -292,7 +259,7 @@ PAGE_EXPORT const char* hc_listing() {
     if (!started) return said("");
     listed.clear();
     open_console_sink(take_listed);
-    model.kind->list(model.table);
+    model.words->list(model.table);
     flush_console();
     return said(std::move(listed));
 }
@@ -347,7 +314,7 @@ PAGE_EXPORT const char* hc_worksheet() {
     Json_writer json;
     json.open_object().name("ok").boolean(true);
     json.name("settings").text(settings).name("task").text(exercise.opening);
-    json.name("row").words(sheet.kind->row).name("first_rows").number(exercise.buckets);
+    json.name("row").words(sheet.words->row).name("first_rows").number(exercise.buckets);
     json.name("rows").number(sheet.buckets);
     json.name("keys").open_array();
     for (const std::string& command : exercise.commands) json.text(command);

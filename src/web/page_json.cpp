@@ -67,6 +67,11 @@ struct Page_kind {
     void (*row)(Json_writer& json, const Session_model& model, std::uint16_t at);
     void (*figures)(Json_writer& json, const Session_model& model);
     void (*replay_steps)(Json_writer& json, const Step& last);
+    // What a row holds, as a worksheet's answer writes it.
+    std::string (*row_text)(const Session_model& model, std::uint16_t row);
+    // Marks, in `node_at`, the header of each node's block.
+    void (*mark_nodes)(const Session_model& model, std::vector<bool>& node_at);
+    const char* layout;  // which of the page's display modules draws the rows
     const char* rows_title;
     const char* rows_label;      // the rows' list, as a screen reader names it
     const char* place_question;  // the quiz's: "in which bucket?"
@@ -161,7 +166,7 @@ void write_last(Json_writer& json, const Session_model& model) {
     json.name("growth").text(last.growth).name("growth_explanation").text(last.growth_explanation);
     json.name("growth_said").text(growth_said(last.growth, last.growth_explanation));
     json.name("replay").open_array();
-    json.text("The search starts at " + std::string(model.kind->start) + " " +
+    json.text("The search starts at " + std::string(model.words->start) + " " +
               std::to_string(search.access.bucket) + ".");
     page_kind(model).replay_steps(json, last);
     json.text("The search is over: " + last.reply);
@@ -342,33 +347,83 @@ void write_slot_row(Json_writer& json, const Session_model& model, std::uint16_t
     json.close_object();
 }
 
-constexpr Page_kind chain_page{write_chain_row,
-                               chain_figures,
-                               chain_replay_steps,
-                               "Chains",
-                               "Chains, the head first; scroll for more",
-                               "bucket?",
-                               " B nodes and key copies, "};
+// A chain's keys, head first, as a worksheet's answer writes them.
+std::string chain_row_text(const Session_model& model, std::uint16_t row) {
+    std::string text;
+    for (const std::string& key : chain_keys(model.table, row)) {
+        text += (text.empty() ? "" : " ") + key;
+    }
+    return text;
+}
+
+// A slot's key, "(deleted)" for a tombstone, nothing for an empty slot.
+std::string slot_row_text(const Session_model& model, std::uint16_t row) {
+    const std::uint16_t held = load_slot(load_table(model.table), row);
+    if (held == deleted_slot) return "(deleted)";
+    return held == empty_slot ? std::string() : std::string(text_at(near_ptr<char>(held)));
+}
+
+// Marks the blocks of the chains' nodes, by their headers' addresses.
+void mark_chain_nodes(const Session_model& model, std::vector<bool>& node_at) {
+    const Table t = load_table(model.table);
+    for (std::uint16_t bucket = 0; bucket < t.size; ++bucket) {
+        for_each_in_chain(t, bucket, [&](near_ptr<Node> node) { node_at[node.at - 2u] = true; });
+    }
+    // While the table grows step by step, the old array's nodes are the table's too.
+    for (std::uint16_t bucket = model.old_first; bucket < model.old.size; ++bucket) {
+        for_each_in_chain(model.old, bucket,
+                          [&](near_ptr<Node> node) { node_at[node.at - 2u] = true; });
+    }
+}
+
+// A key in a slot is its copy alone: no nodes.
+void mark_no_nodes(const Session_model&, std::vector<bool>&) {}
+
+constexpr Page_kind chain_page{write_chain_row,    chain_figures,
+                               chain_replay_steps, chain_row_text,
+                               mark_chain_nodes,   "chains",
+                               "Chains",           "Chains, the head first; scroll for more",
+                               "bucket?",          " B nodes and key copies, "};
 
 constexpr Page_kind slot_page{write_slot_row,
                               slot_figures_json,
                               slot_replay_steps,
+                              slot_row_text,
+                              mark_no_nodes,
+                              "slots",
                               "Slots",
                               "Slots, in order; scroll for more",
                               "slot does its search start?",
                               " B key copies, "};
 
+// In the order of Layout's values.
+constexpr const Page_kind* page_kinds[] = {&chain_page, &slot_page};
+
 const Page_kind& page_kind(const Session_model& model) {
-    return model.kind->nodes ? chain_page : slot_page;
+    return *page_kinds[static_cast<std::size_t>(model.kind->layout)];
 }
 
 }  // namespace
 
+std::vector<std::string> row_texts(const Session_model& model) {
+    const std::uint16_t size = load_table(model.table).size;
+    std::vector<std::string> rows(size);
+    for (std::uint16_t row = 0; row < size; ++row) {
+        rows[row] = page_kind(model).row_text(model, row);
+    }
+    return rows;
+}
+
+void mark_nodes(const Session_model& model, std::vector<bool>& node_at) {
+    page_kind(model).mark_nodes(model, node_at);
+}
+
 std::string table_title(const Session_model& model) {
     std::string scheme(scheme_title(model.scheme));
     scheme[0] = static_cast<char>(scheme[0] - 'A' + 'a');
-    return plural(model.buckets, model.kind->row.data(), model.kind->rows.data()) + ", " + scheme +
-           rules_title(model.scheme, model.rules) + ", " + std::string(hash_title(model.hash));
+    return plural(model.buckets, model.words->row.data(), model.words->rows.data()) + ", " +
+           scheme + rules_title(model.scheme, model.rules) + ", " +
+           std::string(hash_title(model.hash));
 }
 
 std::string state_json(const Session_model& model) {
@@ -382,11 +437,11 @@ std::string state_json(const Session_model& model) {
     json.name("title").words(title_of(model));
     json.name("caption").text(caption_shown(model));
     // The words and parts that differ with the kind of table.
-    json.name("place").words(model.kind->start);
+    json.name("place").words(model.words->start);
     json.name("place_question").words(kind.place_question);
     json.name("rows_title").words(kind.rows_title);
     json.name("rows_label").words(kind.rows_label);
-    json.name("nodes").boolean(model.kind->nodes);  // a key has a node beside its copy
+    json.name("layout").words(kind.layout);
     json.name("history_name").words(history_file_name);
     json.name("step").number(static_cast<long long>(model.shown));
     json.name("growth_step").boolean(model.growth_step);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "view/session_model.h"
 
@@ -18,3 +19,11 @@ std::string state_json(const Session_model& model);
 // The rows of `count` buckets (or slots) from `first`, clipped to the table: a chain's keys head
 // first with their marks, or a slot's content, its home and the probes that fell on it.
 std::string rows_json(const Session_model& model, int first, int count);
+
+// What each row of the table holds as it stands, as a worksheet's answer writes it: a chain's
+// keys head first, a slot's key, "(deleted)" for a tombstone, nothing for an empty row.
+std::vector<std::string> row_texts(const Session_model& model);
+
+// Marks, in `node_at` (one flag an address of the data space), the header of each block that is a
+// chain's node; none under open addressing.
+void mark_nodes(const Session_model& model, std::vector<bool>& node_at);
