@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "table/heap_check.h"
+#include "table/kinds/kinds.h"
 
 namespace {
 
@@ -90,6 +91,27 @@ const char* open_table_fault(near_ptr<Table> table, Hash hash, Scheme scheme) {
     std::sort(copies.begin(), copies.end());
     if (std::adjacent_find(copies.begin(), copies.end()) != copies.end()) {
         return "two slots hold the same copy";
+    }
+    if (kind_of(scheme).always_shifts) {
+        // Deleting by shifting leaves no tombstone; and under Robin Hood's rule a key away from
+        // its home follows one at least as far from its own, less one, so that a search may stop
+        // at the first key nearer its home.
+        for (std::uint16_t slot = 0; slot < t.size; ++slot) {
+            const std::uint16_t held = load_slot(t, slot);
+            if (held == deleted_slot) return "a tombstone where deletes shift";
+            if (held == empty_slot) continue;
+            const auto distance = [&](std::uint16_t at, std::uint16_t copy) {
+                const std::uint32_t home = bucket_of(text_at(near_ptr<char>(copy)), t.size, hash);
+                return (at + t.size - home) % t.size;
+            };
+            const std::uint32_t away = distance(slot, held);
+            if (away == 0) continue;
+            const auto before = static_cast<std::uint16_t>((slot + t.size - 1) % t.size);
+            const std::uint16_t previous = load_slot(t, before);
+            if (previous == empty_slot || distance(before, previous) + 1 < away) {
+                return "a key lies past one nearer its home";
+            }
+        }
     }
     return nullptr;
 }

@@ -67,7 +67,11 @@ void place_displacing(Table t, std::uint32_t slot, std::uint32_t distance, std::
         const bool empty = here == empty_slot;
         const std::uint32_t here_distance =
             empty ? 0 : distance_from(slot, home_of_copy(here, t.size, hash), size);
-        if (empty || here_distance < distance) {
+        // The entering key takes the slot of a key nearer its home than it is; a displaced key
+        // takes the next slot whose key is no farther from its home than it is, so that the keys
+        // after the entering one move up one place each, in their order (linear_walk.h).
+        const bool entering = carried_from == size;
+        if (empty || here_distance < distance || (!entering && here_distance == distance)) {
             write_word(slot_address(t, at), carried);
             if (moves && carried_from != size) {
                 moves->push_back({text_at(near_ptr<char>(carried)),

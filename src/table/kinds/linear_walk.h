@@ -43,9 +43,12 @@ Linear_stop walk_linear(Table t, const char* key, Hash hash, bool early_stop,
 std::uint32_t empty_from(Table t, std::uint32_t from);
 
 // Robin Hood's add: the copy `held`, whose distance at `slot` is `distance`, goes into `slot`; a
-// key nearer its home there is displaced and goes on, taking the slot of the next key nearer its
-// home than it is, and so on to an empty slot (which the caller knows there is). Each displaced
-// key's move is kept in `moves` when given.
+// key nearer its home there is displaced and goes on, taking the slot of the next key no farther
+// from its home than it is, and so on to an empty slot (which the caller knows there is). The keys
+// of a run lie in the order of their homes, so the displaced keys are those from `slot` up to the
+// empty one, each moved up one place in its order: keys of the same home stay in the order they
+// went in, and a table is the same whatever was deleted from it before (shift_back undoes an add
+// exactly). Each displaced key's move is kept in `moves` when given.
 void place_displacing(Table t, std::uint32_t slot, std::uint32_t distance, std::uint16_t held,
                       Hash hash, std::vector<Moved_slot>* moves);
 
