@@ -16,6 +16,7 @@
 #include "support/case_printing.h"
 #include "support/lab_model.h"
 #include "table/heap.h"
+#include "table/kinds/kinds.h"
 #include "table/open_figures.h"
 #include "table/probe.h"
 
@@ -95,6 +96,8 @@ TEST(Lab_open_row, SmallCaseWorkedByHand) {
 struct Replayed {
     std::uint32_t stored = 0;
     std::uint64_t hit_tests = 0;
+    std::uint64_t hit_squares = 0;
+    std::uint32_t longest_hit = 0;
     std::uint32_t misses = 0;
     std::uint64_t miss_tests = 0;
     std::uint32_t longest_cluster = 0;
@@ -108,8 +111,12 @@ Replayed replay(const Words& words, std::uint16_t slots, Hash hash, Scheme schem
     const near_ptr<Table> table = make_table(slots);
     Replayed r;
     Words stored;
+    const Kind& kind = kind_of(scheme);
+    const auto command = [&](const std::string& key, bool deleting) {
+        return kind.command(probe_for(key), table, hash, scheme, deleting, Partial_node::keep);
+    };
     for (const std::string& word : words) {
-        const Access access = open_find_or_enter(probe_for(word), table, hash, scheme);
+        const Access access = command(word, false);
         if (access.outcome == Access::no_room || access.outcome == Access::full) {
             r.out_of_memory = access.outcome == Access::no_room;
             r.full = access.outcome == Access::full;
@@ -119,9 +126,12 @@ Replayed replay(const Words& words, std::uint16_t slots, Hash hash, Scheme schem
     }
     r.stored = static_cast<std::uint32_t>(stored.size());
     for (const std::string& key : stored) {
-        const Access access = open_find_or_enter(probe_for(key), table, hash, scheme);
+        const Access access = command(key, false);
         EXPECT_EQ(access.outcome, Access::kept) << key;
-        r.hit_tests += static_cast<std::uint64_t>(access.tests);
+        const auto tests = static_cast<std::uint64_t>(access.tests);
+        r.hit_tests += tests;
+        r.hit_squares += tests * tests;
+        r.longest_hit = std::max(r.longest_hit, static_cast<std::uint32_t>(tests));
         // A block: a 2-byte header and the copy with its NUL, made even.
         r.stored_bytes += static_cast<std::uint32_t>((key.size() + 4) & ~std::size_t{1});
     }
@@ -134,7 +144,7 @@ Replayed replay(const Words& words, std::uint16_t slots, Hash hash, Scheme schem
     for (const std::string& word : distinct) {
         if (std::find(stored.begin(), stored.end(), word) != stored.end()) continue;
         // Deleting an absent key searches and changes nothing.
-        const Access access = open_find_and_delete(probe_for(word), table, hash, scheme);
+        const Access access = command(word, true);
         EXPECT_EQ(access.outcome, Access::absent) << word;
         ++r.misses;
         r.miss_tests += static_cast<std::uint64_t>(access.tests);
@@ -168,7 +178,9 @@ TEST_P(Lab_open_replay, EveryFigureAgreesWithRealSearches) {
     const Replay_case c = GetParam();
     const Words words = model_words(file_bytes(data + "/words.txt"));
     const Hash hash = c.fnv ? Hash::fnv1a : Hash::sum;
-    const Row row = measure(make_experiment(words, nullptr, nullptr, 0), c.slots, hash, c.scheme);
+    Experiment experiment = make_experiment(words, nullptr, nullptr, 0);
+    experiment.spread = true;
+    const Row row = measure(experiment, c.slots, hash, c.scheme);
     const Replayed r = replay(words, c.slots, hash, c.scheme);
     EXPECT_EQ(row.stored, r.stored);
     EXPECT_EQ(row.out_of_memory, r.out_of_memory);
@@ -178,6 +190,12 @@ TEST_P(Lab_open_replay, EveryFigureAgreesWithRealSearches) {
     EXPECT_EQ(row.stored_bytes, r.stored_bytes);
     ASSERT_GT(r.stored, 0u);
     EXPECT_DOUBLE_EQ(row.hit_tests, static_cast<double>(r.hit_tests) / r.stored);
+    // The spread of the hits, from every key searched.
+    const double mean = static_cast<double>(r.hit_tests) / r.stored;
+    EXPECT_EQ(row.spread_keys, r.stored);
+    EXPECT_NEAR(row.hit_variance, static_cast<double>(r.hit_squares) / r.stored - mean * mean,
+                1e-9 * (1 + row.hit_variance));
+    EXPECT_EQ(row.longest_hit, r.longest_hit);
     EXPECT_EQ(row.misses, r.misses);
     if (r.misses > 0) {
         EXPECT_DOUBLE_EQ(row.miss_tests, static_cast<double>(r.miss_tests) / r.misses);
@@ -188,18 +206,34 @@ TEST_P(Lab_open_replay, EveryFigureAgreesWithRealSearches) {
 // Sizes where each fill fills the table (10), stops at a sequence with no free slot while
 // slots are free (double hashing in 12, quadratic in 24), is loaded lightly (1009), or runs out
 // of memory (4000: the test list's 470 words fit, so 30000 slots leave room for few).
-INSTANTIATE_TEST_SUITE_P(Cases, Lab_open_replay,
-                         ::testing::Values(Replay_case{Scheme::linear, 10, false},
-                                           Replay_case{Scheme::linear, 700, false},
-                                           Replay_case{Scheme::linear, 1009, true},
-                                           Replay_case{Scheme::linear, 30000, true},
-                                           Replay_case{Scheme::quadratic, 24, false},
-                                           Replay_case{Scheme::quadratic, 512, true},
-                                           Replay_case{Scheme::quadratic, 700, false},
-                                           Replay_case{Scheme::double_hash, 12, true},
-                                           Replay_case{Scheme::double_hash, 500, false},
-                                           Replay_case{Scheme::double_hash, 1009, true},
-                                           Replay_case{Scheme::double_hash, 30000, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Lab_open_replay,
+    ::testing::Values(
+        Replay_case{Scheme::linear, 10, false}, Replay_case{Scheme::linear, 700, false},
+        Replay_case{Scheme::linear, 1009, true}, Replay_case{Scheme::linear, 30000, true},
+        Replay_case{Scheme::quadratic, 24, false}, Replay_case{Scheme::quadratic, 512, true},
+        Replay_case{Scheme::quadratic, 700, false}, Replay_case{Scheme::double_hash, 12, true},
+        Replay_case{Scheme::double_hash, 500, false}, Replay_case{Scheme::double_hash, 1009, true},
+        Replay_case{Scheme::double_hash, 30000, false}, Replay_case{Scheme::robin_hood, 10, false},
+        Replay_case{Scheme::robin_hood, 700, false}, Replay_case{Scheme::robin_hood, 1009, true},
+        Replay_case{Scheme::robin_hood, 30000, true}));
+
+// Robin Hood moves keys but not the sum of their distances: on the same words its hits cost what
+// linear probing's do in the mean, its misses no more, and its spread and longest hit no more.
+TEST(Lab_open_row, RobinHoodKeepsTheMeanAndNarrowsTheSpread) {
+    const Words words = model_words(file_bytes(data + "/words.txt"));
+    Experiment experiment = make_experiment(words, nullptr, nullptr, 0);
+    experiment.spread = true;
+    for (const std::uint16_t slots : {std::uint16_t{500}, std::uint16_t{700}}) {
+        const Row linear = measure(experiment, slots, Hash::fnv1a, Scheme::linear);
+        const Row robin = measure(experiment, slots, Hash::fnv1a, Scheme::robin_hood);
+        EXPECT_EQ(robin.stored, linear.stored);
+        EXPECT_DOUBLE_EQ(robin.hit_tests, linear.hit_tests);
+        EXPECT_LE(robin.miss_tests, linear.miss_tests);
+        EXPECT_LT(robin.hit_variance, linear.hit_variance) << slots;
+        EXPECT_LE(robin.longest_hit, linear.longest_hit) << slots;
+    }
+}
 
 TEST(Lab_open_row, EachCauseOfAStopIsTold) {
     // Double hashing in 4 slots: 4 is not prime, so a step of 2 reaches only half of them.

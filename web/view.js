@@ -533,6 +533,15 @@ function slotRow(page, row) {
     div.appendChild(note);
     label += "; probe " + seen.join(", ") + ": " + what;
   }
+  if (row.moved && upto === null && !trace) {
+    // A key the command moved here, displaced or shifted back: where it came from.
+    const moved = document.createElement("span");
+    moved.className = "note probe moved";
+    moved.textContent = "\u2190 " + row.moved;
+    moved.title = moved.textContent;
+    div.appendChild(moved);
+    label += "; " + row.moved;
+  }
   for (const child of div.children) child.setAttribute("aria-hidden", "true");
   div.setAttribute("aria-label", label);
   return div;

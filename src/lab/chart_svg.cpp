@@ -100,6 +100,16 @@ std::vector<Series> series_of(const Sweep& sweep, Plot plot) {
                                           [](const Row& r) { return r.static_tests; }, scheme});
                     }
                     break;
+                case Plot::spread:
+                    // Chaining's rows have no spread: nothing is drawn for them.
+                    series.push_back({of + "variance of the tests per stored key", colour, "", hash,
+                                      &Row::spread_keys,
+                                      [](const Row& r) { return r.hit_variance; }, scheme});
+                    series.push_back(
+                        {of + "the longest search for a stored key", colour_of(i, false), "2 3",
+                         hash, &Row::spread_keys,
+                         [](const Row& r) { return static_cast<double>(r.longest_hit); }, scheme});
+                    break;
                 case Plot::quality:
                     series.push_back({of + "quality: measured / ideal", colour, "", hash,
                                       &Row::stored, [](const Row& r) { return r.quality; },
@@ -214,6 +224,8 @@ const char* plot_title(Plot plot) {
             return "Quality of the hash (measured / ideal): ";
         case Plot::misses:
             return "Mean tests per miss: ";
+        case Plot::spread:
+            return "Spread of the tests per search: ";
         case Plot::load:
         case Plot::tests:
         case Plot::growth:
@@ -246,6 +258,7 @@ std::pair<Panel, Panel> panels_of(const std::vector<Row>& rows, const std::vecto
                                             : decades(values, upper_bottom, top),
                       plot == Plot::quality  ? "measured / ideal"
                       : plot == Plot::misses ? "mean tests per miss (logarithmic)"
+                      : plot == Plot::spread ? "variance, longest (logarithmic)"
                                              : "mean tests (logarithmic)"};
     const Panel lower{x, {0, most_stored * 1.1, bottom, lower_top, false}, "keys stored"};
     return {upper, lower};

@@ -36,6 +36,12 @@ struct Row {
     double hit_tests;
     double hit_ideal;
     double quality;  // hit_tests / hit_ideal
+    // Open addressing, when the experiment asks for the spread (Experiment::spread): the keys
+    // counted (0 when it was not worked out), the variance of those tests over the stored keys,
+    // and the most any one takes, its longest probe sequence.
+    std::uint32_t spread_keys;
+    double hit_variance;
+    std::uint32_t longest_hit;
     // Whole heap blocks (header, payload, padding): the table record and its bucket array; the
     // nodes and key copies of the stored keys; the free blocks.
     std::uint32_t table_bytes;
@@ -121,6 +127,9 @@ struct Experiment {
     std::vector<std::uint32_t> blocks_before;
     // Every row from a real table, as the tests compare them.
     bool real_tables = false;
+    // Each open-addressing row with the spread of its hits (Row::hit_variance), which only a
+    // real fill gives.
+    bool spread = false;
 };
 
 // The experiment over `words`; the candidates for misses are the distinct keys of `misses`, or,

@@ -78,8 +78,8 @@ void take_fill_keys(Experiment& experiment, const std::vector<Hash>& hashes) {
 
 bool fast_fill_serves(const Experiment& experiment, Scheme scheme, Hash hash) {
     const Kind& kind = kind_of(scheme);
-    return (kind.layout == Layout::chains || kind.fills_first_free) && !experiment.has_queries &&
-           experiment.chains_kept == 0 &&
+    return (kind.layout == Layout::chains || (kind.fills_first_free && !experiment.spread)) &&
+           !experiment.has_queries && experiment.chains_kept == 0 &&
            !experiment.fill_values[static_cast<std::size_t>(hash)].empty();
 }
 

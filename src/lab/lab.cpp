@@ -228,6 +228,10 @@ int run_sweep(const Lab_options& options, const Chart_place& chart) {
     if (closely) experiment.chains_kept = 5;
     sweep.distinct_words = experiment.distinct_words;
     sweep.schemes = options.schemes;
+    sweep.spread = options.plot == Plot::spread ||
+                   std::any_of(options.schemes.begin(), options.schemes.end(),
+                               [](Scheme scheme) { return kind_of(scheme).displaces; });
+    experiment.spread = sweep.spread;
     sweep.prime_counts = options.prime_counts;
     sweep.shuffled = options.shuffle;
     sweep.seed = options.seed;

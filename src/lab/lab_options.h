@@ -12,7 +12,7 @@
 
 // What the chart draws against the bucket count, or, for `load`, the tests of hits and misses
 // against the load of every table; `growth`, under --grow, the cost of each add of a growing fill.
-enum class Plot { tests, quality, misses, load, growth };
+enum class Plot { tests, quality, misses, load, growth, spread };
 
 struct Lab_options {
     std::string words;                   // the word file, "-" for standard input

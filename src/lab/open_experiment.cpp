@@ -2,6 +2,7 @@
 // dialogue does, and stops at the first key the table cannot take, for either cause: its copy
 // does not fit, or its probe sequence meets no free slot. Nothing is ever deleted, so no slot is
 // a tombstone.
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -43,6 +44,28 @@ Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, S
         home[at] = true;
     }
     row.free_bytes = free_bytes();
+    if (experiment.spread || !kind.keys_stay_put) {
+        // Each key's hit, from its slot: the probes of its sequence up to there, every one of
+        // which meets a key, as the fill deletes nothing. Where keys move as others come in, this
+        // is the only count of the hits.
+        std::uint64_t sum = 0;
+        std::uint64_t squares = 0;
+        for (std::uint16_t slot = 0; slot < slots; ++slot) {
+            if (load_slot(t, slot) == empty_slot) continue;
+            std::uint16_t home_slot = 0;
+            const std::uint64_t tests = probes_before(table, slot, hash, scheme, home_slot) + 1u;
+            sum += tests;
+            squares += tests * tests;
+            row.longest_hit = std::max(row.longest_hit, static_cast<std::uint32_t>(tests));
+            ++row.spread_keys;
+        }
+        hits = sum;
+        if (row.spread_keys > 0) {
+            const double mean = static_cast<double>(sum) / row.spread_keys;
+            row.hit_variance = static_cast<double>(squares) / row.spread_keys - mean * mean;
+        }
+        if (!experiment.spread) row.spread_keys = 0;
+    }
     Open_figures figures = slot_figures(table);
     figures.place_sum = hits;
     row.stored = figures.keys;
@@ -76,9 +99,9 @@ Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, S
     }
     const Remainder_by home_of(slots);
     count_misses(experiment, hash, entered, row, [&](std::uint32_t value) {
-        if (by_home.empty()) return open_miss_tests(table, value, scheme);
+        if (by_home.empty()) return kind.miss_tests(table, value, hash, scheme);
         std::uint32_t& tests = by_home[home_of.of(value)];
-        if (tests == no_place) tests = open_miss_tests(table, value, scheme);
+        if (tests == no_place) tests = kind.miss_tests(table, value, hash, scheme);
         return tests;
     });
     if (row.misses > 0) row.miss_ideal = open_miss_ideal(scheme, row.load);

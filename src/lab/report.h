@@ -23,6 +23,10 @@ struct Sweep {
     // Each scheme's rows come before the next scheme's, hash by hash within it; empty: chaining
     // alone, reported without naming it.
     std::vector<Scheme> schemes = {};
+    // The spread of the hits (Row::hit_variance) is reported for the open-addressing rows: asked
+    // for by --plot spread, and always beside a kind that moves keys as others come in (Robin
+    // Hood), whose point is to narrow it.
+    bool spread = false;
     bool prime_counts = false;  // the default counts raised to primes, for double hashing
     bool shuffled = false;      // the words in the order --shuffle drew from `seed`
     std::uint32_t seed = 0;

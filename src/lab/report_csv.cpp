@@ -12,6 +12,7 @@ constexpr std::string_view header =
     "buckets,words,stored,out_of_memory,load,empty,empty_expected,longest,hit_tests,hit_ideal,"
     "quality,table_bytes,stored_bytes,free_bytes,misses,miss_tests,miss_ideal";
 constexpr std::string_view open_header = ",full,longest_cluster,step_coprime,homes,homes_ideal";
+constexpr std::string_view spread_header = ",hit_variance,longest_hit";
 constexpr std::string_view query_header = ",queries,mtf_tests,static_tests";
 
 void field(std::string& line, const std::string& text) {
@@ -66,6 +67,10 @@ std::string csv_line(const Sweep& sweep, const Row& row) {
         field(line, std::to_string(row.homes));
         field(line, shortest(row.homes_ideal));
     }
+    if (by_scheme && sweep.spread) {
+        field(line, figure(row.hit_variance, row.spread_keys > 0));
+        field(line, row.spread_keys > 0 ? std::to_string(row.longest_hit) : "");
+    }
     if (sweep.has_queries) {
         field(line, std::to_string(row.queries));
         field(line, figure(row.mtf_tests, row.queries > 0));
@@ -82,6 +87,7 @@ void print_csv(const Sweep& sweep, const std::vector<std::string>& lines) {
     if (sweep.hashes.size() > 1) put("hash,");
     put(header);
     if (by_scheme) put(open_header);
+    if (by_scheme && sweep.spread) put(spread_header);
     if (sweep.has_queries) put(query_header);
     if (sweep.shuffled) put(",seed");
     put("\n");

@@ -125,6 +125,12 @@ const Column search_columns[] = {
     {"miss tests", [](const Row& r) { return decimals(r.miss_tests, r.misses > 0, 3); }},
     {"(ideal)", [](const Row& r) { return decimals(r.miss_ideal, r.misses > 0, 3); }},
 };
+// The spread of the hits, beside their mean, under open addressing.
+const Column spread_columns[] = {
+    {"hit variance", [](const Row& r) { return decimals(r.hit_variance, r.spread_keys > 0, 3); }},
+    {"longest hit",
+     [](const Row& r) { return r.spread_keys > 0 ? std::to_string(r.longest_hit) : "-"; }},
+};
 const Column query_columns[] = {
     {"queries", [](const Row& r) { return std::to_string(r.queries); }},
     {"mtf tests", [](const Row& r) { return decimals(r.mtf_tests, r.queries > 0, 3); }},
@@ -311,7 +317,8 @@ std::string group_heading(const Sweep& sweep, Scheme scheme, Hash hash) {
 }
 
 // One group's tables: the fill, then the searches and the queries (all in one when `wide`).
-void print_group(const std::vector<const Row*>& rows, Scheme scheme, bool has_queries, bool wide) {
+void print_group(const std::vector<const Row*>& rows, Scheme scheme, bool has_queries, bool wide,
+                 bool spread) {
     const Kind& kind = kind_of(scheme);
     const Column& first = kind.layout == Layout::chains ? buckets_column
                           : kind.step_may_share_factor  ? double_slots_column
@@ -325,6 +332,7 @@ void print_group(const std::vector<const Row*>& rows, Scheme scheme, bool has_qu
     append(fill, byte_columns);
     std::vector<Column> searches{first};
     append(searches, search_columns);
+    if (spread && kind.layout == Layout::slots) append(searches, spread_columns);
     std::vector<Column> queries{first};
     append(queries, query_columns);
     if (wide) {
@@ -379,7 +387,7 @@ void print_table(const Sweep& sweep, bool wide) {
                 any_full = any_full || row.full;
             }
             put(group_heading(sweep, scheme, hash));
-            print_group(rows, scheme, sweep.has_queries, wide);
+            print_group(rows, scheme, sweep.has_queries, wide, sweep.spread);
         }
     }
     put("\n");

@@ -66,6 +66,9 @@ void fields(Io& io, R& row) {
     io.scalar(row.hit_tests);
     io.scalar(row.hit_ideal);
     io.scalar(row.quality);
+    io.scalar(row.spread_keys);
+    io.scalar(row.hit_variance);
+    io.scalar(row.longest_hit);
     io.scalar(row.table_bytes);
     io.scalar(row.stored_bytes);
     io.scalar(row.free_bytes);

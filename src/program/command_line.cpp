@@ -48,11 +48,9 @@ bool parse_choice(std::string_view given, const std::pair<std::string_view, Valu
 
 constexpr std::pair<std::string_view, Hash> hash_names[] = {
     {"sum", Hash::sum}, {"fnv1a", Hash::fnv1a}, {"mod", Hash::mod}};
-constexpr std::pair<std::string_view, Plot> plot_names[] = {{"tests", Plot::tests},
-                                                            {"quality", Plot::quality},
-                                                            {"misses", Plot::misses},
-                                                            {"load", Plot::load},
-                                                            {"growth", Plot::growth}};
+constexpr std::pair<std::string_view, Plot> plot_names[] = {
+    {"tests", Plot::tests}, {"quality", Plot::quality}, {"misses", Plot::misses},
+    {"load", Plot::load},   {"growth", Plot::growth},   {"spread", Plot::spread}};
 
 bool parse_hash(std::string_view value, Hash& hash) {
     return parse_choice(value, hash_names, hash);
@@ -426,7 +424,7 @@ std::string take_lab_option(Lab_options& lab, int code, std::string_view value,
             return {};
         case plot_code:
             if (!parse_plot(value, lab.plot)) {
-                return "--plot takes tests, quality, misses, load or growth, not '" +
+                return "--plot takes tests, quality, misses, load, growth or spread, not '" +
                        std::string(value) + "'";
             }
             return {};

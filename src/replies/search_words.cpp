@@ -23,6 +23,7 @@ std::string probe_met(const Search_record& record, std::size_t probe) {
         case Probe::stored:
             break;
     }
+    if (record.probes[probe].nearer) return "nearer its home: not compared";
     const Access::Outcome outcome = record.access.outcome;
     const bool own =
         probe == record.key_probe &&
@@ -43,7 +44,9 @@ std::string search_outcome(const Search_record& record) {
             }
             return tests + ": " + std::string(stored_here);
         case Access::deleted:
-            return tests + ": found, deleted: a tombstone now";
+            if (!record.shifted) return tests + ": found, deleted: a tombstone now";
+            return tests + ": found, deleted" +
+                   (record.moves.empty() ? ": the slot is empty" : ", the keys after moved back");
         case Access::absent:
             return tests + ": " + std::string(nothing_to_delete);
         case Access::no_room:
@@ -56,7 +59,8 @@ std::string search_outcome(const Search_record& record) {
 
 std::string search_ending(const Search_record& record) {
     const bool empty = !record.probes.empty() && record.probes.back().held == Probe::empty;
-    return (empty ? "empty, " : "") + search_outcome(record);
+    const bool nearer = !record.probes.empty() && record.probes.back().nearer;
+    return (empty ? "empty, " : nearer ? "nearer its home, " : "") + search_outcome(record);
 }
 
 std::string slot_note_words(const Search_record& record, std::uint16_t slot, std::size_t made) {
@@ -70,6 +74,16 @@ std::string slot_note_words(const Search_record& record, std::uint16_t slot, std
     }
     for (std::size_t i = std::min(made, record.probes.size()); i-- > 0;) {
         if (record.probes[i].slot == slot) return probe_met(record, i);
+    }
+    return "";
+}
+
+std::string slot_move_words(const Search_record& record, std::uint16_t slot) {
+    for (const Moved_slot& move : record.moves) {
+        if (move.to != slot) continue;
+        return "[" + move.key + "] moved " +
+               (record.access.outcome == Access::added ? "on" : "back") + " from " +
+               std::to_string(move.from);
     }
     return "";
 }

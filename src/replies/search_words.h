@@ -29,6 +29,11 @@ inline constexpr std::string_view stored_past_tombstone = "tombstone passed; key
 // of those probes on the slot met; empty when none fell on it.
 std::string slot_note_words(const Search_record& record, std::uint16_t slot, std::size_t made);
 
+// The key that a command moved into `slot`, as its row says it once the command is over: "[b]
+// moved on from 8" (displaced by an entering key, under Robin Hood), "[k] moved back from 8"
+// (into the gap a delete left); empty when none did.
+std::string slot_move_words(const Search_record& record, std::uint16_t slot);
+
 // A notice for a key that was not added (`shown_item`, as the screen shows it): out of memory,
 // or no free slot; empty for every other outcome.
 std::string outcome_notice(const Search_record& record, std::string_view shown_item);

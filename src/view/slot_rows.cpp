@@ -93,8 +93,18 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
     // table's largest, "home 9 +9" in 10 slots.
     const std::size_t note_column = static_cast<std::size_t>(digits) + 3 + 1 + key_column + 5 +
                                     2 * static_cast<std::size_t>(digits) + 2;
-    if (!probes.empty() && text_columns(line.text) < note_column) {
+    // A key the command moved here says where from, after the probes' note or in its place.
+    const std::string moved = searched(model) ? slot_move_words(last.search, slot) : "";
+    if ((!probes.empty() || !moved.empty()) && text_columns(line.text) < note_column) {
         add_to(line, std::string(note_column - text_columns(line.text), ' '), Style::plain, width);
+    }
+    if (probes.empty() && !moved.empty()) {
+        const int room = width - static_cast<int>(text_columns(line.text)) - 1;
+        if (room > 0) {
+            add_to(line, " ", Style::plain, width);
+            add_to(line, fitted_text("<- " + moved, static_cast<std::size_t>(room), utf8),
+                   Style::searched, width);
+        }
     }
     if (!probes.empty()) {
         std::string note = probes.size() == 1 ? "<- probe " : "<- probes ";
@@ -103,7 +113,7 @@ std::vector<Screen_line> slot_lines(const Session_model& model, std::uint16_t sl
         }
         if (probes.size() > 3) note += ", ... (" + std::to_string(probes.size()) + " in all)";
         const std::string what = slot_note_words(last.search, slot, last.search.probes.size());
-        note += ": " + what;
+        note += ": " + what + (moved.empty() ? "" : "; " + moved);
         const Access::Outcome outcome = last.search.access.outcome;
         const bool bad = ends_here && (outcome == Access::no_room || outcome == Access::full);
         const int room = width - static_cast<int>(text_columns(line.text)) - 1;

@@ -344,6 +344,7 @@ void write_slot_row(Json_writer& json, const Session_model& model, std::uint16_t
     json.name("note").text(searched(model) ? slot_note_words(search, slot, search.probes.size())
                                            : std::string());
     json.name("home_of_search").boolean(searched(model) && search.access.bucket == slot);
+    json.name("moved").text(searched(model) ? slot_move_words(search, slot) : std::string());
     json.close_object();
 }
 
