@@ -85,6 +85,61 @@ TEST(Page_engine, AnOpenAddressingKeyGoesToTheFirstTombstoneAndTheSlotsSaySo) {
     EXPECT_EQ(row(5)["held"], "deleted");
 }
 
+// The start form lists the kinds from the engine and has its rules read by it: each rule kept by
+// its own kind alone, and a field that cannot be read refused.
+TEST(Page_engine, TheFormsKindsAndRulesAreTheEngines) {
+    const json kinds = parsed(hc_kinds());
+    ASSERT_EQ(kinds.size(), 5u);
+    EXPECT_EQ(kinds[4]["name"], "robinhood");
+    EXPECT_EQ(kinds[4]["title"], "Robin Hood hashing");
+    EXPECT_TRUE(kinds[1]["shift_rule"].get<bool>());
+    EXPECT_FALSE(kinds[4]["shift_rule"].get<bool>()) << "it always shifts";
+    const struct {
+        const char* fields[8];
+        bool ok;
+        const char* rules;
+    } cases[] = {
+        {{"chain", "1", "tail", "1,3", "prime", "shift", "", ""}, true, ", no-mtf, insert tail"},
+        {{"quadratic", "1", "tail", " 1, 3", "prime", "shift", "0.7", ""},
+         true,
+         ", quadratic 1,3, grow 0.7"},
+        {{"double", "", "head", "", "prime", "shift", "", "5"}, true, ", step prime"},
+        {{"linear", "", "head", "", "prime", "shift", "", ""}, true, ", delete shift"},
+        {{"robinhood", "1", "tail", "1,3", "prime", "shift", "2.50", "3"}, true, ", grow 2.5"},
+        {{"chain", "", "head", "", "", "", "2", "3"}, true, ", grow 2, incremental 3"},
+        {{"chain", "", "head", "", "", "", "", "3"}, false, ""},
+        {{"quadratic", "", "head", "0,0", "", "", "", ""}, false, ""},
+        {{"linear", "", "head", "", "", "", "0", ""}, false, ""},
+    };
+    for (const auto& c : cases) {
+        const json answer =
+            parsed(hc_form_rules(c.fields[0], c.fields[1], c.fields[2], c.fields[3], c.fields[4],
+                                 c.fields[5], c.fields[6], c.fields[7]));
+        EXPECT_EQ(answer["ok"].get<bool>(), c.ok) << c.fields[0];
+        EXPECT_EQ(answer["rules"], c.rules) << c.fields[0];
+    }
+}
+
+// Robin Hood's early stop and its displaced keys, as the page is told them.
+TEST(Page_engine, ARobinHoodAddSaysTheStopAndTheKeysItMoved) {
+    // a, b, k: homes 7, 8 and 7 in 10 slots.
+    const json state = session("10", "robinhood", {"a", "b", "k"});
+    const json& last = state["last"];
+    EXPECT_EQ(last["replay"][2],
+              "Probe 2: slot 8 holds b, nearer its home: the search stops without a test");
+    EXPECT_EQ(last["replay"][3], "Then b moves on from slot 8 to slot 9.");
+    EXPECT_EQ(last["path"][1]["met"], "nearer its home: not compared");
+    EXPECT_EQ(row(9)["moved"], "[b] moved on from 8");
+    EXPECT_EQ(row(9)["away"], 1);
+    EXPECT_EQ(row(8)["key"], "k");
+    EXPECT_EQ(row(8)["note"], "nearer its home, 1 test: absent, stored here");
+    const json gone = parsed(hc_run("*a"));
+    EXPECT_EQ(row(7)["moved"], "[k] moved back from 8");
+    EXPECT_EQ(row(8)["moved"], "[b] moved back from 9");
+    EXPECT_EQ(row(9)["held"], "empty");
+    EXPECT_EQ(gone["layout"], "slots");
+}
+
 TEST(Page_engine, KeysNotAddedAreNoticed) {
     // One slot: the second key finds it held and no other.
     const json full = session("1", "linear", {"a", "b"});

@@ -12,30 +12,28 @@ Module.onRuntimeInitialized = function () {
   if (window.matchMedia("(max-width: 600px)").matches) $("controls").open = false;
 
   // --- Starting a table -------------------------------------------------------------------
-  // The rules the start form asks for, of the chosen scheme alone, as a saved history's size line
-  // names them (", no-mtf, insert tail"); null when the constants are not two whole numbers.
+  // The kinds the engine lists, each an option of the form, named as the engine names them.
+  for (const kind of page.engine.kinds()) {
+    const option = document.createElement("option");
+    option.value = kind.name;
+    option.textContent = kind.title;
+    $("scheme").appendChild(option);
+  }
+  // The rules the start form asks for, as the engine reads the form's fields: those of the chosen
+  // kind alone, as a saved history's size line names them (", no-mtf, insert tail"); null when a
+  // field cannot be read.
   function chosenRules() {
-    const scheme = $("scheme").value;
-    let rules = "";
-    if (scheme === "chain" && $("no-mtf").checked) rules += ", no-mtf";
-    if (scheme === "chain" && $("insert").value === "tail") rules += ", insert tail";
-    const constants = $("quadratic").value.replace(/\s+/g, "");
-    if (scheme === "quadratic" && constants !== "") {
-      if (!/^\d{1,7},\d{1,7}$/.test(constants)) return null;
-      rules += ", quadratic " + constants;
-    }
-    if (scheme === "double" && $("probe-step").value === "prime") rules += ", step prime";
-    const grow = $("grow").value.trim();
-    if (grow !== "") {
-      if (!/^(\d+\.?\d*|\.\d+)$/.test(grow) || !(Number(grow) > 0 && Number(grow) <= 1000)) return null;
-      rules += ", grow " + String(Number(grow));
-    }
-    const incremental = $("incremental").value.trim();
-    if (scheme === "chain" && incremental !== "") {
-      if (grow === "" || !/^\d{1,4}$/.test(incremental) || !(Number(incremental) >= 1 && Number(incremental) <= 1000)) return null;
-      rules += ", incremental " + String(Number(incremental));
-    }
-    return rules;
+    const answer = page.engine.formRules({
+      scheme: $("scheme").value,
+      noMtf: $("no-mtf").checked ? "1" : "",
+      insert: $("insert").value,
+      constants: $("quadratic").value,
+      step: $("probe-step").value,
+      removal: $("delete").value,
+      grow: $("grow").value,
+      incremental: $("incremental").value,
+    });
+    return answer.ok ? answer.rules : null;
   }
   function startTable() {
     const rules = chosenRules();

@@ -10,6 +10,10 @@ function makeEngine(Module) {
     start: (size, hash, scheme, rules) =>
       call("hc_start", ["string", "string", "string", "string"], [size, hash, scheme, rules || ""]),
     sizeHelp: () => bytes("hc_size_help"),
+    kinds: () => call("hc_kinds"),
+    formRules: (fields) =>
+      call("hc_form_rules", ["string", "string", "string", "string", "string", "string", "string", "string"],
+        [fields.scheme, fields.noMtf, fields.insert, fields.constants, fields.step, fields.removal, fields.grow, fields.incremental]),
     run: (command) => call("hc_run", ["string"], [command]),
     forward: () => call("hc_forward"),
     back: () => call("hc_back"),

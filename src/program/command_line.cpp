@@ -350,7 +350,16 @@ std::string rules_fit(const Table_rules& rules, const std::vector<Scheme>& schem
         return "--step is for --scheme double";
     }
     if (rules.probes.shift_delete && !has(&Kind::shift_rule)) {
-        return "--delete shift is for --scheme linear (robinhood always shifts)";
+        // The kinds that keep the rule, and those that always shift.
+        std::string keeps;
+        std::string always;
+        for (const Kind* kind : all_kinds()) {
+            if (kind->shift_rule) keeps += (keeps.empty() ? "" : ", ") + std::string(kind->name);
+            if (kind->always_shifts) {
+                always += (always.empty() ? "" : ", ") + std::string(kind->name);
+            }
+        }
+        return "--delete shift is for --scheme " + keeps + " (" + always + " always shifts)";
     }
     if (rules.incremental > 0 && rules.grow <= 0) {
         return "--incremental says how a growth moves its keys: it needs --grow";

@@ -30,7 +30,7 @@ inline constexpr std::string_view stored_past_tombstone = "tombstone passed; key
 std::string slot_note_words(const Search_record& record, std::uint16_t slot, std::size_t made);
 
 // The key that a command moved into `slot`, as its row says it once the command is over: "[b]
-// moved on from 8" (displaced by an entering key, under Robin Hood), "[k] moved back from 8"
+// moved on from 8" (displaced by an entering key), "[k] moved back from 8"
 // (into the gap a delete left); empty when none did.
 std::string slot_move_words(const Search_record& record, std::uint16_t slot);
 

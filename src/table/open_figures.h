@@ -54,8 +54,9 @@ inline double linear_miss_ideal(double load) {
 inline double uniform_hit_ideal(double load) { return load == 0 ? 1 : -std::log1p(-load) / load; }
 inline double uniform_miss_ideal(double load) { return load / (1 - load); }
 
-// The model a scheme's figures are set beside: linear probing's for linear (and Robin Hood, whose
-// hits cost the same in the mean), uniform probing's for double hashing, and for quadratic probing
+// The model a scheme's figures are set beside, as its kind names it: linear probing's for linear
+// (and for a kind that displaces keys along the same sequence, whose hits cost the same in the
+// mean), uniform probing's for double hashing, and for quadratic probing
 // too, where it is an approximation (its sequences share their slots with every key of the same
 // home). Infinite for a full table.
 inline double open_hit_ideal(Scheme scheme, double load) {

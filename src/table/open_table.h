@@ -20,13 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "table/kinds/scheme.h"
 #include "table/table.h"
 #include "table/table_rules.h"
-
-// The kinds of table: separate chaining, or open addressing by one of three probe sequences, or
-// linear probing that keeps the keys of a run in the order of their homes (Robin Hood hashing,
-// table/kinds/robin_hood.cpp). Each is one record of table/kinds/kinds.h.
-enum class Scheme : std::uint8_t { chain, linear, quadratic, double_hash, robin_hood };
 
 inline constexpr std::uint16_t empty_slot = 0;
 inline constexpr std::uint16_t deleted_slot = 1;
@@ -124,13 +120,13 @@ struct Probe {
     std::uint16_t slot;
     enum Held : std::uint8_t { empty, deleted, stored } held;
     std::string key;  // when it held one (stored)
-    // Robin Hood hashing: the key stored here is nearer its home than the sought key would be
+    // A kind that stops early: the key stored here is nearer its home than the sought key would be
     // here, so the sought key is not in the table and would be entered here; the search stops
     // without comparing it.
     bool nearer = false;
 };
 
-// A key that moved in a command: displaced by an entering key (Robin Hood hashing), or moved back
+// A key that moved in a command: displaced by an entering key, or moved back
 // into the gap a deleted key left (deletion by shifting).
 struct Moved_slot {
     std::string key;

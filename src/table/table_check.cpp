@@ -93,7 +93,7 @@ const char* open_table_fault(near_ptr<Table> table, Hash hash, Scheme scheme) {
         return "two slots hold the same copy";
     }
     if (kind_of(scheme).always_shifts) {
-        // Deleting by shifting leaves no tombstone; and under Robin Hood's rule a key away from
+        // Deleting by shifting leaves no tombstone; and where keys are displaced a key away from
         // its home follows one at least as far from its own, less one, so that a search may stop
         // at the first key nearer its home.
         for (std::uint16_t slot = 0; slot < t.size; ++slot) {

@@ -115,7 +115,7 @@ const char* trace_json(const std::string& said_now, bool right) {
 extern "C" {
 
 // Starts a table: the size typed as the dialogue reads its answer, the hash and the scheme by
-// their names on the command line (sum, fnv1a or mod; chain, linear, quadratic or double), and
+// their names on the command line (sum, fnv1a or mod; a kind's name), and
 // the rules it keeps as a saved history's size line names them (", no-mtf, insert tail"; empty
 // for the table's own).
 PAGE_EXPORT const char* hc_start(const char* size_text, const char* hash, const char* scheme,
@@ -142,6 +142,64 @@ PAGE_EXPORT const char* hc_start(const char* size_text, const char* hash, const 
     json.name("read_as")
         .text(table_read_as(size_text, size, model.words->row, model.words->rows))
         .close_object();
+    return said(json.str());
+}
+
+// The kinds of table, for the start form: each one's name, title, and the rules it may keep.
+PAGE_EXPORT const char* hc_kinds() {
+    Json_writer json;
+    json.open_array();
+    for (const Kind* kind : all_kinds()) {
+        json.open_object().name("name").words(kind->name).name("title").words(kind->title);
+        json.name("chain_rules").boolean(kind->chain_rules);
+        json.name("probe_constants").boolean(kind->probe_constants);
+        json.name("prime_step").boolean(kind->prime_step);
+        json.name("shift_rule").boolean(kind->shift_rule);
+        json.close_object();
+    }
+    json.close_array();
+    return said(json.str());
+}
+
+// The rules the start form asks for, of the chosen kind alone, as a saved history's size line
+// names them: each field as the form holds it (a box ticked is "1"; the constants "C1,C2" or
+// empty; the step "prime" or "plus-one"; the delete "shift" or "tombstone"; the load and the
+// buckets a step as typed, empty for none). Says ok and the rules, or not ok when a field cannot
+// be read.
+PAGE_EXPORT const char* hc_form_rules(const char* scheme, const char* no_mtf, const char* insert,
+                                      const char* constants, const char* step, const char* removal,
+                                      const char* grow, const char* incremental) {
+    const Scheme chosen = scheme_named(scheme);
+    const Kind& kind = kind_of(chosen);
+    Table_rules rules;
+    bool good = true;
+    if (kind.chain_rules) {
+        rules.chain.move_to_front = std::string_view(no_mtf) != "1";
+        rules.chain.at_tail = std::string_view(insert) == "tail";
+    }
+    std::string given(constants);
+    given.erase(std::remove(given.begin(), given.end(), ' '), given.end());
+    if (kind.probe_constants && !given.empty()) {
+        good = parse_probe_constants(given, rules.probes.c1, rules.probes.c2);
+        rules.probes.constants = good;
+    }
+    rules.probes.prime_step = kind.prime_step && std::string_view(step) == "prime";
+    rules.probes.shift_delete = kind.shift_rule && std::string_view(removal) == "shift";
+    std::string load(grow);
+    load.erase(std::remove(load.begin(), load.end(), ' '), load.end());
+    if (!load.empty()) good = good && parse_load(load, rules.grow);
+    std::string buckets(incremental);
+    buckets.erase(std::remove(buckets.begin(), buckets.end(), ' '), buckets.end());
+    if (kind.chain_rules && !buckets.empty()) {
+        const bool digits =
+            buckets.size() <= 4 && buckets.find_first_not_of("0123456789") == std::string::npos;
+        const unsigned long count = digits ? std::stoul(buckets) : 0;
+        good = good && load.size() > 0 && count >= 1 && count <= 1000;
+        rules.incremental = static_cast<std::uint16_t>(good ? count : 0);
+    }
+    Json_writer json;
+    json.open_object().name("ok").boolean(good);
+    json.name("rules").text(good ? rules_named(chosen, rules) : std::string()).close_object();
     return said(json.str());
 }
 

@@ -7,12 +7,19 @@
 extern "C" {
 
 // Starts a table of the size typed (read as the dialogue reads its answer), by the hash (sum or
-// fnv1a) and the scheme (chain, linear, quadratic or double) named as on the command line:
+// fnv1a) and the scheme (a kind's name of table/kinds/kinds.h) named as on the command line:
 // {"ok":true,"buckets":N}, or {"ok":false,"said":why}.
 const char* hc_start(const char* size_text, const char* hash, const char* scheme,
                      const char* rules = "");
 // The start screen's words about the size.
 const char* hc_size_help();
+// The kinds of table, for the start form: [{"name", "title", and which rules each keeps}].
+const char* hc_kinds();
+// The rules the start form's fields give the chosen kind, as a size line names them:
+// {"ok":true,"rules":", no-mtf"}, or {"ok":false} when a field cannot be read.
+const char* hc_form_rules(const char* scheme, const char* no_mtf, const char* insert,
+                          const char* constants, const char* step, const char* removal,
+                          const char* grow, const char* incremental);
 // Each of these acts and then answers the state (page_json.h).
 const char* hc_run(const char* command);
 const char* hc_forward();

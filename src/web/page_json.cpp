@@ -101,9 +101,17 @@ void slot_replay_steps(Json_writer& json, const Step& last) {
         const Probe& probe = probes[i];
         const std::string slot =
             "Probe " + std::to_string(i + 1) + ": slot " + std::to_string(probe.slot);
-        json.text(probe.held == Probe::stored    ? slot + " holds " + probe.key
+        json.text(probe.nearer ? slot + " holds " + probe.key +
+                                     ", nearer its home: the search stops without a test"
+                  : probe.held == Probe::stored  ? slot + " holds " + probe.key
                   : probe.held == Probe::deleted ? slot + ", a tombstone, passed without a test"
                                                  : slot + " is empty: the search ends");
+    }
+    // The keys that moved after the search, each a step of the replay.
+    for (const Moved_slot& move : last.search.moves) {
+        json.text("Then " + move.key + " moves " +
+                  (last.search.access.outcome == Access::added ? "on" : "back") + " from slot " +
+                  std::to_string(move.from) + " to slot " + std::to_string(move.to) + ".");
     }
 }
 

@@ -33,7 +33,7 @@ struct Moved_to {
 struct Kind {
     Scheme scheme;
     // As the command line, a history, the CSV and the page's form name it ("chain", "linear",
-    // "quadratic", "double", "robinhood"), as a heading names it ("Separate chaining"), and as the
+    // "quadratic", ...), as a heading names it ("Separate chaining"), and as the
     // view's title says it after the size (nothing for chaining).
     std::string_view name;
     std::string_view title;
@@ -64,7 +64,7 @@ struct Kind {
     // A key goes into the first free slot from its home, and a miss passes every key up to the
     // next empty slot (linear probing): the lab's fast fill and its sweep of misses serve it.
     bool fills_first_free = false;
-    // An entering key may move keys already stored (Robin Hood): where a growth put a key is read
+    // An entering key may move keys already stored: where a growth put a key is read
     // from the new array once every key has gone in.
     bool displaces = false;
 
