@@ -118,6 +118,43 @@ TEST(View_trace, ASlotSaysWhyTheSearchGoesOnOrStops) {
     EXPECT_EQ(view.state.notice.substr(0, 22), "No: slot 2 holds [cat]") << view.state.notice;
 }
 
+// Robin Hood: the search stops at a key nearer its home, and each key the add displaces is asked
+// for, where it goes. a, b and k have homes 7, 8 and 7 in 10 slots: k displaces b. Deleting a then
+// asks where k and b move back to.
+TEST(View_trace, RobinHoodAsksForTheStopAndEachKeyMoved) {
+    View view = traced(10, Scheme::robin_hood);
+    view.state.trace = false;
+    for (const char* key : {"a", "b"}) enter(view, key);
+    view.state.trace = true;
+    enter(view, "k");
+    enter(view, "7");
+    enter(view, "8");
+    EXPECT_EQ(view.state.notice.substr(0, 23), "Right: slot 8, stops.  ") << view.state.notice;
+    EXPECT_EQ(view.state.question, "step 3, then [b] moves: to which slot");
+    enter(view, "0");
+    EXPECT_EQ(view.state.notice,
+              "No: [b] does not go to slot 0: a displaced key takes the next slot whose key is no "
+              "farther from its home than it is, or an empty one. Try again.");
+    enter(view, "9");
+    EXPECT_EQ(view.state.mode, View_state::commands);
+    EXPECT_EQ(score_line(view.trace.done.back()),
+              "3. k: 2 of 3 right the first time; wrong: step 3: 0, not [b] to slot 9");
+    // A stop before the key nearer its home is wrong, and why is said.
+    enter(view, "u");
+    enter(view, "7.");
+    EXPECT_EQ(view.state.notice,
+              "No: slot 7 holds [a], not the key: the search goes on. Try again.");
+    press(view, {Key::escape, ""});
+    enter(view, "*a");
+    enter(view, "7");
+    EXPECT_EQ(view.state.question, "step 2, then [k] moves: to which slot");
+    enter(view, "7");
+    enter(view, "8");
+    enter(view, "9");
+    EXPECT_EQ(view.state.mode, View_state::commands);
+    EXPECT_EQ(score_line(view.trace.done.back()), "5. *a: 4 of 4 right the first time");
+}
+
 // Esc stops a trace and runs its command untraced, with no score; a listing is not traced.
 TEST(View_trace, EscapeRunsTheCommandAndAListingIsNotTraced) {
     View view = traced(10, Scheme::chain);

@@ -100,6 +100,8 @@ std::string step_text(const Trace_step& step) {
             return "the chain's end";
         case Trace_step::slot:
             return "slot " + std::to_string(step.number) + (step.stops ? ", stops" : ", goes on");
+        case Trace_step::moved:
+            return "[" + step.key + "] to slot " + std::to_string(step.number);
     }
     return {};
 }
@@ -136,6 +138,15 @@ std::vector<Trace_step> slot_steps(const Search_record& record) {
         const bool last = i + 1 == record.probes.size();
         steps.push_back(
             {Trace_step::slot, record.probes[i].slot, {}, last, why_stop(record, i, last)});
+    }
+    // Then the keys the command moves, in order, each to the slot it goes to.
+    const bool added = record.access.outcome == Access::added;
+    for (const Moved_slot& move : record.moves) {
+        steps.push_back({Trace_step::moved, move.to, move.key, false,
+                         added ? "a displaced key takes the next slot whose key is no farther "
+                                 "from its home than it is, or an empty one"
+                               : "after a delete, the next key that may live in the gap moves "
+                                 "back into it, and leaves its own slot as the gap"});
     }
     return steps;
 }
@@ -218,6 +229,18 @@ std::string trace_answer(Trace& trace, const std::string& answer) {
             }
             break;
         }
+        case Trace_step::moved: {
+            std::uint32_t slot = 0;
+            bool stops = false;
+            if (!parse_slot(answer, slot, stops) || stops) {
+                return "Answer with the number of the slot [" + step.key + "] goes to, such as 5.";
+            }
+            if (slot != step.number) {
+                wrong = "No: [" + step.key + "] does not go to slot " + std::to_string(slot) +
+                        ": " + step.why_stop;
+            }
+            break;
+        }
     }
     if (!wrong.empty()) {
         if (!trace.missed) {
@@ -259,6 +282,8 @@ std::string trace_question(const Trace& trace) {
         case Trace_step::slot:
             return "probe " + std::to_string(trace.at + 1) + " (i = " + std::to_string(trace.at) +
                    "): the slot (. if it stops)";
+        case Trace_step::moved:
+            return "then [" + step.key + "] moves: to which slot";
     }
     return {};
 }
@@ -272,6 +297,8 @@ std::string trace_so_far(const Trace& trace) {
                 : step.kind == Trace_step::compared_key ? "[" + step.key + "]"
                 : step.kind == Trace_step::slot
                     ? std::to_string(step.number) + (step.stops ? "." : "")
+                : step.kind == Trace_step::moved
+                    ? "[" + step.key + "] to " + std::to_string(step.number)
                     : "-";
     }
     return text;

@@ -2,7 +2,8 @@
 // checked at once against the path the table's own operation reports (the command is run and the
 // table put back as it stood, preview_command). Under chaining the path is the bucket, then each
 // key compared, then the chain's end when the key is absent; under open addressing each slot
-// probed, and whether the search stops there. A wrong step is said why and tried again; "show
+// probed, and whether the search stops there, then each key the command moves and where to. A
+// wrong step is said why and tried again; "show
 // me" gives one step away. Each command's score is kept, to be shown and saved with the history.
 #pragma once
 
@@ -14,9 +15,11 @@
 
 // One step of a path, as the learner gives it.
 struct Trace_step {
-    enum Kind : std::uint8_t { bucket, compared_key, chain_end, slot } kind;
+    // moved: a key the command moves after its search (displaced by the entering key, or moved
+    // back into a deleted key's gap), `number` the slot it goes to.
+    enum Kind : std::uint8_t { bucket, compared_key, chain_end, slot, moved } kind;
     std::uint32_t number = 0;  // the bucket, or the slot
-    std::string key;           // the key compared
+    std::string key;           // the key compared, or moved
     bool stops = false;        // a slot: the search stops there
     std::string why_stop;      // a slot: what it holds, and so whether the search goes on
 };

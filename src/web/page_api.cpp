@@ -82,7 +82,10 @@ const char* trace_json(const std::string& said_now, bool right) {
     const char* asks = "";
     if (tracing(trace)) {
         const Trace_step::Kind kind = trace.steps[trace.at].kind;
-        asks = kind == Trace_step::bucket ? "bucket" : kind == Trace_step::slot ? "slot" : "key";
+        // A slot probed, or the slot a moved key goes to: a row's number either way.
+        asks = kind == Trace_step::bucket                              ? "bucket"
+               : kind == Trace_step::slot || kind == Trace_step::moved ? "slot"
+                                                                       : "key";
     }
     json.name("asks").text(asks);
     long long bucket = -1;

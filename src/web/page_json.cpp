@@ -428,8 +428,9 @@ void mark_nodes(const Session_model& model, std::vector<bool>& node_at) {
 }
 
 std::string table_title(const Session_model& model) {
+    // Within the line the title starts in lower case, unless it starts with a name.
     std::string scheme(scheme_title(model.scheme));
-    scheme[0] = static_cast<char>(scheme[0] - 'A' + 'a');
+    if (!model.kind->title_named) scheme[0] = static_cast<char>(scheme[0] - 'A' + 'a');
     return plural(model.buckets, model.words->row.data(), model.words->rows.data()) + ", " +
            scheme + rules_title(model.scheme, model.rules) + ", " +
            std::string(hash_title(model.hash));

@@ -391,6 +391,45 @@ test("open addressing: a slot a row, the probes numbered", async () => {
   await page.close();
 });
 
+test("Robin Hood and shifting deletes: the dialogue's replies, the keys moved said on their rows", async () => {
+  const { page, seen } = await open();
+  // a, b, k: homes 7, 8 and 7 of 10; k displaces b, then deleting a moves k and b back.
+  const commands = ["a", "b", "k", "u", "*a", "k", "*b", "b"];
+  // Deleting a moves k back into slot 7: from 8 under Robin Hood, where k displaced b, and from
+  // 9 under linear probing, where k went past b.
+  for (const [scheme, set, args, from] of [
+    ["robinhood", async () => {}, ["--scheme", "robinhood"], 8],
+    ["linear", async () => page.selectOption("#delete", "shift"), ["--scheme", "linear", "--delete", "shift"], 9],
+  ]) {
+    await page.click("#rules summary");
+    await set();
+    await start(page, "10", scheme);
+    const replies = [];
+    for (const command of commands.slice(0, 3)) {
+      await type(page, command);
+      replies.push((await page.textContent("#reply")).replace(/^\d+\. /, ""));
+    }
+    if (scheme === "robinhood") {
+      assert.match(await page.locator('#rows .row[data-b="9"]').textContent(), /9b\s*home 8 \+1\u2190 \[b\] moved on from 8/);
+      assert.match(await page.locator('#rows .row[data-b="8"]').getAttribute("aria-label"), /probe 2: nearer its home/);
+    }
+    for (const command of commands.slice(3)) {
+      await type(page, command);
+      replies.push((await page.textContent("#reply")).replace(/^\d+\. /, ""));
+      if (command === "*a") {
+        assert.match(await page.locator('#rows .row[data-b="7"]').textContent(), new RegExp("\\[k\\] moved back from " + from), scheme);
+      }
+    }
+    assert.deepEqual(replies, dialogueReplies(10, commands, args), scheme);
+    assert.doesNotMatch(await page.textContent("#rows"), /tombstone/, "no tombstone is left");
+    await page.click("#new-table");
+    await page.reload();
+    await page.waitForFunction(() => window.hashchainReady === true);
+  }
+  clean(seen);
+  await page.close();
+});
+
 test("keyboard alone: start, type, step, read the data space", async () => {
   const { page, seen } = await open();
   // The size field has the focus when the page opens.

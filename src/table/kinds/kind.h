@@ -38,6 +38,8 @@ struct Kind {
     std::string_view name;
     std::string_view title;
     std::string_view short_name;
+    // The title begins with a name, which keeps its capital within a sentence.
+    bool title_named = false;
     Layout layout;
     // The offset from the home slot of probe i, as a formula says it: "i", "i(i+1)/2", "i s".
     std::string_view probe_offset;
