@@ -26,6 +26,13 @@ constexpr std::string_view open_note =
     "1/2 (1 + 1/(1 - a)), miss tests 1/2 (1 + 1/(1 - a)^2) - 1; uniform probing, for\n"
     "double hashing, hit tests (1/a) ln(1/(1 - a)), miss tests a/(1 - a); for\n"
     "quadratic probing the uniform one, an approximation. A full table has none: -.\n";
+constexpr std::string_view spread_note =
+    "hit variance: the variance of the tests a search for each stored key makes;\n"
+    "longest hit: the most any one makes. A scheme that displaces keys along linear\n"
+    "probing's sequence is set beside linear probing's models: its keys move, not\n"
+    "the sum of their distances from home, so its hits cost the same in the mean and\n"
+    "spread less, and its misses stop at the first key nearer its home than the\n"
+    "sought key would be.\n";
 constexpr std::string_view open_queries_note =
     "A key found is never moved under open addressing, so it has no mtf tests: -.\n";
 constexpr std::string_view out_of_memory_note =
@@ -396,6 +403,7 @@ void print_table(const Sweep& sweep, bool wide) {
     });
     if (any_chain) put(ideal_note);
     if (any_open(sweep)) put(open_note);
+    if (any_open(sweep) && sweep.spread) put(spread_note);
     if (any_open(sweep) && sweep.has_queries) put(open_queries_note);
     if (any_out_of_memory) put(out_of_memory_note);
     if (any_full) put(full_note);
