@@ -252,6 +252,9 @@ TEST(View_open_files, TheSizeLineNamesTheScheme) {
         {"10 slots, scheme chain", false, 0, Hash::sum, Scheme::chain},
         {"10 slots, scheme linear ", false, 0, Hash::sum, Scheme::chain},
         {"10 slots, scheme cubic", false, 0, Hash::sum, Scheme::chain},
+        {"7 slots, hash mod, scheme robinhood", true, 7, Hash::mod, Scheme::robin_hood},
+        {"7 slots, scheme robinhoodx", false, 0, Hash::sum, Scheme::chain},
+        {"7 slots, scheme linearquadratic", false, 0, Hash::sum, Scheme::chain},
     };
     for (const auto& c : cases) {
         std::uint16_t slots = 0;
@@ -322,6 +325,13 @@ TEST(View_open_files, TheSizeLineNamesTheRules) {
          Scheme::chain,
          {{}, {}, 2, 3},
          "hashchain --grow 2 --incremental 3 < F"},
+        {"10 slots, scheme linear, delete shift, grow 0.5",
+         true,
+         Scheme::linear,
+         {{}, {false, 0, 0, false, true}, 0.5},
+         "hashchain --scheme linear --delete shift --grow 0.5 < F"},
+        {"10 slots, scheme robinhood, delete shift", false, Scheme::chain, {}, ""},
+        {"10 slots, scheme double, delete shift", false, Scheme::chain, {}, ""},
         {"5 buckets, incremental 3", false, Scheme::chain, {}, ""},
         {"5 buckets, grow 2, incremental 0", false, Scheme::chain, {}, ""},
         {"5 buckets, grow 2, incremental 1001", false, Scheme::chain, {}, ""},

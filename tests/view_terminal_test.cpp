@@ -224,6 +224,31 @@ TEST_F(View_terminal, OpenAddressingShowsASlotARowAndTheProbes) {
     }
 }
 
+// Robin Hood at both screen sizes: the entering key's stop, the displaced key's row saying where
+// it came from, each row's distance from home, and a delete that moves the keys back.
+TEST_F(View_terminal, RobinHoodMarksTheKeysItMoves) {
+    for (const auto& [width, height] : {std::pair{80, 24}, std::pair{60, 16}}) {
+        const Pane pane(program + " view --scheme robinhood --buckets 10", width, height);
+        ASSERT_TRUE(pane.wait_for("item>"));
+        pane.enter_each({"a", "b", "k"});
+        std::string seen;
+        ASSERT_TRUE(pane.wait_for("<- [b] moved on from 8", &seen)) << seen;
+        EXPECT_NE(seen.find("10 slots, Robin Hood"), std::string::npos) << seen;
+        EXPECT_NE(seen.find(" 8 | +k    home 7 +1 <- probe 2: nearer its home"), std::string::npos)
+            << seen;
+        EXPECT_NE(seen.find(" 9 | b     home 8 +1 <- [b] moved on from 8"), std::string::npos)
+            << seen;
+        pane.enter_each({"*a"});
+        ASSERT_TRUE(pane.wait_for("<- [b] moved back from 9", &seen)) << seen;
+        EXPECT_NE(seen.find(" 7 | [k]   home 7    <- probe 1: 1 test: found, deleted"),
+                  std::string::npos)
+            << seen;
+        EXPECT_EQ(seen.find("(deleted)"), std::string::npos) << "no tombstone: " << seen;
+        pane.keys("Escape");
+        ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
+    }
+}
+
 TEST_F(View_terminal, QuizKeepsScore) {
     const Pane pane(program + " view --buckets 10 --quiz");
     ASSERT_TRUE(pane.wait_for("item>"));
