@@ -957,24 +957,29 @@ TEST(Completion, OffersTheJobsOptionsValuesAndFiles) {
         {"hashchain \"\"", "lab view"},
         {"hashchain l", "lab"},
         {"hashchain --",
-         "--explain --scheme --hash --no-mtf --insert --quadratic --step --grow --incremental "
-         "--help --version"},
+         "--explain --scheme --hash --no-mtf --insert --quadratic --step --delete --grow "
+         "--incremental --help --version"},
         {"hashchain --step p", "prime plus-one"},
         {"hashchain --insert t", "tail"},
         {"hashchain --scheme q", "quadratic"},
         {"hashchain lab --b", "--buckets"},
         {"hashchain lab --",
          "--buckets --hash --scheme --keys --shuffle --queries --misses --csv --wide --svg --plot "
-         "--start --jobs --no-mtf --insert --quadratic --step --grow --incremental --help"},
+         "--start --jobs --no-mtf --insert --quadratic --step --delete --grow --incremental "
+         "--help"},
         {"hashchain view --",
          "--buckets --hash --scheme --quiz --trace --lesson --lessons --no-mtf --insert "
-         "--quadratic --step --grow --incremental --help"},
+         "--quadratic --step --delete --grow --incremental --help"},
         // The lessons' names, from the program the line names.
         {std::string(HASHCHAIN_PROGRAM) + " view --lesson t", "tombstones"},
         {std::string(HASHCHAIN_PROGRAM) + " view --lesson exercise-",
          "exercise-double exercise-linear exercise-quadratic"},
         {"hashchain lab --scheme \"\"",
-         "chain linear quadratic double chain,linear,quadratic,double"},
+         "chain linear quadratic double robinhood chain,linear,quadratic,double "
+         "linear,robinhood"},
+        {"hashchain --scheme r", "robinhood"},
+        {"hashchain --delete s", "shift"},
+        {"hashchain lab --plot s", "spread"},
         {"hashchain view --scheme d", "double"},
         {"hashchain lab --plot l", "load"},
         {"hashchain lab --plot g", "growth"},
