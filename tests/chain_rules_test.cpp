@@ -70,11 +70,9 @@ Session_result run_ruled(std::uint16_t size, const Chain_rules& rules,
     Input reader;
     open_input_through_file(reader, input + "\n");
     capture_console();
-    // The run's rules from the defaults: an earlier test may have left its own.
-    table_rules = {};
-    table_rules.chain = rules;
-    const int status = run_chosen_session(reader, explain, Scheme::chain, Hash::sum);
-    table_rules = {};
+    Table_rules kept;
+    kept.chain = rules;
+    const int status = run_chosen_session(reader, explain, Scheme::chain, Hash::sum, kept);
     return {status, captured_output()};
 }
 

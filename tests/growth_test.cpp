@@ -195,9 +195,7 @@ TEST_P(Chain_growth, EqualsTheModelOnRandomSessions) {
         EXPECT_EQ(run.output, expected) << "seed " << seed;
         EXPECT_EQ(heap_fault(), nullptr) << "seed " << seed;
         if (running) {
-            table_rules = rules;
             EXPECT_EQ(table_fault(near_ptr<Table>(heap_start + 2)), nullptr) << "seed " << seed;
-            table_rules = {};
         }
     }
 }

@@ -127,10 +127,10 @@ TEST_P(Lab_growing_fill, CostsEachEntryAsTheDialogueReportsIt) {
     rules.grow = c.load;
     rules.incremental = c.step;
     const Said said = said_by_dialogue(words, c.start, c.scheme, rules);
-    table_rules = rules;
-    const Growth_fill fill = growing_fill(make_experiment(words, nullptr, nullptr, 0),
-                                          kind_of(c.scheme), Hash::sum, c.start, c.load, c.step);
-    table_rules = {};
+    Experiment experiment = make_experiment(words, nullptr, nullptr, 0);
+    experiment.rules = rules;
+    const Growth_fill fill =
+        growing_fill(experiment, kind_of(c.scheme), Hash::sum, c.start, c.load, c.step);
     EXPECT_EQ(fill.costs, said.costs);
     EXPECT_EQ(fill.grows, said.grows);
     EXPECT_EQ(fill.refused, said.refused);
@@ -157,13 +157,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    70},
                       Growing_case{"linear at once", Scheme::linear, 0.5, 0, 1, 0},
                       Growing_case{"double at once", Scheme::double_hash, 0.7, 0, 3, 0},
-                      Growing_case{"linear out of memory", Scheme::linear, 0.5, 0, 1, 70}));
+                      Growing_case{"linear out of memory", Scheme::linear, 0.5, 0, 1, 70},
+                      Growing_case{"robinhood at once", Scheme::robin_hood, 0.5, 0, 1, 0},
+                      Growing_case{"robinhood out of memory", Scheme::robin_hood, 0.7, 0, 1, 70}));
 
 TEST(Lab_growing_fill, ReportsEveryFillAsTextAndCsv) {
-    table_rules = {};
-    table_rules.grow = 2;
-    const Experiment experiment =
+    Experiment experiment =
         make_experiment({"a", "b", "c", "d", "e", "f", "g"}, nullptr, nullptr, 0);
+    experiment.rules.grow = 2;
     Growth_sweep sweep;
     sweep.words_name = "five";
     sweep.words = 7;
@@ -171,7 +172,6 @@ TEST(Lab_growing_fill, ReportsEveryFillAsTextAndCsv) {
     sweep.load = 2;
     sweep.fills.push_back(growing_fill(experiment, kind_of(Scheme::chain), Hash::sum, 1, 2, 0));
     sweep.fills.push_back(growing_fill(experiment, kind_of(Scheme::chain), Hash::sum, 1, 2, 1));
-    table_rules = {};
     // a and b fill one bucket; c grows it to 3, moving both; g grows it to 7, moving six at
     // once, or, step by step, the two of old bucket 0, then searches old bucket 1 (d, a) and new
     // bucket 5.

@@ -69,11 +69,9 @@ Session_result run_chosen(std::uint16_t size, Scheme scheme,
     Input reader;
     open_input_through_file(reader, input + "\n");
     capture_console();
-    // The run's rules from the defaults: an earlier test may have left its own.
-    table_rules = {};
-    table_rules.probes = rules;
-    const int status = run_chosen_session(reader, false, scheme, hash);
-    table_rules = {};
+    Table_rules kept;
+    kept.probes = rules;
+    const int status = run_chosen_session(reader, false, scheme, hash, kept);
     return {status, captured_output()};
 }
 
@@ -258,8 +256,11 @@ TEST(Probe_walk, GivesEverySlotOfTheSequence) {
         {Scheme::double_hash, {false, 0, 0, true}},
     };
     for (const Rules_case& c : cases) {
-        table_rules = {};
-        table_rules.probes = c.rules;
+        // The sequences read the rules of the table in the space.
+        reset_data_space();
+        Table_rules kept;
+        kept.probes = c.rules;
+        make_table(1, kept);
         for (const std::uint32_t size : {1u, 2u, 3u, 11u, 64u, 4999u, 30607u}) {
             for (const std::uint32_t h : {0u, 1u, 12345u, 4294967295u}) {
                 const Probe_sequence sequence(h, size, c.scheme);
@@ -271,5 +272,4 @@ TEST(Probe_walk, GivesEverySlotOfTheSequence) {
             }
         }
     }
-    table_rules = {};
 }

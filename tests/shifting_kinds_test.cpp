@@ -122,9 +122,7 @@ class Shifting_table : public ::testing::TestWithParam<Shifting_case> {
     void SetUp() override {
         reset_data_space();
         test_count = 0;
-        table_rules = rules_of(GetParam());
     }
-    void TearDown() override { table_rules = {}; }
 
     static std::vector<std::string> slots_of(near_ptr<Table> table) {
         const Table t = load_table(table);
@@ -146,7 +144,7 @@ class Shifting_table : public ::testing::TestWithParam<Shifting_case> {
 
     std::vector<std::string> built(std::uint16_t size, const std::vector<std::string>& keys) {
         reset_data_space();
-        const near_ptr<Table> table = make_table(size);
+        const near_ptr<Table> table = make_table(size, rules_of(GetParam()));
         for (const std::string& key : keys) command(table, key, false);
         return slots_of(table);
     }
@@ -162,7 +160,7 @@ TEST_P(Shifting_table, ADeleteLeavesTheTableAsIfTheKeyHadNeverGoneIn) {
         others.erase(others.begin() + static_cast<std::ptrdiff_t>(gone));
         const std::vector<std::string> expected = built(11, others);
         reset_data_space();
-        const near_ptr<Table> table = make_table(11);
+        const near_ptr<Table> table = make_table(11, rules_of(GetParam()));
         for (const std::string& key : keys) command(table, key, false);
         EXPECT_EQ(command(table, keys[gone], true).outcome, Access::deleted) << keys[gone];
         EXPECT_EQ(slots_of(table), expected) << "without " << keys[gone];
@@ -188,10 +186,10 @@ class Shifting_said : public ::testing::TestWithParam<Said_case> {};
 TEST_P(Shifting_said, NamesWhatMovedAndWhereTheSearchStopped) {
     const Said_case& c = GetParam();
     reset_data_space();
-    table_rules = {};
-    table_rules.probes.shift_delete = c.shift;
+    Table_rules rules;
+    rules.probes.shift_delete = c.shift;
     const Kind& kind = kind_of(c.scheme);
-    const near_ptr<Table> table = make_table(10);
+    const near_ptr<Table> table = make_table(10, rules);
     for (const std::string& line : c.commands) {
         const bool deleting = line[0] == '*';
         kind.command(probe_for(deleting ? line.substr(1) : line), table, Hash::sum, c.scheme,
@@ -202,7 +200,6 @@ TEST_P(Shifting_said, NamesWhatMovedAndWhereTheSearchStopped) {
     const Search_record record =
         kind.search(probe, table, Hash::sum, c.scheme, deleting, Partial_node::keep);
     EXPECT_EQ(explain_open_search(probe, table, record, Hash::sum), c.explanation);
-    table_rules = {};
 }
 
 // a, b, k have byte sums 97, 98, 107: homes 7, 8 and 7 in 10 slots.

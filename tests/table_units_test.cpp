@@ -28,7 +28,6 @@ using Strings = std::vector<std::string>;
 // command.
 near_ptr<Table> table_of(std::uint16_t size, Scheme scheme, const Strings& keys) {
     reset_data_space();
-    table_rules = {};
     const near_ptr<Table> table = make_table(size);
     const Kind& kind = kind_of(scheme);
     for (const std::string& key : keys) {

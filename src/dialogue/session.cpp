@@ -98,12 +98,12 @@ struct Chosen_chaining {
     static Scheme scheme_of() { return Scheme::chain; }
     Access enter(near_ptr<Table> table) const {
         return try_find_or_enter_ruled(probe_at, table, hash, Partial_node::keep,
-                                       table_rules.chain);
+                                       load_chain_rules());
     }
     Access remove(near_ptr<Table> table) const { return find_and_delete(probe_at, table, hash); }
     Access recorded(near_ptr<Table> table, Explained& explained, bool deleting) const {
         explained.record = record_chain_search(probe_at, table, hash, deleting, Partial_node::keep,
-                                               table_rules.chain);
+                                               load_chain_rules());
         return explained.record.access;
     }
     std::string explained(near_ptr<Table> table, const Explained& explained) const {
@@ -231,8 +231,7 @@ void enter_growing(const Kind& kind, near_ptr<Table> table, std::size_t length,
     const Scheme scheme = kind.scheme_of();
     bool tried = false;
     Growth growth{};
-    if (!holds_key(probe_at, table, kind.hash, scheme) &&
-        passes_load(table, scheme, table_rules.grow)) {
+    if (!holds_key(probe_at, table, kind.hash, scheme) && passes_load(table, load_rules().grow)) {
         growth = grow_table(table, kind.hash, scheme);
         tried = true;
     }
@@ -255,14 +254,14 @@ void enter_growing(const Kind& kind, near_ptr<Table> table, std::size_t length,
 template <typename Kind>
 void command_stepwise(const Kind& kind, near_ptr<Table> table, std::string_view item, bool deleting,
                       Explained* explained) {
-    const std::uint32_t buckets = table_rules.incremental;
+    const std::uint32_t buckets = load_rules().incremental;
     const Rehash_before before =
-        before_command(probe_at, table, kind.hash, deleting, table_rules.grow, buckets);
+        before_command(probe_at, table, kind.hash, deleting, load_rules().grow, buckets);
     const Growth& started = before.started;
     const bool tried = before.tried;
     const Rehash_step& step = before.step;
     const Search_record record = record_rehash_search(probe_at, table, kind.hash, deleting,
-                                                      Partial_node::keep, table_rules.chain);
+                                                      Partial_node::keep, load_chain_rules());
     const bool absent_delete = deleting && record.access.outcome != Access::deleted;
     // A delete's "not in table" ends mid-line: its explanation goes after the line break.
     const std::string reply = reply_text(record.access, item, table);
@@ -313,7 +312,7 @@ void command_loop(Input& input, near_ptr<Table> table, const Kind& kind) {
                     continue;
                 }
                 length = item_length + 1;
-                if (!Kind::open && table_rules.incremental > 0) {
+                if (!Kind::open && load_rules().incremental > 0) {
                     probe_for(item);
                     command_stepwise(kind, table, std::string_view(line + 1, length - 1), true,
                                      explained);
@@ -328,12 +327,12 @@ void command_loop(Input& input, near_ptr<Table> table, const Kind& kind) {
                     prompt_after(explained);
                     continue;
                 }
-                if (!Kind::open && table_rules.incremental > 0) {
+                if (!Kind::open && load_rules().incremental > 0) {
                     probe_for(line_at);
                     command_stepwise(kind, table, std::string_view(line, length), false, explained);
                     continue;
                 }
-                if (table_rules.grow > 0) {
+                if (load_rules().grow > 0) {
                     probe_for(line_at);
                     enter_growing(kind, table, length, explained);
                     continue;
@@ -352,7 +351,7 @@ void command_loop(Input& input, near_ptr<Table> table, const Kind& kind) {
 }
 
 // The size question, and the table it makes; false when the input failed.
-bool make_sized_table(Input& input, near_ptr<Table>& table) {
+bool make_sized_table(Input& input, near_ptr<Table>& table, const Table_rules& rules = {}) {
     reset_data_space();
     test_count = 0;
     put(size_question);
@@ -362,7 +361,7 @@ bool make_sized_table(Input& input, near_ptr<Table>& table) {
         // No answer at all reads as an empty one: no digits, so size 0.
         answer[0] = '\0';
     }
-    table = make_table(parse_size(answer));
+    table = make_table(parse_size(answer), rules);
     return true;
 }
 
@@ -390,9 +389,10 @@ int run(Input& input, bool explain, Scheme scheme) {
 
 // Chaining as it was chosen, in a loop of its own, so that the table's own rules and hash are
 // compiled as they were before there were others.
-[[gnu::cold, gnu::noinline]] int run_chosen(Input& input, bool explain, Scheme scheme, Hash hash) {
+[[gnu::cold, gnu::noinline]] int run_chosen(Input& input, bool explain, Scheme scheme, Hash hash,
+                                            const Table_rules& rules) {
     near_ptr<Table> table;
-    if (!make_sized_table(input, table)) return 1;
+    if (!make_sized_table(input, table, rules)) return 1;
     if (kind_of(scheme).layout == Layout::slots) {
         const Open_addressing open{&kind_of(scheme), hash};
         if (explain) {
@@ -435,11 +435,12 @@ int run_session(Input& input, bool explain, Scheme scheme) {
     return status;
 }
 
-[[gnu::cold]] int run_chosen_session(Input& input, bool explain, Scheme scheme, Hash hash) {
+[[gnu::cold]] int run_chosen_session(Input& input, bool explain, Scheme scheme, Hash hash,
+                                     const Table_rules& rules) {
     input.prompting = true;
     int status;
     try {
-        status = run_chosen(input, explain, scheme, hash);
+        status = run_chosen(input, explain, scheme, hash, rules);
     } catch (const Program_end& end) {
         status = end.status;
     }

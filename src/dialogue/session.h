@@ -3,6 +3,7 @@
 
 #include "console/line_reader.h"
 #include "table/open_table.h"
+#include "table/table_rules.h"
 
 // Runs a session on a fresh data space, reading from `input` and printing through the console
 // (console/output.h), and returns the exit status: 0 after an empty line or the end of input, 1
@@ -13,7 +14,8 @@
 // With `scheme` other than chaining, the table is open addressing by that probe sequence.
 int run_session(Input& input, bool explain = false, Scheme scheme = Scheme::chain);
 
-// The same with the keys hashed by `hash`, and chaining's and the probe sequences' rules as
-// table_rules says (table/table_rules.h). Under Hash::mod a line that is not a whole number is
-// refused with a line saying so, and nothing is searched.
-int run_chosen_session(Input& input, bool explain, Scheme scheme, Hash hash);
+// The same with the keys hashed by `hash`, and a table that keeps `rules` (table/table_rules.h).
+// Under Hash::mod a line that is not a whole number is refused with a line saying so, and
+// nothing is searched.
+int run_chosen_session(Input& input, bool explain, Scheme scheme, Hash hash,
+                       const Table_rules& rules = {});

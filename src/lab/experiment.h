@@ -9,6 +9,7 @@
 #include "lab/word_list.h"
 #include "table/open_table.h"
 #include "table/table.h"
+#include "table/table_rules.h"
 
 // The figures for one bucket count (or slot count, under open addressing); the names are the
 // CSV's column names.
@@ -127,6 +128,8 @@ struct Experiment {
     std::vector<std::uint32_t> blocks_before;
     // Every row from a real table, as the tests compare them.
     bool real_tables = false;
+    // The rules every table of the experiment keeps (table/table_rules.h).
+    Table_rules rules;
     // Each open-addressing row with the spread of its hits (Row::hit_variance), which only a
     // real fill gives.
     bool spread = false;

@@ -14,7 +14,7 @@ bool refused(const Access& access) {
 near_ptr<Table> fill(const Experiment& experiment, const Kind& kind, std::uint16_t size, Hash hash,
                      std::uint32_t& entered, Row& row, std::uint64_t* hits) {
     reset_written_data_space();
-    const near_ptr<Table> table = make_table(size);
+    const near_ptr<Table> table = make_table(size, experiment.rules);
     entered = 0;
     std::uint32_t keys = 0;
     const Word_list& words = experiment.words;

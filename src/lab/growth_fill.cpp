@@ -42,9 +42,9 @@ Growth_fill growing_fill(const Experiment& experiment, const Kind& kind, Hash ha
     fill.start = start;
     fill.step = step;
     reset_written_data_space();
-    const near_ptr<Table> table = make_table(start);
+    const near_ptr<Table> table = make_table(start, experiment.rules);
     // The lab enters a word without moving it, as its fills always do.
-    Chain_rules entering = table_rules.chain;
+    Chain_rules entering = experiment.rules.chain;
     entering.move_to_front = false;
     const Word_list& words = experiment.words;
     fill.costs.reserve(std::min<std::size_t>(words.size(), most_keys_stored));

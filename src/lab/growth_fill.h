@@ -37,7 +37,8 @@ struct Growth_fill {
     double final_load() const { return static_cast<double>(stored) / final_size; }
 };
 
-// The fill, on a fresh data space, under the run's table rules (table_rules: --grow and the rest);
+// The fill, on a fresh data space, of a table that keeps the experiment's rules (--grow and the
+// rest);
 // `step` buckets a step, or 0 for all at once.
 Growth_fill growing_fill(const Experiment& experiment, const Kind& kind, Hash hash,
                          std::uint16_t start, double load, std::uint16_t step);

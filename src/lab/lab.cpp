@@ -209,11 +209,11 @@ int run_sweep(const Lab_options& options, const Chart_place& chart) {
             return 2;
         }
     }
-    table_rules = options.rules;
     if (options.rules.grow > 0) {
-        return run_growing_fills(
-            options, chart,
-            make_experiment(std::move(words), nullptr, nullptr, options.keys, options.hashes));
+        Experiment growing =
+            make_experiment(std::move(words), nullptr, nullptr, options.keys, options.hashes);
+        growing.rules = options.rules;
+        return run_growing_fills(options, chart, std::move(growing));
     }
 
     Sweep sweep{options.words,  options.hashes, !options.queries.empty(),
@@ -232,6 +232,8 @@ int run_sweep(const Lab_options& options, const Chart_place& chart) {
                    std::any_of(options.schemes.begin(), options.schemes.end(),
                                [](Scheme scheme) { return kind_of(scheme).displaces; });
     experiment.spread = sweep.spread;
+    experiment.rules = options.rules;
+    sweep.rules = options.rules;
     sweep.prime_counts = options.prime_counts;
     sweep.shuffled = options.shuffle;
     sweep.seed = options.seed;

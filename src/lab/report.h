@@ -27,6 +27,7 @@ struct Sweep {
     // for by --plot spread, and always beside a kind that moves keys as others come in (Robin
     // Hood), whose point is to narrow it.
     bool spread = false;
+    Table_rules rules = {};     // the rules every table of the sweep keeps
     bool prime_counts = false;  // the default counts raised to primes, for double hashing
     bool shuffled = false;      // the words in the order --shuffle drew from `seed`
     std::uint32_t seed = 0;

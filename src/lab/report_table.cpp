@@ -316,9 +316,9 @@ void print_collisions(const Sweep& sweep, const Row& row) {
 std::string group_heading(const Sweep& sweep, Scheme scheme, Hash hash) {
     if (!sweep.schemes.empty()) {
         return "\n" + std::string(scheme_title(scheme)) + ", hash " + std::string(hash_name(hash)) +
-               rules_title(scheme, table_rules) + ":\n";
+               rules_title(scheme, sweep.rules) + ":\n";
     }
-    const std::string rules = rules_title(scheme, table_rules);
+    const std::string rules = rules_title(scheme, sweep.rules);
     if (sweep.hashes.size() > 1) return "\nHash " + std::string(hash_name(hash)) + rules + ":\n";
     return rules.empty() ? "" : "\nSeparate chaining" + rules + ":\n";
 }

@@ -38,11 +38,10 @@ int print_lessons() {
 // --step), apart from the run of the table's own, so that theirs is compiled as it was before
 // there were others.
 [[gnu::noinline, gnu::cold]] int run_chosen_dialogue(const Command& command) {
-    table_rules = command.rules;
     static Input input;
     open_input(input, 0);
     return run_chosen_session(input, command.job == Command::Job::explained_dialogue,
-                              command.scheme, command.hash);
+                              command.scheme, command.hash, command.rules);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "table/fatal_messages.h"
 #include "table/heap.h"
 #include "table/table.h"
+#include "table/table_rules.h"
 
 void out_of_memory() {
     put(out_of_memory_message);
@@ -29,6 +30,10 @@ near_ptr<Table> make_table(std::uint16_t size) {
     const auto buckets = near_cast<near_ptr<Node>>(allocate_zeroed(size, head_bytes));
     if (!buckets) out_of_memory();
     store_table(table, {buckets, size});
+    write_word(tally_at, 0);
+    clear_tombstones_tally();
+    const Table_rules own{};
+    std::memcpy(data_space + rules_at, &own, sizeof own);
     return table;
 }
 

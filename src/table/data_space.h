@@ -7,7 +7,9 @@
 //   0 .. 15         never used, so that no record sits at the null pointer.
 //   16 .. 4313      fixed data, the 2 KiB stack and the smallest copy of the environment. The
 //                   program that drives the table keeps its own records here (the dialogue its
-//                   line buffer and its probe); the table never touches this area.
+//                   line buffer and its probe, the table its count of keys and a growth under
+//                   way), where a program would keep its static variables; no block of the heap
+//                   is ever here.
 //   4314 .. 65535   the heap: 61,222 bytes, managed by heap.h.
 //
 // A word is two bytes, low byte first. Words are copied in and out of the array with memcpy, so

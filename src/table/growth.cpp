@@ -31,7 +31,7 @@ bool every_key_fits(Table old, std::uint16_t size, Hash hash, Scheme scheme) {
 void link_moved(Table grown, near_ptr<Node> node, std::uint16_t bucket) {
     const head_ptr head = chain_head_at(grown, bucket);
     store_next(node, near_ptr<Node>());
-    if (!table_rules.chain.at_tail || !load_head(head)) {
+    if (!load_chain_rules().at_tail || !load_head(head)) {
         store_next(node, load_head(head));
         store_head(head, node);
         return;
@@ -56,9 +56,9 @@ Table_count count_table(near_ptr<Table> table, Scheme scheme) {
     return count;
 }
 
-bool passes_load(near_ptr<Table> table, Scheme scheme, double load) {
-    const Table_count count = count_table(table, scheme);
-    return load_passed(count.keys + count.tombstones, load_table(table).size, load);
+bool passes_load(near_ptr<Table> table, double load) {
+    const Table_tally tally = load_tally();
+    return load_passed(std::uint32_t{tally.keys} + tally.tombstones, load_table(table).size, load);
 }
 
 std::uint16_t grown_size(std::uint16_t size) {
@@ -120,6 +120,7 @@ Growth grow_table(near_ptr<Table> table, Hash hash, Scheme scheme) {
     }
     release(near_cast<void>(old.buckets));
     store_table(table, grown);
+    clear_tombstones_tally();  // dropped
     return growth;
 }
 

@@ -27,8 +27,9 @@ struct Table_count {
 Table_count count_table(near_ptr<Table> table, Scheme scheme);
 
 // Whether one key more would take the load past `load`: (keys + 1) / m > load, where under open
-// addressing the tombstones count as keys, since they lengthen every search.
-bool passes_load(near_ptr<Table> table, Scheme scheme, double load);
+// addressing the tombstones count as keys, since they lengthen every search. Read from the
+// table's tally (table.h), not from its rows.
+bool passes_load(near_ptr<Table> table, double load);
 
 // The same rule for a caller that counts its own keys (and tombstones): `held` of them in a table
 // of `size`.

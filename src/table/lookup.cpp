@@ -27,12 +27,14 @@ void remove_found(const Search& at) {
     }
     release(near_cast<void>(load_node(at.node).key));
     release(near_cast<void>(at.node));
+    change_tally(-1, 0);
 }
 
 Access add_absent(const Search& at, near_ptr<Node> probe, Partial_node partial) {
     const near_ptr<Node> node = try_make_node(probe, partial);
     if (!node) return access(at, Access::no_room, {});
     push_front(at.head, node);
+    change_tally(+1, 0);
     return access(at, Access::added, node);
 }
 

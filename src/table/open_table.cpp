@@ -179,6 +179,7 @@ Open_done enter_slots(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Sc
     if (!copy) return {access_of(at, Access::no_room), none};
     std::memcpy(text_at(copy), key, bytes);
     write_word(slot_address(t, static_cast<std::uint16_t>(target)), copy.at);
+    change_tally(+1, reuse ? -1 : 0);
     return {access_of(at, Access::added), reuse ? at.tombstone_probe : at.last_probe};
 }
 
@@ -191,6 +192,7 @@ Open_done delete_slot(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Sc
     const std::uint16_t address = slot_address(t, static_cast<std::uint16_t>(at.found));
     release(near_cast<void>(near_ptr<char>(read_word(address))));
     write_word(address, deleted_slot);
+    change_tally(-1, +1);
     return {access_of(at, Access::deleted), at.last_probe};
 }
 
@@ -222,7 +224,7 @@ Search_record record_open_search(near_ptr<Node> probe, near_ptr<Table> table, Ha
     }
     Search_record::Sequence_rule& rule = record.sequence;
     const std::uint32_t size = load_table(table).size;
-    const Probe_rules& rules = table_rules.probes;
+    const Probe_rules rules = load_probe_rules();
     if (scheme == Scheme::double_hash) {
         rule.value = hash_value(key_of(probe), hash);
         rule.kind = rules.prime_step ? Search_record::Sequence_rule::below_prime

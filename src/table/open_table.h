@@ -33,12 +33,12 @@ std::uint64_t prime_step(std::uint32_t h, std::uint32_t size);
 
 // Double hashing's step under the run's rules: 1 + (h mod (m - 1)), or the prime step.
 inline std::uint64_t double_step(std::uint32_t h, std::uint32_t size) {
-    if (table_rules.probes.prime_step) return prime_step(h, size);
+    if (load_probe_rules().prime_step) return prime_step(h, size);
     return size >= 2 ? 1 + h % (size - 1) : 1;
 }
 
 // The probe sequence of a key whose hash value is `h`, in a table of `size` slots, under the
-// run's probe rules (table/table_rules.h), its constants taken once for the key.
+// table's probe rules (table/table_rules.h), its constants taken once for the key.
 struct Probe_sequence {
     std::uint64_t home;
     std::uint64_t size;
@@ -50,7 +50,7 @@ struct Probe_sequence {
 
     Probe_sequence(std::uint32_t h, std::uint32_t slots, Scheme kind)
         : home(h % slots), size(slots), scheme(kind) {
-        const Probe_rules& rules = table_rules.probes;
+        const Probe_rules rules = load_probe_rules();
         if (kind == Scheme::double_hash) step = double_step(h, slots);
         if (kind == Scheme::quadratic && rules.constants) {
             constants = true;
@@ -82,7 +82,7 @@ struct Probe_walk {
         : slot(h % slots), size(slots), step(1), growth(0) {
         if (scheme == Scheme::double_hash) step = static_cast<std::uint32_t>(double_step(h, slots));
         if (scheme == Scheme::quadratic) {
-            const Probe_rules& rules = table_rules.probes;
+            const Probe_rules rules = load_probe_rules();
             const std::uint64_t c1 = rules.constants ? rules.c1 : 0;
             const std::uint64_t c2 = rules.constants ? rules.c2 : 0;
             step = rules.constants ? static_cast<std::uint32_t>((c1 + c2) % slots) : 1;

@@ -88,7 +88,7 @@ Rehash_before before_command(near_ptr<Node> probe, near_ptr<Table> table, Hash h
         before.step = rehash_step(table, hash, buckets);
         return before;
     }
-    if (deleting || rehash_holds(probe, table, hash) || !passes_load(table, Scheme::chain, load)) {
+    if (deleting || rehash_holds(probe, table, hash) || !passes_load(table, load)) {
         return before;
     }
     before.tried = true;

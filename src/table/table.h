@@ -47,6 +47,26 @@ inline constexpr std::uint16_t table_bytes = 4;
 inline constexpr std::uint16_t table_buckets_field = 0;
 inline constexpr std::uint16_t table_size_field = 2;
 
+// What the table holds, kept by its operations as they change it, so that deciding to grow reads
+// a number rather than walking the table: its keys, and under open addressing its tombstones. It
+// is the table's own record in the fixed data (data_space.h), as a program keeps a static count
+// beside its one table, at the end of that area; make_table makes it zero.
+struct Table_tally {
+    std::uint16_t keys;
+    std::uint16_t tombstones;
+};
+inline constexpr std::uint16_t tally_at = heap_start - 4;
+
+inline Table_tally load_tally() { return {read_word(tally_at), read_word(tally_at + 2u)}; }
+
+// Adds `keys` and `tombstones` (each +1, -1 or 0) to the tally.
+inline void change_tally(int keys, int tombstones) {
+    write_word(tally_at, static_cast<std::uint16_t>(read_word(tally_at) + keys));
+    write_word(tally_at + 2u, static_cast<std::uint16_t>(read_word(tally_at + 2u) + tombstones));
+}
+
+inline void clear_tombstones_tally() { write_word(tally_at + 2u, 0); }
+
 // The largest table the data space holds: the blocks of its record and of its bucket array fill
 // the whole heap, which leaves no room for a key.
 inline constexpr std::uint16_t most_buckets =

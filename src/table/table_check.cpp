@@ -7,6 +7,7 @@
 
 #include "table/heap_check.h"
 #include "table/kinds/kinds.h"
+#include "table/rehash.h"
 
 namespace {
 
@@ -54,6 +55,12 @@ const char* table_fault(near_ptr<Table> table, Hash hash) {
         });
         if (fault != nullptr) return fault;
     }
+    // The tally counts every key, those of an old array still moving (rehash.h) among them.
+    std::uint32_t keys = count_table(table, Scheme::chain).keys;
+    if (rehash_under_way()) keys += keys_not_moved(load_rehash());
+    if (load_tally().keys != keys || load_tally().tombstones != 0) {
+        return "the tally of keys is not the table's";
+    }
     return nullptr;
 }
 
@@ -87,6 +94,10 @@ const char* open_table_fault(near_ptr<Table> table, Hash hash, Scheme scheme) {
             }
         }
         if (!reached) return "a key lies off its probe sequence";
+    }
+    const Table_count count = count_table(table, scheme);
+    if (load_tally().keys != count.keys || load_tally().tombstones != count.tombstones) {
+        return "the tally of keys and tombstones is not the table's";
     }
     std::sort(copies.begin(), copies.end());
     if (std::adjacent_find(copies.begin(), copies.end()) != copies.end()) {

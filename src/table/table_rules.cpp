@@ -1,9 +1,13 @@
-// The run's table rules, and the prime that double hashing's other step is taken from.
+// Making a table with its rules, and the prime that double hashing's other step is taken from.
 #include "table/table_rules.h"
 
 #include "table/open_table.h"
 
-Table_rules table_rules;
+near_ptr<Table> make_table(std::uint16_t size, const Table_rules& rules) {
+    const near_ptr<Table> table = make_table(size);
+    std::memcpy(data_space + rules_at, &rules, sizeof rules);
+    return table;
+}
 
 bool is_prime(std::uint32_t n) {
     if (n < 2) return false;

@@ -1,12 +1,15 @@
-// The rules the tables of a run keep beside their kind and hash, for a course's exercises: how
-// chaining keeps its chains, and the constants of open addressing's probe sequences. Chosen once
-// (the command line, a lesson's size line, the page's settings) before a table is made, and the
-// same for every table until they are chosen again; the defaults are the table's own.
+// The rules a table keeps beside its kind and hash, for a course's exercises: how chaining keeps
+// its chains, the constants of open addressing's probe sequences, how it deletes and grows.
+// Chosen (the command line, a lesson's size line, the page's settings) when the table is made,
+// and fixed for its life; the defaults are the table's own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "table/table.h"
 
@@ -37,7 +40,33 @@ struct Table_rules {
     bool operator==(const Table_rules&) const = default;
 };
 
-extern Table_rules table_rules;
+// The rules travel with the table: made with it (make_table) and read by its operations. There is
+// one table in a data space, so they are kept as the table's own record in the fixed data beside
+// its tally (table.h), where a program keeps the static variables of its one table; a reset of
+// the space leaves them as no table has them, and make_table writes them.
+inline constexpr std::uint16_t rules_at = tally_at - 48;
+static_assert(sizeof(Table_rules) <= tally_at - rules_at);
+static_assert(std::is_trivially_copyable_v<Table_rules>);
+
+// A new empty table of `size` buckets that keeps `rules`; as make_table(size) otherwise.
+near_ptr<Table> make_table(std::uint16_t size, const Table_rules& rules);
+
+// The rules of the table in the space, whole or in part.
+inline Table_rules load_rules() {
+    Table_rules rules;
+    std::memcpy(&rules, data_space + rules_at, sizeof rules);
+    return rules;
+}
+inline Probe_rules load_probe_rules() {
+    Probe_rules rules;
+    std::memcpy(&rules, data_space + rules_at + offsetof(Table_rules, probes), sizeof rules);
+    return rules;
+}
+inline Chain_rules load_chain_rules() {
+    Chain_rules rules;
+    std::memcpy(&rules, data_space + rules_at + offsetof(Table_rules, chain), sizeof rules);
+    return rules;
+}
 
 // Whether `n` is a prime, by trial division.
 bool is_prime(std::uint32_t n);

@@ -117,7 +117,7 @@ Access operate(Session_model& model, near_ptr<Node> probe, bool deleting) {
 bool grow_if_due(Session_model& model, near_ptr<Node> probe, bool deleting, Growth& growth) {
     if (model.rules.grow <= 0 || deleting) return false;
     if (holds_key(probe, model.table, model.hash, model.scheme)) return false;
-    if (!passes_load(model.table, model.scheme, model.rules.grow)) return false;
+    if (!passes_load(model.table, model.rules.grow)) return false;
     growth = grow_table(model.table, model.hash, model.scheme);
     if (growth.outcome == Growth::grown) {
         model.buckets = growth.to;
@@ -331,11 +331,10 @@ bool grow_before(Session_model& model, const std::string& command) {
 }
 
 void show_step(Session_model& model, std::size_t steps) {
-    table_rules = model.rules;
     model.growth_step = false;
     reset_data_space();
     model.buckets = model.first_buckets;
-    model.table = make_table(model.buckets);
+    model.table = make_table(model.buckets, model.rules);
     model.chain_length.assign(model.buckets, 0);
     model.chains_of_length.assign(1, model.buckets);
     model.keys = 0;

@@ -111,8 +111,7 @@ inline std::uint32_t row_of_search(const Session_model& model, const Search_reco
 }
 
 // A fresh table of `buckets` (1 to most_buckets) chosen by `hash`, with no history: chained, or
-// of `buckets` slots under open addressing, keeping `rules`. The table's rules are the run's
-// while it is shown (table/table_rules.h).
+// of `buckets` slots under open addressing, made to keep `rules` (table/table_rules.h).
 void start_model(Session_model& model, std::uint16_t buckets, Hash hash,
                  Scheme scheme = Scheme::chain, const Table_rules& rules = {});
 

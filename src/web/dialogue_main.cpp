@@ -25,6 +25,5 @@ int main(int argc, char** argv) {
     if (command.hash == Hash::sum && command.rules == Table_rules{}) {
         return run_session(input, explain, command.scheme);
     }
-    table_rules = command.rules;
-    return run_chosen_session(input, explain, command.scheme, command.hash);
+    return run_chosen_session(input, explain, command.scheme, command.hash, command.rules);
 }

@@ -64,8 +64,6 @@ Session_result run_chosen_session_on(std::string_view input, bool explain, Schem
     static Input reader;
     capture_console();
     open_input_through_file(reader, input);
-    table_rules = rules;
-    const int status = run_chosen_session(reader, explain, scheme, hash);
-    table_rules = {};
+    const int status = run_chosen_session(reader, explain, scheme, hash, rules);
     return {status, captured_output()};
 }

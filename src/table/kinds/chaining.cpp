@@ -1,4 +1,4 @@
-// Separate chaining's record: its chains kept by the run's rules (table/table_rules.h).
+// Separate chaining's record: its chains kept by the table's rules (table/table_rules.h).
 #include "table/kinds/kinds.h"
 #include "table/table_rules.h"
 
@@ -7,18 +7,18 @@ namespace {
 Access chain_command(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme, bool deleting,
                      Partial_node partial) {
     if (deleting) return find_and_delete(probe, table, hash);
-    if (table_rules.chain == Chain_rules{}) return try_find_or_enter(probe, table, hash, partial);
-    return try_find_or_enter_ruled(probe, table, hash, partial, table_rules.chain);
+    if (load_chain_rules() == Chain_rules{}) return try_find_or_enter(probe, table, hash, partial);
+    return try_find_or_enter_ruled(probe, table, hash, partial, load_chain_rules());
 }
 
 Access chain_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme) {
-    if (!table_rules.chain.at_tail) return try_enter(probe, table, hash);
-    return try_enter_ruled(probe, table, hash, table_rules.chain);
+    if (!load_chain_rules().at_tail) return try_enter(probe, table, hash);
+    return try_enter_ruled(probe, table, hash, load_chain_rules());
 }
 
 Search_record chain_search(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme,
                            bool deleting, Partial_node partial) {
-    return record_chain_search(probe, table, hash, deleting, partial, table_rules.chain);
+    return record_chain_search(probe, table, hash, deleting, partial, load_chain_rules());
 }
 
 // A miss compares every key of its chain.

@@ -20,6 +20,7 @@ Access shifting_delete(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
     key_probe = at.probes - 1;
     release(near_cast<void>(near_ptr<char>(load_slot(t, static_cast<std::uint16_t>(at.found)))));
     shift_back(t, at.found, hash, false, moves);
+    change_tally(-1, 0);
     return {near_ptr<Node>(), home, at.tests, Access::deleted};
 }
 
@@ -31,7 +32,7 @@ Access open_command(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Sche
 
 Access linear_command(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme,
                       bool deleting, Partial_node partial) {
-    if (deleting && table_rules.probes.shift_delete) {
+    if (deleting && load_probe_rules().shift_delete) {
         std::uint32_t key_probe;
         return shifting_delete(probe, table, hash, nullptr, nullptr, key_probe);
     }
@@ -49,7 +50,7 @@ Search_record open_search(near_ptr<Node> probe, near_ptr<Table> table, Hash hash
 
 Search_record linear_search(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme,
                             bool deleting, Partial_node) {
-    if (!deleting || !table_rules.probes.shift_delete) {
+    if (!deleting || !load_probe_rules().shift_delete) {
         return record_open_search(probe, table, hash, scheme, deleting);
     }
     Search_record record;

@@ -43,6 +43,7 @@ Robin_done robin_enter_walk(near_ptr<Node> probe, near_ptr<Table> table, Hash ha
     if (!copy) return {access(Access::no_room), at.probes};
     std::memcpy(text_at(copy), key, bytes);
     place_displacing(t, at.stop, at.stop_probe, copy.at, hash, moves);
+    change_tally(+1, 0);
     return {access(Access::added), at.probes - 1};
 }
 
@@ -55,6 +56,7 @@ Robin_done robin_delete_walk(near_ptr<Node> probe, near_ptr<Table> table, Hash h
     if (at.found == t.size) return {access, at.probes};
     release(near_cast<void>(near_ptr<char>(load_slot(t, static_cast<std::uint16_t>(at.found)))));
     shift_back(t, at.found, hash, true, moves);
+    change_tally(-1, 0);
     return {{access.node, access.bucket, access.tests, Access::deleted}, at.probes - 1};
 }
 
