@@ -1,44 +1,61 @@
-// Chaining under rules of its own: the table's own operations, then the key's node relinked to
-// where the rules would have put it. A relink compares no keys and allocates nothing, so the
-// tests and the heap are the ones a search under those rules would leave.
+// Chaining under rules of its own, as the chain's own walk: the search of access_path.h, then
+// what the rules do with where it stopped. A key found stays where it stands without
+// move-to-front; a new key goes after the last node the walk passed (the end of its chain) under
+// --insert tail. Nothing is moved and then moved back.
 #include "table/table.h"
 
 namespace {
 
-// Unlinks the head of the bucket's chain, which must be `node`, and links it in again at
-// `place` (from 1); a place past the end links it at the end.
-void relink_head(near_ptr<Table> table, std::uint16_t bucket, near_ptr<Node> node,
-                 std::uint32_t place) {
-    const head_ptr head = chain_head_at(load_table(table), bucket);
-    const near_ptr<Node> rest = next_of(node);
-    if (place <= 1 || !rest) return;
-    store_head(head, rest);
-    near_ptr<Node> before = rest;
-    for (std::uint32_t at = 2; at < place && next_of(before); ++at) before = next_of(before);
-    store_next(node, next_of(before));
-    store_next(before, node);
+using access_path::access;
+using access_path::Search;
+using access_path::search_chain;
+
+// A new node after the last node of the chain, where the walk of an absent key stopped, or at the
+// head of an empty chain; no_room with the chain as it stood when it does not fit.
+Access add_at_end(const Search& at, near_ptr<Node> probe, Partial_node partial) {
+    if (!at.prev) return access_path::add_absent(at, probe, partial);
+    const near_ptr<Node> node = try_make_node(probe, partial);
+    if (!node) return access(at, Access::no_room, {});
+    store_next(node, near_ptr<Node>());
+    store_next(at.prev, node);
+    change_tally(+1, 0);
+    return access(at, Access::added, node);
 }
 
-constexpr std::uint32_t chain_end = 0xFFFF'FFFF;
-
-Access follow_rules(near_ptr<Table> table, Access access, const Chain_rules& rules) {
-    if (access.outcome == Access::found && !rules.move_to_front) {
-        relink_head(table, access.bucket, access.node, access.place());
-        access.outcome = Access::kept;
-    } else if (access.outcome == Access::added && rules.at_tail) {
-        relink_head(table, access.bucket, access.node, chain_end);
+template <Hash hash>
+Access ruled_by(near_ptr<Node> probe, near_ptr<Table> table, Partial_node partial,
+                const Chain_rules& rules, bool moves_found) {
+    const Search at = search_chain<hash>(probe, table);
+    if (!at.node) {
+        return rules.at_tail ? add_at_end(at, probe, partial)
+                             : access_path::add_absent(at, probe, partial);
     }
-    return access;
+    if (!moves_found) return access(at, Access::kept, at.node);
+    access_path::move_to_front(at);
+    return access(at, Access::found, at.node);
+}
+
+Access ruled(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Partial_node partial,
+             const Chain_rules& rules, bool moves_found) {
+    switch (hash) {
+        case Hash::sum:
+            return ruled_by<Hash::sum>(probe, table, partial, rules, moves_found);
+        case Hash::fnv1a:
+            return ruled_by<Hash::fnv1a>(probe, table, partial, rules, moves_found);
+        case Hash::mod:
+            break;
+    }
+    return ruled_by<Hash::mod>(probe, table, partial, rules, moves_found);
 }
 
 }  // namespace
 
 Access try_find_or_enter_ruled(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
                                Partial_node partial, const Chain_rules& rules) {
-    return follow_rules(table, try_find_or_enter(probe, table, hash, partial), rules);
+    return ruled(probe, table, hash, partial, rules, rules.move_to_front);
 }
 
 Access try_enter_ruled(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
                        const Chain_rules& rules) {
-    return follow_rules(table, try_enter(probe, table, hash), rules);
+    return ruled(probe, table, hash, Partial_node::keep, rules, false);
 }
