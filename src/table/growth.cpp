@@ -45,7 +45,7 @@ Table_count count_table(near_ptr<Table> table, Scheme scheme) {
     const Table t = load_table(table);
     Table_count count;
     for (std::uint16_t row = 0; row < t.size; ++row) {
-        if (scheme == Scheme::chain) {
+        if (kind_of(scheme).layout == Layout::chains) {
             for_each_in_chain(t, row, [&](near_ptr<Node>) { ++count.keys; });
             continue;
         }
@@ -75,7 +75,9 @@ Growth grow_table(near_ptr<Table> table, Hash hash, Scheme scheme) {
         growth.outcome = Growth::largest;
         return growth;
     }
-    if (scheme != Scheme::chain && !every_key_fits(old, growth.to, hash, scheme)) {
+    if (kind.layout == Layout::slots &&
+        !(kind.reaches_every_slot_at_primes && is_prime(growth.to)) &&
+        !every_key_fits(old, growth.to, hash, scheme)) {
         growth.outcome = Growth::unplaced;
         return growth;
     }
@@ -87,7 +89,7 @@ Growth grow_table(near_ptr<Table> table, Hash hash, Scheme scheme) {
     const Table grown{array, growth.to};
     std::vector<std::uint16_t> copies;  // each moved key's copy, as `moved` lists them
     for (std::uint16_t row = 0; row < old.size; ++row) {
-        if (scheme == Scheme::chain) {
+        if (kind_of(scheme).layout == Layout::chains) {
             near_ptr<Node> node = load_head(chain_head_at(old, row));
             while (node) {
                 const near_ptr<Node> next = next_of(node);
@@ -127,7 +129,7 @@ Growth grow_table(near_ptr<Table> table, Hash hash, Scheme scheme) {
 bool holds_key(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme scheme) {
     const std::int16_t counted = test_count;
     bool held;
-    if (scheme == Scheme::chain) {
+    if (kind_of(scheme).layout == Layout::chains) {
         held = hash == Hash::sum
                    ? static_cast<bool>(access_path::search_chain<Hash::sum>(probe, table).node)
                : hash == Hash::mod

@@ -66,6 +66,10 @@ struct Kind {
     // A key goes into the first free slot from its home, and a miss passes every key up to the
     // next empty slot (linear probing): the lab's fast fill and its sweep of misses serve it.
     bool fills_first_free = false;
+    // The sequence of every key reaches every slot of a table whose size is a prime, as a growth's
+    // is (linear probing always; double hashing's step shares no factor with a prime): a growth
+    // has no need to try the keys' sequences before it moves them.
+    bool reaches_every_slot_at_primes = false;
     // An entering key may move keys already stored: where a growth put a key is read
     // from the new array once every key has gone in.
     bool displaces = false;
