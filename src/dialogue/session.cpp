@@ -95,15 +95,15 @@ struct Chosen_chaining {
     static constexpr bool open = false;
     static constexpr bool keeps = true;  // a key found may be kept, not moved
     Hash hash;
+    Chain_rules rules;  // the table's, read once when it is made
     static Scheme scheme_of() { return Scheme::chain; }
     Access enter(near_ptr<Table> table) const {
-        return try_find_or_enter_ruled(probe_at, table, hash, Partial_node::keep,
-                                       load_chain_rules());
+        return try_find_or_enter_ruled(probe_at, table, hash, Partial_node::keep, rules);
     }
     Access remove(near_ptr<Table> table) const { return find_and_delete(probe_at, table, hash); }
     Access recorded(near_ptr<Table> table, Explained& explained, bool deleting) const {
-        explained.record = record_chain_search(probe_at, table, hash, deleting, Partial_node::keep,
-                                               load_chain_rules());
+        explained.record =
+            record_chain_search(probe_at, table, hash, deleting, Partial_node::keep, rules);
         return explained.record.access;
     }
     std::string explained(near_ptr<Table> table, const Explained& explained) const {
@@ -116,15 +116,21 @@ struct Chosen_chaining {
     }
 };
 
+// With `direct`, for a kind whose commands are open addressing's own operations
+// (Kind::probes_in_place), those are called as they are, so that the loop holds them; else the
+// kind's record is called through.
+template <bool direct>
 struct Open_addressing {
     static constexpr bool open = true;  // a found key stays (kept), and a table can be full
     const Kind* kind;
     Hash hash = Hash::sum;
     Scheme scheme_of() const { return kind->scheme; }
     Access enter(near_ptr<Table> table) const {
+        if constexpr (direct) return open_find_or_enter(probe_at, table, hash, kind->scheme);
         return kind->command(probe_at, table, hash, kind->scheme, false, Partial_node::keep);
     }
     Access remove(near_ptr<Table> table) const {
+        if constexpr (direct) return open_find_and_delete(probe_at, table, hash, kind->scheme);
         return kind->command(probe_at, table, hash, kind->scheme, true, Partial_node::keep);
     }
     Access recorded(near_ptr<Table> table, Explained& explained, bool deleting) const {
@@ -291,6 +297,8 @@ void command_loop(Input& input, near_ptr<Table> table, const Kind& kind) {
     // Only with --explain is there an explanation to hold; one record serves every command.
     Explained explanation;
     Explained* const explained = explain ? &explanation : nullptr;
+    // The table's rules, fixed for its life, read once.
+    const Table_rules rules = load_rules();
     char* line = text_at(line_at);
     put(help_and_prompt);
     while (!console.failed) {
@@ -312,7 +320,7 @@ void command_loop(Input& input, near_ptr<Table> table, const Kind& kind) {
                     continue;
                 }
                 length = item_length + 1;
-                if (!Kind::open && load_rules().incremental > 0) {
+                if (!Kind::open && rules.incremental > 0) {
                     probe_for(item);
                     command_stepwise(kind, table, std::string_view(line + 1, length - 1), true,
                                      explained);
@@ -327,12 +335,12 @@ void command_loop(Input& input, near_ptr<Table> table, const Kind& kind) {
                     prompt_after(explained);
                     continue;
                 }
-                if (!Kind::open && load_rules().incremental > 0) {
+                if (!Kind::open && rules.incremental > 0) {
                     probe_for(line_at);
                     command_stepwise(kind, table, std::string_view(line, length), false, explained);
                     continue;
                 }
-                if (load_rules().grow > 0) {
+                if (rules.grow > 0) {
                     probe_for(line_at);
                     enter_growing(kind, table, length, explained);
                     continue;
@@ -365,19 +373,27 @@ bool make_sized_table(Input& input, near_ptr<Table>& table, const Table_rules& r
     return true;
 }
 
+// Open addressing's loop, calling the kind's operations directly where they are open addressing's
+// own under the table's rules.
+int run_open(Input& input, near_ptr<Table> table, bool explain, const Kind& kind, Hash hash,
+             const Table_rules& rules) {
+    if (kind.probes_in_place && !rules.probes.shift_delete) {
+        const Open_addressing<true> open{&kind, hash};
+        explain ? command_loop<true>(input, table, open) : command_loop<false>(input, table, open);
+        return 0;
+    }
+    const Open_addressing<false> open{&kind, hash};
+    explain ? command_loop<true>(input, table, open) : command_loop<false>(input, table, open);
+    return 0;
+}
+
 // The run itself; a failed read or write is reported by run_session.
 int run(Input& input, bool explain, Scheme scheme) {
     near_ptr<Table> table;
     if (!make_sized_table(input, table)) return 1;
     if (kind_of(scheme).layout == Layout::slots) {
         // Open addressing's slots are the same record and array as chaining's heads.
-        const Open_addressing open{&kind_of(scheme)};
-        if (explain) {
-            command_loop<true>(input, table, open);
-        } else {
-            command_loop<false>(input, table, open);
-        }
-        return 0;
+        return run_open(input, table, explain, kind_of(scheme), Hash::sum, Table_rules{});
     }
     if (explain) {
         command_loop<true>(input, table, Chaining{});
@@ -394,15 +410,9 @@ int run(Input& input, bool explain, Scheme scheme) {
     near_ptr<Table> table;
     if (!make_sized_table(input, table, rules)) return 1;
     if (kind_of(scheme).layout == Layout::slots) {
-        const Open_addressing open{&kind_of(scheme), hash};
-        if (explain) {
-            command_loop<true>(input, table, open);
-        } else {
-            command_loop<false>(input, table, open);
-        }
-        return 0;
+        return run_open(input, table, explain, kind_of(scheme), hash, rules);
     }
-    const Chosen_chaining chosen{hash};
+    const Chosen_chaining chosen{hash, load_chain_rules()};
     if (explain) {
         command_loop<true>(input, table, chosen);
     } else {

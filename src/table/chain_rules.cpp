@@ -23,8 +23,9 @@ Access add_at_end(const Search& at, near_ptr<Node> probe, Partial_node partial) 
 }
 
 template <Hash hash>
-Access ruled_by(near_ptr<Node> probe, near_ptr<Table> table, Partial_node partial,
-                const Chain_rules& rules, bool moves_found) {
+[[gnu::always_inline]] inline Access ruled_by(near_ptr<Node> probe, near_ptr<Table> table,
+                                              Partial_node partial, const Chain_rules& rules,
+                                              bool moves_found) {
     const Search at = search_chain<hash>(probe, table);
     if (!at.node) {
         return rules.at_tail ? add_at_end(at, probe, partial)
@@ -35,15 +36,12 @@ Access ruled_by(near_ptr<Node> probe, near_ptr<Table> table, Partial_node partia
     return access(at, Access::found, at.node);
 }
 
+// Each walk compiled for one hash, the table's own first.
 Access ruled(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Partial_node partial,
              const Chain_rules& rules, bool moves_found) {
-    switch (hash) {
-        case Hash::sum:
-            return ruled_by<Hash::sum>(probe, table, partial, rules, moves_found);
-        case Hash::fnv1a:
-            return ruled_by<Hash::fnv1a>(probe, table, partial, rules, moves_found);
-        case Hash::mod:
-            break;
+    if (hash == Hash::sum) return ruled_by<Hash::sum>(probe, table, partial, rules, moves_found);
+    if (hash == Hash::fnv1a) {
+        return ruled_by<Hash::fnv1a>(probe, table, partial, rules, moves_found);
     }
     return ruled_by<Hash::mod>(probe, table, partial, rules, moves_found);
 }

@@ -70,6 +70,9 @@ struct Kind {
     // is (linear probing always; double hashing's step shares no factor with a prime): a growth
     // has no need to try the keys' sequences before it moves them.
     bool reaches_every_slot_at_primes = false;
+    // Its item command and delete are open addressing's own (open_table.h), under the table's own
+    // delete: the dialogue's loop calls them as they are.
+    bool probes_in_place = false;
     // An entering key may move keys already stored: where a growth put a key is read
     // from the new array once every key has gone in.
     bool displaces = false;
