@@ -311,7 +311,7 @@ Module.onRuntimeInitialized = function () {
     let answer = lesson();
     // A lesson of commands alone, opened from the start screen: on the table the start form
     // names, as starting it by hand and then opening the lesson would.
-    if (!answer.ok && $("session").hidden && answer.said.startsWith("start a table first")) {
+    if (!answer.ok && $("session").hidden && answer.needs_table) {
       const started = startTable();
       if (started.ok) answer = lesson();
       else answer = { ok: false, said: "the file names no size, and the size field " + started.said.toLowerCase() };

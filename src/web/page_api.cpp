@@ -292,7 +292,13 @@ PAGE_EXPORT const char* hc_lesson(const char* bytes, int length) {
         start_model(model, lesson.buckets, lesson.hash, lesson.scheme, lesson.rules);
         started = true;
     }
-    if (!started) return refused("start a table first: the file names no size");
+    if (!started) {
+        // A code beside the words, so that the page knows what to do without reading them.
+        Json_writer json;
+        json.open_object().name("ok").boolean(false).name("needs_table").boolean(true);
+        json.name("said").words("start a table first: the file names no size").close_object();
+        return said(json.str());
+    }
     exercise = lesson.buckets != 0 && is_exercise(lesson) ? lesson : Lesson{};
     const std::size_t commands = lesson.commands.size();
     queue_lesson(model, lesson);
