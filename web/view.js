@@ -53,6 +53,8 @@ function makePage(engine) {
     // While a search is traced: the engine's trace (the steps answered so far, the row to have in
     // view), drawn on the rows in place of the last search's marks; null otherwise.
     trace: null,
+    tracing: { queued: false },  // whether the command traced is the lesson's next, run by stepping
+    reduced: null,  // the reader's wish for reduced motion, as the controller reads it
     saidCaption: "",  // the caption the reply's live region said last
     // The rows drawn, each with what it was drawn from: a redraw keeps every row whose bucket
     // holds what it held, so that a command lays out again only the rows it changed.
