@@ -91,8 +91,30 @@ function shown(page, next) {
   const last = s.last;
   const searched = last && !last.listing;
   if (searched) bringIntoView(page, last.result_row);
+  showHeadings(page);
+  showSteps(page);
+  showReply(page);
+  sayStep(page);
+  foldExplanation();
+  $("replay").disabled = !searched;
+  $("one-step").disabled = !searched;
+  $("to-end").disabled = !searched;
+  // "?": the dialogue's listing, in a box that can be read and copied.
+  const listing = last && last.listing;
+  $("listing").hidden = !listing;
+  if (listing) $("listing").textContent = page.engine.listing();
+  drawFigures(page);
+  page.blocks = page.engine.blocks();
+  page.blockAt = Math.min(page.blockAt, page.blocks.length - 1);
+  drawSpace(page);
+  drawRows(page);
+}
+
+// The title, a lesson's caption (what the steps shown are about), and the rows' heading and notes
+// as the kind's layout has them.
+function showHeadings(page) {
+  const s = page.state;
   $("title").textContent = s.title;
-  // A lesson's caption: what the steps shown are about.
   $("caption").textContent = s.caption;
   $("caption").hidden = s.caption === "";
   $("rows-title").textContent = s.rows_title;
@@ -101,6 +123,11 @@ function shown(page, next) {
   $("slot-note").hidden = !layout.slotNote;
   $("node-swatch").hidden = !layout.nodes;  // without nodes, a stored key is its copy alone
   page.list.setAttribute("aria-label", s.rows_label);
+}
+
+// Where the history stands: the slider, its label, and the controls that move through it.
+function showSteps(page) {
+  const s = page.state;
   $("step").max = String(s.steps);
   $("step").value = String(s.step);
   $("step-label").textContent = (s.growth_step ? "growth before step " + (s.step + 1) : "step " + s.step) + " of " + s.steps;
@@ -108,6 +135,12 @@ function shown(page, next) {
   $("first").disabled = s.step === 0;
   $("latest").disabled = s.step === s.steps;
   $("forward").disabled = s.step === s.steps && s.queued === 0;
+}
+
+// The last command's reply and explanation.
+function showReply(page) {
+  const s = page.state;
+  const last = s.last;
   if (!last) {
     $("reply").textContent = "Type an item to find or add it, *item to delete it.";
     $("explanation").textContent = "";
@@ -122,8 +155,13 @@ function shown(page, next) {
     $("reply").textContent = s.step + ". " + last.reply;
     $("explanation").textContent = last.explanation;
   }
-  // The step's own notice, and a caption that changed with it, are said with the reply, in the
-  // one live region.
+}
+
+// The step's own notice, and a caption that changed with it, are said with the reply, in the one
+// live region.
+function sayStep(page) {
+  const s = page.state;
+  const last = s.last;
   const spoken = [];
   const stepNotice = (text, good) => {
     notice(text, good, true);
@@ -140,19 +178,6 @@ function shown(page, next) {
   if (s.caption !== page.saidCaption && s.caption !== "") spoken.push("The lesson: " + s.caption);
   page.saidCaption = s.caption;
   $("reply-more").textContent = spoken.join(" ");
-  foldExplanation();
-  $("replay").disabled = !searched;
-  $("one-step").disabled = !searched;
-  $("to-end").disabled = !searched;
-  // "?": the dialogue's listing, in a box that can be read and copied.
-  const listing = last && last.listing;
-  $("listing").hidden = !listing;
-  if (listing) $("listing").textContent = page.engine.listing();
-  drawFigures(page);
-  page.blocks = page.engine.blocks();
-  page.blockAt = Math.min(page.blockAt, page.blocks.length - 1);
-  drawSpace(page);
-  drawRows(page);
 }
 
 // The explanation folded to its first lines, with a button for the rest when there is more:
@@ -192,17 +217,17 @@ function drawFigures(page) {
     });
     return tr;
   }));
-  const hist = $("histogram");
   // No chain lengths while none are given (open addressing) or while the table grows step by
   // step (two arrays, no one strip of lengths).
   const lengthsGiven = Array.isArray(f.histogram) && f.histogram.length > 0;
   $("hist-title").hidden = !lengthsGiven;
-  hist.hidden = !lengthsGiven;
-  if (!lengthsGiven) return;
-  // Each length a bar, or ranges of lengths of one width when they spread over more than 30,
-  // as the lab's histogram groups them; the elements are kept and changed in place while the
-  // bars stay as many, so that a command relays out only what changed.
-  const lengths = f.histogram;
+  $("histogram").hidden = !lengthsGiven;
+  if (lengthsGiven) drawHistogram(f.histogram);
+}
+
+// The chain lengths: each length a bar, or ranges of lengths of one width when they spread over
+// more than 30, as the lab's histogram groups them.
+function histogramBars(lengths) {
   const width = lengths.length > 30 ? Math.ceil(lengths.length / 30) : 1;
   const bars = [];
   for (let from = 0; from < lengths.length; from += width) {
@@ -215,6 +240,14 @@ function drawFigures(page) {
     const to = Math.min(lengths.length, from + width) - 1;
     bars.push({ label: from === to ? String(from) : from + "-" + to, count: count, ideal: ideal });
   }
+  return bars;
+}
+
+// The elements are kept and changed in place while the bars stay as many, so that a command
+// lays out again only what changed.
+function drawHistogram(lengths) {
+  const hist = $("histogram");
+  const bars = histogramBars(lengths);
   let most = 1;
   for (const bar of bars) most = Math.max(most, bar.count, bar.ideal);
   if (hist.childElementCount !== 3 + 3 * bars.length) {
@@ -415,69 +448,10 @@ function chainRow(page, row) {
   const div = rowElement(page, row);
   const keys = document.createElement("span");
   keys.className = "keys";
-  const upto = page.replay.upto;
   const labels = [];
-  const trace = page.trace;
-  if (trace) {
-    // Traced: the keys as they stand, the last search's marks gone; the bucket answered, and the
-    // keys answered in it, marked in the order given.
-    const answered = trace.bucket === row.b && !row.label ? trace.keys.length : 0;
-    if (trace.bucket === row.b && !row.label) div.classList.add("traced");
-    row.keys.forEach((entry, i) => {
-      const order = i < answered ? i + 1 : 0;
-      keys.appendChild(box(entry[0], order ? "compared" : "", order ? order + " " : ""));
-      labels.push(spoken(entry[0]) + (order ? " (traced " + order + ")" : ""));
-    });
-  } else if (upto !== null && row.searched) {
-    // Replaying: the chain as the search met it, the comparisons made so far marked, the
-    // current one ringed; what became of the key shows once the search is over.
-    const last = page.state.last;
-    // While the table grows step by step, an old chain searched first in vain, then the new.
-    const before = row.passed ? 0 : last.old_chain.length;
-    const chain = row.passed ? last.old_chain : last.chain;
-    const compared = row.passed ? last.old_chain.length : last.compared.length;
-    chain.forEach((key, i) => {
-      const order = i < compared ? before + i + 1 : 0;
-      const done = order > 0 && order <= upto;
-      keys.appendChild(box(key, done ? "compared" + (order === upto ? " current" : "") : "pending",
-        done ? order + " " : ""));
-      labels.push(spoken(key) + (done ? " (compared " + order + ")" : ""));
-    });
-  } else {
-    if (row.gone !== undefined) {
-      keys.appendChild(box(row.gone, "gone", "\u2715 "));
-      labels.push(spoken(row.gone) + " deleted");
-    }
-    // A long chain shows its first keys and a button for the rest, which opens it whole: a
-    // screen of rows of 150 keys each would cost every redraw thousands of boxes unseen.
-    const whole = page.expanded.has(rowAt(row)) || row.keys.length <= page.keysShown + 1;
-    const shownKeys = whole ? row.keys : row.keys.slice(0, page.keysShown);
-    for (const entry of shownKeys) {
-      const key = entry[0];
-      const mark = entry[1];
-      const order = entry[2];
-      const prefix = mark === "found" ? "\u2605 " : mark === "added" ? "+ " : order ? order + " " : "";
-      keys.appendChild(box(key, mark, prefix));
-      labels.push(spoken(key) + (mark ? " (" + (mark === "compared" ? "compared " + order : mark) + ")" : ""));
-    }
-    if (!whole) {
-      const more = document.createElement("button");
-      more.type = "button";
-      more.className = "more";
-      const rest = row.keys.slice(page.keysShown);
-      const marked = rest.filter((entry) => entry[1] !== "").length;
-      more.textContent = "+ " + rest.length + " more" + (marked ? ", " + marked + " marked" : "");
-      // Its name begins with what it shows, as a spoken command would name it.
-      more.setAttribute("aria-label", more.textContent + ": the rest of " + (row.label || "") + "bucket " + row.b);
-      more.addEventListener("click", () => {
-        page.expanded.add(rowAt(row));
-        drawRows(page);
-        page.list.focus();  // the button is gone with its row's redraw: the rows keep the focus
-      });
-      keys.appendChild(more);
-      labels.push(rest.length + " more keys");
-    }
-  }
+  if (page.trace) tracedChain(page, row, div, keys, labels);
+  else if (page.replay.upto !== null && row.searched) replayedChain(page, row, keys, labels);
+  else chainAsItStands(page, row, keys, labels);
   // The boxes are said by the row's label; the button, which can take the focus, is said itself.
   for (const child of keys.children) if (!child.classList.contains("more")) child.setAttribute("aria-hidden", "true");
   div.appendChild(keys);
@@ -485,6 +459,73 @@ function chainRow(page, row) {
   const empty = row.searched ? "empty, searched: no key to compare" : "empty";
   div.setAttribute("aria-label", (row.label || "") + "bucket " + row.b + ": " + (labels.length ? labels.join(", ") : empty));
   return div;
+}
+
+// Traced: the keys as they stand, the last search's marks gone; the bucket answered, and the keys
+// answered in it, marked in the order given.
+function tracedChain(page, row, div, keys, labels) {
+  const trace = page.trace;
+  const answered = trace.bucket === row.b && !row.label ? trace.keys.length : 0;
+  if (trace.bucket === row.b && !row.label) div.classList.add("traced");
+  row.keys.forEach((entry, i) => {
+    const order = i < answered ? i + 1 : 0;
+    keys.appendChild(box(entry[0], order ? "compared" : "", order ? order + " " : ""));
+    labels.push(spoken(entry[0]) + (order ? " (traced " + order + ")" : ""));
+  });
+}
+
+// Replaying: the chain as the search met it, the comparisons made so far marked, the current one
+// ringed; what became of the key shows once the search is over. While the table grows step by
+// step, an old chain searched first in vain, then the new.
+function replayedChain(page, row, keys, labels) {
+  const upto = page.replay.upto;
+  const last = page.state.last;
+  const before = row.passed ? 0 : last.old_chain.length;
+  const chain = row.passed ? last.old_chain : last.chain;
+  const compared = row.passed ? last.old_chain.length : last.compared.length;
+  chain.forEach((key, i) => {
+    const order = i < compared ? before + i + 1 : 0;
+    const done = order > 0 && order <= upto;
+    keys.appendChild(box(key, done ? "compared" + (order === upto ? " current" : "") : "pending",
+      done ? order + " " : ""));
+    labels.push(spoken(key) + (done ? " (compared " + order + ")" : ""));
+  });
+}
+
+// The chain as it stands with the last search's marks. A long chain shows its first keys and a
+// button for the rest, which opens it whole: a screen of rows of 150 keys each would cost every
+// redraw thousands of boxes unseen.
+function chainAsItStands(page, row, keys, labels) {
+  if (row.gone !== undefined) {
+    keys.appendChild(box(row.gone, "gone", "\u2715 "));
+    labels.push(spoken(row.gone) + " deleted");
+  }
+  const whole = page.expanded.has(rowAt(row)) || row.keys.length <= page.keysShown + 1;
+  const shownKeys = whole ? row.keys : row.keys.slice(0, page.keysShown);
+  for (const entry of shownKeys) {
+    const key = entry[0];
+    const mark = entry[1];
+    const order = entry[2];
+    const prefix = mark === "found" ? "\u2605 " : mark === "added" ? "+ " : order ? order + " " : "";
+    keys.appendChild(box(key, mark, prefix));
+    labels.push(spoken(key) + (mark ? " (" + (mark === "compared" ? "compared " + order : mark) + ")" : ""));
+  }
+  if (whole) return;
+  const more = document.createElement("button");
+  more.type = "button";
+  more.className = "more";
+  const rest = row.keys.slice(page.keysShown);
+  const marked = rest.filter((entry) => entry[1] !== "").length;
+  more.textContent = "+ " + rest.length + " more" + (marked ? ", " + marked + " marked" : "");
+  // Its name begins with what it shows, as a spoken command would name it.
+  more.setAttribute("aria-label", more.textContent + ": the rest of " + (row.label || "") + "bucket " + row.b);
+  more.addEventListener("click", () => {
+    page.expanded.add(rowAt(row));
+    drawRows(page);
+    page.list.focus();  // the button is gone with its row's redraw: the rows keep the focus
+  });
+  keys.appendChild(more);
+  labels.push(rest.length + " more keys");
 }
 
 function slotRow(page, row) {
@@ -498,55 +539,57 @@ function slotRow(page, row) {
   const upto = page.replay.upto;
   const seen = upto === null ? probes : probes.filter((n) => n <= upto);
   const ends = seen.length > 0 && seen[seen.length - 1] === path.length;
-  let label = "slot " + row.b + ": ";
-  if (row.held === "key") {
-    // Replaying, a slot shows it was compared once a probe reaches it, and found at the end;
-    // what became of the key shows once the search is over.
-    let kind = seen.length ? "compared" : "";
-    if (ends && row.mark === "found") kind = "found";
-    if (upto === null && !trace) kind = row.mark === "deleted" ? "compared" : row.mark;
-    const prefix = kind === "found" ? "\u2605 " : kind === "added" ? "+ " : "";
-    div.appendChild(box(row.key, kind, prefix));
-    const home = document.createElement("span");
-    home.className = "note home";
-    home.title = "home slot " + row.home + (row.away ? ", " + plural(row.away, "probe") + " past it" : "");
-    home.textContent = "home " + row.home + (row.away ? " +" + row.away : "");
-    div.appendChild(home);
-    label += spoken(row.key) + ", home " + row.home + (row.away ? ", " + plural(row.away, "probe") + " past it" : "");
-  } else if (row.held === "deleted") {
-    // A mark, not a word in a key's box: no key can look like it.
-    const tomb = document.createElement("span");
-    tomb.className = "tombstone" + (seen.length ? " passed" : "");
-    tomb.title = "tombstone";
-    div.appendChild(tomb);
-    label += "tombstone";
-  } else {
-    label += "empty";
-  }
+  let label = "slot " + row.b + ": " + slotContent(page, row, div, seen, ends);
   if (seen.length) {
-    const note = document.createElement("span");
-    note.className = "note";
     // What the probe met, as the slot stood before the search changed it; once the search is
     // over, what became of the key where it ended or went.
     const what = trace ? "traced" : upto === null ? row.note : path[seen[seen.length - 1] - 1].met;
-    note.className = "note probe";
-    note.textContent = "\u2190 probe " + seen.join(", ") + ": " + what;
-    note.title = note.textContent;
-    div.appendChild(note);
+    div.appendChild(slotNote("\u2190 probe " + seen.join(", ") + ": " + what, "note probe"));
     label += "; probe " + seen.join(", ") + ": " + what;
   }
   if (row.moved && upto === null && !trace) {
     // A key the command moved here, displaced or shifted back: where it came from.
-    const moved = document.createElement("span");
-    moved.className = "note probe moved";
-    moved.textContent = "\u2190 " + row.moved;
-    moved.title = moved.textContent;
-    div.appendChild(moved);
+    div.appendChild(slotNote("\u2190 " + row.moved, "note probe moved"));
     label += "; " + row.moved;
   }
   for (const child of div.children) child.setAttribute("aria-hidden", "true");
   div.setAttribute("aria-label", label);
   return div;
+}
+
+// What a slot holds, drawn into `div`, and as its label says it: a key with its home, a
+// tombstone, or nothing. Replaying, a slot shows it was compared once a probe reaches it, and
+// found at the end; what became of the key shows once the search is over.
+function slotContent(page, row, div, seen, ends) {
+  if (row.held === "key") {
+    let kind = seen.length ? "compared" : "";
+    if (ends && row.mark === "found") kind = "found";
+    if (page.replay.upto === null && !page.trace) kind = row.mark === "deleted" ? "compared" : row.mark;
+    const prefix = kind === "found" ? "\u2605 " : kind === "added" ? "+ " : "";
+    div.appendChild(box(row.key, kind, prefix));
+    const home = slotNote("home " + row.home + (row.away ? " +" + row.away : ""), "note home");
+    home.title = "home slot " + row.home + (row.away ? ", " + plural(row.away, "probe") + " past it" : "");
+    div.appendChild(home);
+    return spoken(row.key) + ", home " + row.home + (row.away ? ", " + plural(row.away, "probe") + " past it" : "");
+  }
+  if (row.held === "deleted") {
+    // A mark, not a word in a key's box: no key can look like it.
+    const tomb = document.createElement("span");
+    tomb.className = "tombstone" + (seen.length ? " passed" : "");
+    tomb.title = "tombstone";
+    div.appendChild(tomb);
+    return "tombstone";
+  }
+  return "empty";
+}
+
+// A note beside a slot, its whole text as its title too.
+function slotNote(text, className) {
+  const note = document.createElement("span");
+  note.className = className;
+  note.textContent = text;
+  note.title = text;
+  return note;
 }
 
 function drawSpace(page) {
