@@ -258,7 +258,8 @@ TEST(Robin_hood_misses, StopAtTheFirstKeyNearerItsHome) {
         // Hood stops at b, at its home in 8, where k would be 1 away.
         test_count = 0;
         kind.command(probe_for("k"), table, Hash::sum, scheme, true, Partial_node::keep);
-        return std::pair{test_count, kind.miss_tests(table, byte_sum("k"), Hash::sum, scheme)};
+        const std::uint32_t h = hash_value(key_of(probe_for("k")), Hash::sum);
+        return std::pair{test_count, kind.miss_tests(table, h, Hash::sum, scheme)};
     };
     EXPECT_EQ(tests_of(Scheme::linear), (std::pair<std::int16_t, std::uint32_t>{4, 4}));
     EXPECT_EQ(tests_of(Scheme::robin_hood), (std::pair<std::int16_t, std::uint32_t>{1, 1}));

@@ -600,7 +600,7 @@ TEST_F(View_terminal, ATerminalThatGoesAwayEndsTheViewWithoutItsSignal) {
         pane.tmux("kill-server");
         // A guard against hanging, not a measure of speed: on a loaded machine, under the
         // sanitizers, the server's end and the view's take seconds.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (::kill(std::stoi(pid), 0) == 0 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }

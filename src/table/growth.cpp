@@ -115,7 +115,8 @@ Growth grow_table(near_ptr<Table> table, Hash hash, Scheme scheme) {
             const std::uint16_t held = load_slot(grown, slot);
             if (held == empty_slot || moved_of[held] == 0) continue;
             Moved_key& moved = growth.moved[moved_of[held] - 1];
-            const std::uint16_t home = bucket_of(moved.key.c_str(), grown.size, hash);
+            // Hashed where it lives: the space's texts are read a word at a time past their end.
+            const std::uint16_t home = bucket_of(text_at(near_ptr<char>(held)), grown.size, hash);
             moved.to = slot;
             moved.probes = (slot >= home ? slot - home : slot + grown.size - home) + 1u;
         }
