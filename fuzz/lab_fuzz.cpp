@@ -37,6 +37,7 @@
 #include "lab/row_wire.h"
 #include "lab/word_list.h"
 #include "support/capture.h"
+#include "table/kinds/kinds.h"
 #include "table/table_check.h"
 
 namespace {
@@ -190,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Hash hash = (data[4] & 1) != 0 ? Hash::fnv1a : Hash::sum;
     const bool with_queries = (data[4] & 2) != 0;
     const bool misses_given = (data[4] & 4) != 0;
-    const auto scheme = static_cast<Scheme>((data[4] >> 4) & 3);
+    const auto scheme = static_cast<Scheme>(((data[4] >> 4) & 7) % 5);
     const std::uint32_t key_limit = data[7];
     const std::string_view rest(reinterpret_cast<const char*>(data) + 8, size - 8);
     const std::size_t words_size = std::min<std::size_t>(word16(5), rest.size());
@@ -202,6 +203,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         make_experiment(words, query_list, misses_given ? &queries : nullptr, key_limit);
     Sweep sweep{"words", {hash}, with_queries, misses_given ? "queries" : "", key_limit, {}};
     if (scheme != Scheme::chain) sweep.schemes = {scheme};
+    // As the lab does: a kind that displaces keys has the spread of its hits reported.
+    sweep.spread = kind_of(scheme).displaces;
+    experiment.spread = sweep.spread;
     for (const std::uint16_t buckets : counts) {
         // The row worked out from hash values, where it can be, against a real fill, which then
         // leaves its table in the data space to check.

@@ -66,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         scheme = session[1] == 'L'   ? Scheme::linear
                  : session[1] == 'Q' ? Scheme::quadratic
                  : session[1] == 'D' ? Scheme::double_hash
+                 : session[1] == 'H' ? Scheme::robin_hood
                                      : Scheme::chain;
         if (scheme == Scheme::chain) return -1;
         session.remove_prefix(2);
@@ -81,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             rules.chain.at_tail = (flags & 4) != 0;
         }
         rules.probes.prime_step = scheme == Scheme::double_hash && (flags & 8) != 0;
+        rules.probes.shift_delete = scheme == Scheme::linear && (flags & 64) != 0;
         const auto c1 = static_cast<std::uint32_t>(static_cast<unsigned char>(session[3]) % 8);
         const auto c2 = static_cast<std::uint32_t>(static_cast<unsigned char>(session[4]) % 8);
         if (scheme == Scheme::quadratic && (flags & 16) != 0 && (c1 != 0 || c2 != 0)) {
@@ -103,12 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                       : run_session_on(session, explain, scheme);
     const near_ptr<Table> table(heap_start + 2);  // the first block of a fresh heap
     const auto table_fault = [&](near_ptr<Table> t) {
-        // The check walks the probe sequences: under the run's rules, as the run made them.
-        table_rules = rules;
-        const char* fault =
-            scheme == Scheme::chain ? ::table_fault(t, hash) : open_table_fault(t, hash, scheme);
-        table_rules = {};
-        return fault;
+        // The check walks the probe sequences under the rules the table was made with.
+        return scheme == Scheme::chain ? ::table_fault(t, hash) : open_table_fault(t, hash, scheme);
     };
 
     if (status == 0) {

@@ -107,9 +107,17 @@ void check(View& view, std::size_t action) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2 || size > 256) return -1;
     View view;
-    const auto scheme = static_cast<Scheme>(data[1] >> 3 & 3);
+    // The bit that gives chaining its rules makes linear probing Robin Hood hashing, and gives
+    // double hashing's place to linear probing that deletes by shifting.
+    const bool other = (data[1] & 0x80) != 0;
+    auto scheme = static_cast<Scheme>(data[1] >> 3 & 3);
     Table_rules rules;
-    if (scheme == Scheme::chain && (data[1] & 0x80) != 0) rules.chain = {false, true};
+    if (scheme == Scheme::chain && other) rules.chain = {false, true};
+    if (scheme == Scheme::linear && other) scheme = Scheme::robin_hood;
+    if (scheme == Scheme::double_hash && other) {
+        scheme = Scheme::linear;
+        rules.probes.shift_delete = true;
+    }
     if ((data[0] & 0x40) != 0) rules.grow = scheme == Scheme::chain ? 1 : 0.5;
     if ((data[0] & 0xC0) == 0xC0 && scheme == Scheme::chain) rules.incremental = 1;
     start_model(view.model, static_cast<std::uint16_t>(1 + data[0] % 64),

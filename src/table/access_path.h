@@ -21,13 +21,12 @@ struct Search {
     near_ptr<Node> node;
 };
 
-// Hashes the probe's key once and compares it with the nodes of its chain in order, adding one
-// to test_count for each. Changes nothing. The hash is a template argument, so that each walk is
-// compiled for one hash.
+// Hashes the probe's key once and compares it with the nodes of its chain in the array `t` in
+// order, adding one to test_count for each. Changes nothing. The hash is a template argument, so
+// that each walk is compiled for one hash.
 template <Hash hash>
-[[gnu::always_inline]] inline Search search_chain(near_ptr<Node> probe, near_ptr<Table> table) {
+[[gnu::always_inline]] inline Search search_chain_of(near_ptr<Node> probe, Table t) {
     const char* key = key_of(probe);
-    const Table t = load_table(table);
     Search at{};
     at.bucket = bucket_of(key, t.size, hash);
     at.head = chain_head_at(t, at.bucket);
@@ -77,6 +76,12 @@ template <Hash hash>
     at.tests = static_cast<std::int16_t>(tests);
     test_count = static_cast<std::int16_t>(test_count + at.tests);
     return at;
+}
+
+// The same in the table's own array.
+template <Hash hash>
+[[gnu::always_inline]] inline Search search_chain(near_ptr<Node> probe, near_ptr<Table> table) {
+    return search_chain_of<hash>(probe, load_table(table));
 }
 
 inline Access access(const Search& at, Access::Outcome outcome, near_ptr<Node> node) {

@@ -116,6 +116,17 @@ bool rehash_holds(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
     return chain_holds(probe, t, bucket_of(key_of(probe), t.size, hash));
 }
 
+namespace {
+
+// The walk of the old array's chain of the key, compiled for each hash.
+access_path::Search search_old(near_ptr<Node> probe, Table old, Hash hash) {
+    if (hash == Hash::sum) return access_path::search_chain_of<Hash::sum>(probe, old);
+    if (hash == Hash::fnv1a) return access_path::search_chain_of<Hash::fnv1a>(probe, old);
+    return access_path::search_chain_of<Hash::mod>(probe, old);
+}
+
+}  // namespace
+
 Search_record record_rehash_search(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
                                    bool deleting, Partial_node partial, const Chain_rules& rules) {
     const Rehash rehash = load_rehash();
@@ -123,25 +134,41 @@ Search_record record_rehash_search(near_ptr<Node> probe, near_ptr<Table> table, 
     if (!old_bucket_of(probe, rehash, hash, old_bucket)) {
         return record_chain_search(probe, table, hash, deleting, partial, rules);
     }
-    if (chain_holds(probe, rehash.old, old_bucket)) {
-        // The table's own operation, on the old array: the table names it for the command.
-        const Table grown = load_table(table);
-        store_table(table, rehash.old);
-        Search_record record = record_chain_search(probe, table, hash, deleting, partial, rules);
-        store_table(table, grown);
+    // One walk: the old chain first, while its keys have not moved, then the new array's.
+    std::vector<std::string> old_chain;
+    for_each_in_chain(rehash.old, old_bucket,
+                      [&](near_ptr<Node> node) { old_chain.emplace_back(key_of(node)); });
+    const access_path::Search old = search_old(probe, rehash.old, hash);
+    if (old.node) {
+        // Found in the old chain: the command acts on it there, as on any chain.
+        Search_record record;
+        record.chain = std::move(old_chain);
+        Access::Outcome outcome = Access::deleted;
+        if (deleting) {
+            access_path::remove_found(old);
+        } else if (rules.move_to_front) {
+            access_path::move_to_front(old);
+            outcome = Access::found;
+        } else {
+            outcome = Access::kept;
+        }
+        record.access = access_path::access(old, outcome, deleting ? near_ptr<Node>() : old.node);
+        record.place = record.access.place();
+        record.compared.assign(record.chain.begin(),
+                               record.chain.begin() + static_cast<std::ptrdiff_t>(old.tests));
+        record.tests = static_cast<std::int16_t>(
+            record.access.tests + (outcome == Access::deleted && rules.move_to_front ? 1 : 0));
+        record.at_tail = rules.at_tail;
+        record.after = outcome == Access::found ? 1 : outcome == Access::kept ? record.place : 0;
         record.old_size = rehash.old.size;
         record.old_bucket = old_bucket;
         record.in_old = true;
         return record;
     }
-    std::vector<std::string> old_chain;
-    for_each_in_chain(rehash.old, old_bucket,
-                      [&](near_ptr<Node> node) { old_chain.emplace_back(key_of(node)); });
-    const auto old_tests = static_cast<std::int16_t>(old_chain.size());
-    test_count = static_cast<std::int16_t>(test_count + old_tests);
+    // Not there: every key of the old chain was compared, and the new array's chain is next.
     Search_record record = record_chain_search(probe, table, hash, deleting, partial, rules);
-    record.access.tests = static_cast<std::int16_t>(record.access.tests + old_tests);
-    record.tests = static_cast<std::int16_t>(record.tests + old_tests);
+    record.access.tests = static_cast<std::int16_t>(record.access.tests + old.tests);
+    record.tests = static_cast<std::int16_t>(record.tests + old.tests);
     record.old_size = rehash.old.size;
     record.old_bucket = old_bucket;
     record.old_compared = std::move(old_chain);
