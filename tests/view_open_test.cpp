@@ -233,6 +233,22 @@ TEST(View_open_screen, TheHelpSpeaksOfSlots) {
         EXPECT_EQ(help.find("the first tombstone the search") != std::string::npos, open) << help;
         EXPECT_EQ(help.find("leaves a\n tombstone in its slot") != std::string::npos, open) << help;
     }
+    // A table that deletes by shifting tells of the keys that move back and of no tombstone;
+    // Robin Hood's tells of the keys an add moves on too.
+    for (const bool robin : {false, true}) {
+        View view;
+        Table_rules rules;
+        rules.probes.shift_delete = !robin;
+        start_model(view.model, 10, Hash::sum, robin ? Scheme::robin_hood : Scheme::linear, rules);
+        press(view, {Key::f1, ""});
+        std::string help;
+        for (const Screen_line& line : page_lines(view.model, view.state, 80))
+            help += line.text + "\n";
+        EXPECT_NE(help.find("(<- moved back from)"), std::string::npos) << help;
+        EXPECT_EQ(help.find("(<- moved on from)") != std::string::npos, robin) << help;
+        EXPECT_EQ(help.find("first tombstone"), std::string::npos) << help;
+        EXPECT_NE(help.find("no\n tombstone is left"), std::string::npos) << help;
+    }
 }
 
 TEST(View_open_files, TheSizeLineNamesTheScheme) {

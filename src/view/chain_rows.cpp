@@ -425,7 +425,7 @@ std::vector<Screen_line> chain_page(const Session_model& model, const View_state
 }
 
 // The help's paragraphs on the chains and the strip.
-std::vector<std::string> chain_paragraphs() {
+std::vector<std::string> chain_paragraphs(const Session_model&) {
     return {
         " On the searched chain: {key} found and moved to the head,",
         " +key added at the head, [key] compared on the way. Long",
@@ -449,7 +449,7 @@ std::vector<std::string> chain_heap_legend() {
     };
 }
 
-std::vector<std::string> chain_delete_lines() {
+std::vector<std::string> chain_delete_lines(const Session_model&) {
     return {
         " A delete frees a key's node and its copy at once; first",
         " fit then reuses the lowest free block that is large",

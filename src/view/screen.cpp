@@ -208,7 +208,7 @@ std::string footer_of(const Session_model& model, const View_state& state, int w
 }
 
 // The help: the keys, what is typed, the kind's paragraphs on its rows and strip, and the heap.
-std::vector<std::string> help_texts(const Help_words& words) {
+std::vector<std::string> help_texts(const Session_model& model, const Help_words& words) {
     const std::string heap = std::to_string(heap_bytes);
     std::vector<std::string> texts = {
         " hashchain view - keys",
@@ -239,7 +239,7 @@ std::vector<std::string> help_texts(const Help_words& words) {
     const auto append = [&texts](const std::vector<std::string>& lines) {
         texts.insert(texts.end(), lines.begin(), lines.end());
     };
-    append(words.rows_paragraphs());
+    append(words.rows_paragraphs(model));
     texts.emplace_back(" Heap bar, in address order, a cell the bytes its legend");
     append(words.heap_legend());
     append({
@@ -248,7 +248,7 @@ std::vector<std::string> help_texts(const Help_words& words) {
         " and the search's probe) and the 2 KiB stack.",
         "",
     });
-    append(words.delete_lines());
+    append(words.delete_lines(model));
     return texts;
 }
 
@@ -288,7 +288,7 @@ std::vector<Screen_line> page_lines(const Session_model& model, const View_state
     if (const std::string& caption = caption_shown(model); !caption.empty()) {
         add_whole(shown_text(caption, state.utf8), Style::good);
     }
-    for (const std::string& text : help_texts(screen_kind(model).help))
+    for (const std::string& text : help_texts(model, screen_kind(model).help))
         lines.push_back(fitted_line(text, width, state.utf8));
     return lines;
 }

@@ -17,9 +17,10 @@ struct Help_words {
     const char* scroll_line;
     const char* f3_line;
     const char* save_line;
-    std::vector<std::string> (*rows_paragraphs)();  // ending in an empty line
-    std::vector<std::string> (*heap_legend)();      // the legend's lines after its first
-    std::vector<std::string> (*delete_lines)();     // what a delete frees
+    // Ending in an empty line; the table's kind and rules may change what they say.
+    std::vector<std::string> (*rows_paragraphs)(const Session_model& model);
+    std::vector<std::string> (*heap_legend)();  // the legend's lines after its first
+    std::vector<std::string> (*delete_lines)(const Session_model& model);  // what a delete frees
 };
 
 struct Screen_kind {

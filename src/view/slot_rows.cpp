@@ -262,7 +262,54 @@ std::vector<Screen_line> probes_page(const Session_model& model, const View_stat
     return lines;
 }
 
-std::vector<std::string> slot_paragraphs() {
+// Whether the table deletes by moving keys back (no tombstones), and whether an entering key
+// displaces others (Robin Hood).
+bool deletes_by_shifting(const Session_model& model) {
+    return model.kind->always_shifts || model.rules.probes.shift_delete;
+}
+
+// The paragraphs for a table that leaves no tombstone: linear probing under --delete shift, and
+// Robin Hood hashing, whose adds displace keys and whose searches stop early.
+std::vector<std::string> shifting_paragraphs(const Session_model& model) {
+    std::vector<std::string> lines = {
+        " Open addressing: a row a slot, its key, the key's home",
+        " slot and how many probes past it the key stands (+2: the",
+        " third slot of its sequence). The last search's probes are",
+        " marked by number: [key] compared and passed, {key} found,",
+    };
+    if (model.kind->displaces) {
+        lines.insert(lines.end(), {
+                                      " +key stored where it went: the empty slot that ended",
+                                      " the search, or the first key nearer its home than the",
+                                      " key would be, where the search stopped without a test;",
+                                      " that key and those after it move on a slot each",
+                                      " (<- moved on from). A deleted key's slot is taken by",
+                                      " the keys after it, each back a slot (<- moved back from),",
+                                      " up to an empty slot or a key at its home.",
+                                  });
+    } else {
+        lines.insert(lines.end(), {
+                                      " +key stored in the empty slot that ended the search. A",
+                                      " deleted key's slot is taken by the next key after it",
+                                      " that may live there, and so on to an empty slot",
+                                      " (<- moved back from): no tombstone is left.",
+                                  });
+    }
+    lines.insert(lines.end(), {
+                                  " A sequence that meets no free slot in m probes is full:",
+                                  " nothing is stored.",
+                                  "",
+                                  " Slots: '#' all hold keys, '+' some, '.' all empty; runs",
+                                  " of '#' are the clusters. The hit and miss means are",
+                                  " beside linear probing's models. A miss is measured from",
+                                  " every home slot once.",
+                                  "",
+                              });
+    return lines;
+}
+
+std::vector<std::string> slot_paragraphs(const Session_model& model) {
+    if (deletes_by_shifting(model)) return shifting_paragraphs(model);
     return {
         " Open addressing: a row a slot, its key, the key's home",
         " slot and how many probes past it the key stands (+2: the",
@@ -294,7 +341,15 @@ std::vector<std::string> slot_heap_legend() {
     };
 }
 
-std::vector<std::string> slot_delete_lines() {
+std::vector<std::string> slot_delete_lines(const Session_model& model) {
+    if (deletes_by_shifting(model)) {
+        return {
+            " A delete frees the key's copy at once, and the keys",
+            " after it that may live in its slot move back: no",
+            " tombstone is left; first fit then reuses the lowest",
+            " free block that is large enough.",
+        };
+    }
     return {
         " A delete frees the key's copy at once and leaves a",
         " tombstone in its slot; first fit then reuses the lowest",
