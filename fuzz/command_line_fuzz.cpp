@@ -165,8 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 // The dialogue's options that take a value, each named whole or by a prefix.
                 bool takes_value = false;
                 for (const std::string_view option :
-                     {"--scheme", "--hash", "--insert", "--quadratic", "--step", "--grow",
-                      "--incremental"}) {
+                     {"--scheme", "--hash", "--insert", "--quadratic", "--step", "--delete",
+                      "--grow", "--incremental"}) {
                     takes_value = takes_value ||
                                   (args[i].size() > 2 && args[i].find('=') == std::string::npos &&
                                    option.substr(0, args[i].size()) == args[i]);
