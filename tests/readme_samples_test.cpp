@@ -200,7 +200,7 @@ TEST(Readme_samples, ScreensAreTheViewsScreens) {
         shell_output(tmux + " new-session -d -s view -x " + std::to_string(sample.width) + " -y " +
                      std::to_string(sample.height) + " " +
                      shell_quoted("PATH=" + shell_quoted(bin) + ":\"$PATH\" " + sample.command +
-                                  "; sleep 600"));
+                                  "; echo VIEW ENDED $?; sleep 600"));
         const auto screen = [&] { return shell_output(tmux + " capture-pane -p -t view"); };
         const auto wait_for = [&](const std::string& text) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
@@ -218,6 +218,11 @@ TEST(Readme_samples, ScreensAreTheViewsScreens) {
             EXPECT_TRUE(wait_for(step + std::to_string(i + 1))) << screen();
         }
         const std::string shown = screen();
+        // The view is left as a user leaves it, and has ended, before its terminal goes: a
+        // program that is still ending (a sanitized build checks for leaks as it exits) must not
+        // lose its terminal on the way.
+        shell_output(tmux + " send-keys -t view Escape");
+        EXPECT_TRUE(wait_for("VIEW ENDED 0")) << screen();
         shell_output(tmux + " kill-server");
         EXPECT_TRUE(text_matches(sample.output, shown)) << "the screen:\n" << shown;
     }

@@ -262,14 +262,14 @@ std::vector<Screen_line> probes_page(const Session_model& model, const View_stat
     return lines;
 }
 
-// Whether the table deletes by moving keys back (no tombstones), and whether an entering key
-// displaces others (Robin Hood).
+// Whether the table deletes by moving keys back, leaving no tombstone: a kind that always shifts,
+// or linear probing under --delete shift.
 bool deletes_by_shifting(const Session_model& model) {
     return model.kind->always_shifts || model.rules.probes.shift_delete;
 }
 
 // The paragraphs for a table that leaves no tombstone: linear probing under --delete shift, and
-// Robin Hood hashing, whose adds displace keys and whose searches stop early.
+// a kind whose adds displace keys and whose searches stop early.
 std::vector<std::string> shifting_paragraphs(const Session_model& model) {
     std::vector<std::string> lines = {
         " Open addressing: a row a slot, its key, the key's home",
