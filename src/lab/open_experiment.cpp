@@ -33,7 +33,13 @@ Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, S
     const Table t = load_table(table);
     row.table_bytes = block_bytes(near_cast<void>(table)) + block_bytes(near_cast<void>(t.buckets));
     // Each stored key's home slot, where its sequence starts, marked once. The fill deletes
-    // nothing, so a slot holds a key or is empty.
+    // nothing, so a slot holds a key or is empty. With the spread asked for, or where keys move
+    // as others come in (so that an insert's tests are not the key's hit), each key's hit too:
+    // the probes of its sequence up to its slot, every one of which meets a key.
+    const bool each_hit = experiment.spread || !kind.keys_stay_put;
+    std::uint64_t hit_sum = 0;
+    std::uint64_t hit_squares = 0;
+    std::uint32_t hit_keys = 0;
     std::vector<bool> home(slots, false);
     for (std::uint16_t slot = 0; slot < slots; ++slot) {
         const std::uint16_t held = load_slot(t, slot);
@@ -42,29 +48,20 @@ Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, S
         const std::uint16_t at = bucket_of(text_at(near_ptr<char>(held)), slots, hash);
         row.homes += home[at] ? 0 : 1;
         home[at] = true;
+        if (!each_hit) continue;
+        std::uint16_t home_slot = 0;
+        const std::uint64_t tests = probes_before(table, slot, hash, scheme, home_slot) + 1u;
+        hit_sum += tests;
+        hit_squares += tests * tests;
+        row.longest_hit = std::max(row.longest_hit, static_cast<std::uint32_t>(tests));
+        ++hit_keys;
     }
     row.free_bytes = free_bytes();
-    if (experiment.spread || !kind.keys_stay_put) {
-        // Each key's hit, from its slot: the probes of its sequence up to there, every one of
-        // which meets a key, as the fill deletes nothing. Where keys move as others come in, this
-        // is the only count of the hits.
-        std::uint64_t sum = 0;
-        std::uint64_t squares = 0;
-        for (std::uint16_t slot = 0; slot < slots; ++slot) {
-            if (load_slot(t, slot) == empty_slot) continue;
-            std::uint16_t home_slot = 0;
-            const std::uint64_t tests = probes_before(table, slot, hash, scheme, home_slot) + 1u;
-            sum += tests;
-            squares += tests * tests;
-            row.longest_hit = std::max(row.longest_hit, static_cast<std::uint32_t>(tests));
-            ++row.spread_keys;
-        }
-        hits = sum;
-        if (row.spread_keys > 0) {
-            const double mean = static_cast<double>(sum) / row.spread_keys;
-            row.hit_variance = static_cast<double>(squares) / row.spread_keys - mean * mean;
-        }
-        if (!experiment.spread) row.spread_keys = 0;
+    if (each_hit) hits = hit_sum;
+    if (experiment.spread && hit_keys > 0) {
+        row.spread_keys = hit_keys;
+        const double mean = static_cast<double>(hit_sum) / hit_keys;
+        row.hit_variance = static_cast<double>(hit_squares) / hit_keys - mean * mean;
     }
     Open_figures figures = slot_figures(table);
     figures.place_sum = hits;

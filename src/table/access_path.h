@@ -96,6 +96,10 @@ inline void move_to_front(const Search& at) {
     store_head(at.head, at.node);
 }
 
+// The walk of the key's chain in the array `t` for a hash chosen at run time, each hash's walk
+// compiled once (lookup.cpp).
+Search search_chain_by(near_ptr<Node> probe, Table t, Hash hash);
+
 // The found node unlinked where it stands, which leaves the chain as moving it to the head and
 // unlinking it there does; then its key copy released, then the node.
 void remove_found(const Search& at);

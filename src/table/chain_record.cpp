@@ -14,12 +14,19 @@ std::vector<std::string> chain_keys(near_ptr<Table> table, std::uint16_t bucket)
 
 Search_record record_chain_search(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
                                   bool deleting, Partial_node partial, const Chain_rules& rules) {
-    Search_record record;
-    record.chain = chain_keys(table, hash_key(probe, table, hash));
+    std::vector<std::string> chain = chain_keys(table, hash_key(probe, table, hash));
     const bool own_rules = rules == Chain_rules{};
-    record.access = deleting    ? find_and_delete(probe, table, hash)
-                    : own_rules ? try_find_or_enter(probe, table, hash, partial)
-                                : try_find_or_enter_ruled(probe, table, hash, partial, rules);
+    const Access access = deleting    ? find_and_delete(probe, table, hash)
+                          : own_rules ? try_find_or_enter(probe, table, hash, partial)
+                                      : try_find_or_enter_ruled(probe, table, hash, partial, rules);
+    return chain_record_of(access, std::move(chain), rules);
+}
+
+Search_record chain_record_of(const Access& access, std::vector<std::string> chain,
+                              const Chain_rules& rules) {
+    Search_record record;
+    record.access = access;
+    record.chain = std::move(chain);
     record.place = record.access.place();
     // The search compares the key with each node in turn, up to its own.
     const auto tests = static_cast<std::size_t>(record.access.tests);

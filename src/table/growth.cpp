@@ -89,7 +89,7 @@ Growth grow_table(near_ptr<Table> table, Hash hash, Scheme scheme) {
     const Table grown{array, growth.to};
     std::vector<std::uint16_t> copies;  // each moved key's copy, as `moved` lists them
     for (std::uint16_t row = 0; row < old.size; ++row) {
-        if (kind_of(scheme).layout == Layout::chains) {
+        if (kind.layout == Layout::chains) {
             near_ptr<Node> node = load_head(chain_head_at(old, row));
             while (node) {
                 const near_ptr<Node> next = next_of(node);
@@ -131,11 +131,7 @@ bool holds_key(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Scheme sc
     const std::int16_t counted = test_count;
     bool held;
     if (kind_of(scheme).layout == Layout::chains) {
-        held = hash == Hash::sum
-                   ? static_cast<bool>(access_path::search_chain<Hash::sum>(probe, table).node)
-               : hash == Hash::mod
-                   ? static_cast<bool>(access_path::search_chain<Hash::mod>(probe, table).node)
-                   : static_cast<bool>(access_path::search_chain<Hash::fnv1a>(probe, table).node);
+        held = static_cast<bool>(access_path::search_chain_by(probe, load_table(table), hash).node);
     } else {
         held = open_holds(probe, table, hash, scheme);
     }

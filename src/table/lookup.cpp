@@ -30,6 +30,12 @@ void remove_found(const Search& at) {
     change_tally(-1, 0);
 }
 
+Search search_chain_by(near_ptr<Node> probe, Table t, Hash hash) {
+    if (hash == Hash::sum) return search_chain_of<Hash::sum>(probe, t);
+    if (hash == Hash::fnv1a) return search_chain_of<Hash::fnv1a>(probe, t);
+    return search_chain_of<Hash::mod>(probe, t);
+}
+
 Access add_absent(const Search& at, near_ptr<Node> probe, Partial_node partial) {
     const near_ptr<Node> node = try_make_node(probe, partial);
     if (!node) return access(at, Access::no_room, {});

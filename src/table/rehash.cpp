@@ -116,17 +116,6 @@ bool rehash_holds(near_ptr<Node> probe, near_ptr<Table> table, Hash hash) {
     return chain_holds(probe, t, bucket_of(key_of(probe), t.size, hash));
 }
 
-namespace {
-
-// The walk of the old array's chain of the key, compiled for each hash.
-access_path::Search search_old(near_ptr<Node> probe, Table old, Hash hash) {
-    if (hash == Hash::sum) return access_path::search_chain_of<Hash::sum>(probe, old);
-    if (hash == Hash::fnv1a) return access_path::search_chain_of<Hash::fnv1a>(probe, old);
-    return access_path::search_chain_of<Hash::mod>(probe, old);
-}
-
-}  // namespace
-
 Search_record record_rehash_search(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
                                    bool deleting, Partial_node partial, const Chain_rules& rules) {
     const Rehash rehash = load_rehash();
@@ -138,11 +127,9 @@ Search_record record_rehash_search(near_ptr<Node> probe, near_ptr<Table> table, 
     std::vector<std::string> old_chain;
     for_each_in_chain(rehash.old, old_bucket,
                       [&](near_ptr<Node> node) { old_chain.emplace_back(key_of(node)); });
-    const access_path::Search old = search_old(probe, rehash.old, hash);
+    const access_path::Search old = access_path::search_chain_by(probe, rehash.old, hash);
     if (old.node) {
         // Found in the old chain: the command acts on it there, as on any chain.
-        Search_record record;
-        record.chain = std::move(old_chain);
         Access::Outcome outcome = Access::deleted;
         if (deleting) {
             access_path::remove_found(old);
@@ -152,14 +139,9 @@ Search_record record_rehash_search(near_ptr<Node> probe, near_ptr<Table> table, 
         } else {
             outcome = Access::kept;
         }
-        record.access = access_path::access(old, outcome, deleting ? near_ptr<Node>() : old.node);
-        record.place = record.access.place();
-        record.compared.assign(record.chain.begin(),
-                               record.chain.begin() + static_cast<std::ptrdiff_t>(old.tests));
-        record.tests = static_cast<std::int16_t>(
-            record.access.tests + (outcome == Access::deleted && rules.move_to_front ? 1 : 0));
-        record.at_tail = rules.at_tail;
-        record.after = outcome == Access::found ? 1 : outcome == Access::kept ? record.place : 0;
+        Search_record record = chain_record_of(
+            access_path::access(old, outcome, deleting ? near_ptr<Node>() : old.node),
+            std::move(old_chain), rules);
         record.old_size = rehash.old.size;
         record.old_bucket = old_bucket;
         record.in_old = true;

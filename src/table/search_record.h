@@ -83,6 +83,12 @@ Search_record record_chain_search(near_ptr<Node> probe, near_ptr<Table> table, H
                                   bool deleting, Partial_node partial = Partial_node::keep,
                                   const Chain_rules& rules = {});
 
+// The record of a command on a chain, from what the operation did (`access`) and the chain as it
+// stood before it: the keys compared, where the key stood and where it stands after. For an
+// operation on a chain other than the table's own (an old array while the table grows).
+Search_record chain_record_of(const Access& access, std::vector<std::string> chain,
+                              const Chain_rules& rules);
+
 // Open addressing's item command (as open_find_or_enter) or delete (as open_find_and_delete),
 // with its record, made in the same walk of the probe sequence.
 Search_record record_open_search(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
