@@ -13,6 +13,7 @@
 #include "support/capture.h"
 #include "support/heap_model.h"
 #include "support/open_model.h"
+#include "support/predicted_session.h"
 #include "table/heap.h"
 #include "table/open_table.h"
 #include "table/probe.h"
@@ -23,9 +24,6 @@ namespace {
 
 using Model = Open_model;
 
-const std::string prompt =
-    "(? - Lists all data,  *item - Deletes item,  RETURN - quits)\nSupply an item:  ";
-
 // The whole output the model predicts for `commands` in `size` slots, under `rules` and, with
 // `whole`, whole-number keys.
 std::string predicted(std::uint16_t size, Scheme scheme, const std::vector<std::string>& commands,
@@ -33,20 +31,7 @@ std::string predicted(std::uint16_t size, Scheme scheme, const std::vector<std::
     Model model(size, scheme);
     model.rules = rules;
     model.whole = whole;
-    std::string out = "How big do you want the table to be? \n" + prompt;
-    status = 0;
-    for (const std::string& line : commands) {
-        if (line[0] == '?') {
-            out += model.listing() + prompt;
-            continue;
-        }
-        if (!model.command(line, out)) {
-            status = 1;
-            return out;
-        }
-        out += prompt;
-    }
-    return out;
+    return predicted_session(model, commands, status);
 }
 
 Session_result run_open(std::uint16_t size, Scheme scheme,

@@ -13,6 +13,7 @@
 #include "dialogue/session.h"
 #include "replies/explanation.h"
 #include "support/capture.h"
+#include "support/predicted_session.h"
 #include "support/shifting_model.h"
 #include "table/heap.h"
 #include "table/kinds/kinds.h"
@@ -22,9 +23,6 @@
 #include "table/table_rules.h"
 
 namespace {
-
-const std::string prompt =
-    "(? - Lists all data,  *item - Deletes item,  RETURN - quits)\nSupply an item:  ";
 
 struct Shifting_case {
     const char* name;
@@ -44,20 +42,7 @@ Table_rules rules_of(const Shifting_case& c) {
 std::string predicted(std::uint16_t size, bool robin_hood, const std::vector<std::string>& commands,
                       int& status) {
     Shifting_model model(size, robin_hood);
-    std::string out = "How big do you want the table to be? \n" + prompt;
-    status = 0;
-    for (const std::string& line : commands) {
-        if (line[0] == '?') {
-            out += model.listing() + prompt;
-            continue;
-        }
-        if (!model.command(line, out)) {
-            status = 1;
-            return out;
-        }
-        out += prompt;
-    }
-    return out;
+    return predicted_session(model, commands, status);
 }
 
 Session_result run(std::uint16_t size, const Shifting_case& c,
