@@ -111,7 +111,7 @@ TEST(View_controller, OneLongChainIsSeenWholeByScrollingAndByOpeningIt) {
 
         // Enter on an empty line, nothing queued, opens the searched chain.
         key(view, Key::enter);
-        ASSERT_EQ(view.state.mode, View_state::chain);
+        ASSERT_EQ(view.state.screen, &opened_screen);
         std::set<std::string> listed;
         for (int page = 0; page < 40; ++page) {
             for (const Screen_line& line : screen(view)) {
@@ -127,7 +127,7 @@ TEST(View_controller, OneLongChainIsSeenWholeByScrollingAndByOpeningIt) {
         }
         EXPECT_EQ(listed, std::set<std::string>(words.begin(), words.end())) << width;
         key(view, Key::escape);
-        EXPECT_EQ(view.state.mode, View_state::commands);
+        EXPECT_EQ(view.state.screen, &commands_screen);
         EXPECT_FALSE(view.done);
     }
 }
@@ -176,14 +176,14 @@ TEST(View_controller, TheSmallestScreenDropsFieldsWholeAndHelpScrolls) {
         }
     }
     key(view, Key::f1);
-    ASSERT_EQ(view.state.mode, View_state::help);
+    ASSERT_EQ(view.state.screen, &help_screen);
     const std::string last_help = page_lines(view.model, view.state, 60).back().text;
     for (int i = 0; i < 60; ++i) key(view, Key::down);
     const std::string help = screen_text(view);
     EXPECT_NE(help.find(last_help), std::string::npos) << help;
     for (const Screen_line& line : screen(view)) EXPECT_LE(line.text.size(), 60u);
     key(view, Key::text);
-    EXPECT_EQ(view.state.mode, View_state::commands);
+    EXPECT_EQ(view.state.screen, &commands_screen);
 }
 
 // Left on an empty line steps back, and forward again; on a typed line it moves the cursor.
@@ -218,11 +218,11 @@ TEST(View_controller, TheQuizTakesOnlyANumber) {
     View view = view_of(10);
     view.state.quiz = true;
     enter(view, "dog");
-    ASSERT_EQ(view.state.mode, View_state::predicting);
+    ASSERT_EQ(view.state.screen, &prediction_screen);
     enter(view, "0");
     enter(view, "pear");
     enter(view, "1x");
-    EXPECT_EQ(view.state.mode, View_state::predicting) << "still asked";
+    EXPECT_EQ(view.state.screen, &prediction_screen) << "still asked";
     EXPECT_EQ(view.model.history.size(), 1u) << "pear has not run";
     EXPECT_NE(view.state.notice.find("Answer with a number"), std::string::npos);
     enter(view, "1");
@@ -319,7 +319,7 @@ TEST(View_controller, TheSmallestScreenKeepsTheSearchedRowInView) {
         key(view, Key::home);
         for (int i = 0; i < 40; ++i) key(view, Key::page_down);
         enter(view, "b");  // byte sum 98: bucket or home slot 18 of 40
-        ASSERT_EQ(view.state.mode, View_state::predicting);
+        ASSERT_EQ(view.state.screen, &prediction_screen);
         EXPECT_EQ(buckets_on_screen(view).count(18), 1u);
         enter(view, "0");
         EXPECT_EQ(buckets_on_screen(view).count(18), 1u);
@@ -454,15 +454,15 @@ TEST(View_controller, SavingAsksBeforeReplacingAndWritesTheSize) {
     start_model(view.model, 10, Hash::fnv1a);
     for (const char* command : {"dog", "pear", "*dog"}) enter(view, command);
     save_as(view, file);
-    ASSERT_EQ(view.state.mode, View_state::confirming_replace);
+    ASSERT_EQ(view.state.screen, &replace_screen);
     EXPECT_NE(screen_text(view).find("lesson.txt exists; replace it? (y/n)"), std::string::npos);
     press(view, {Key::text, "n"});
-    EXPECT_EQ(view.state.mode, View_state::naming_file);
+    EXPECT_EQ(view.state.screen, &file_name_screen);
     EXPECT_EQ(view.state.input, file);
     EXPECT_EQ(file_bytes(file), "a lesson of thirty lines\n");
     key(view, Key::enter);
     press(view, {Key::text, "y"});
-    EXPECT_EQ(view.state.mode, View_state::commands);
+    EXPECT_EQ(view.state.screen, &commands_screen);
     EXPECT_TRUE(view.state.notice_good) << view.state.notice;
     // The dialogue replays it with the same hash.
     EXPECT_EQ(view.state.notice, "Saved the bucket count and 3 commands to " + file +
@@ -556,7 +556,7 @@ TEST(View_controller, SavingWritesADeviceOrAFifoInPlaceAndFollowsALink) {
     const std::string saved = "10 buckets\ndog\ngod\n";
     const auto confirm = [&](const std::string& name) {
         save_as(view, name);
-        ASSERT_EQ(view.state.mode, View_state::confirming_replace) << name;
+        ASSERT_EQ(view.state.screen, &replace_screen) << name;
         press(view, {Key::text, "y"});
     };
     {
@@ -629,7 +629,7 @@ TEST(View_controller, EndingsAreWholeWhileThereIsRoom) {
         const std::string file = "hashchain-session.txt";
         key(saving, Key::ctrl_s);
         key(saving, Key::enter);
-        if (saving.state.mode == View_state::confirming_replace) press(saving, {Key::text, "y"});
+        if (saving.state.screen == &replace_screen) press(saving, {Key::text, "y"});
         const std::string replay = std::string("hashchain ") +
                                    (scheme == Scheme::chain ? "" : "--scheme linear ") + "< " +
                                    file;
@@ -673,19 +673,19 @@ TEST(View_controller, PromptsTakeOnlyTheirAnswers) {
     View view = view_of(10);
     enter(view, "dog");
     save_as(view, file);
-    ASSERT_EQ(view.state.mode, View_state::confirming_replace);
+    ASSERT_EQ(view.state.screen, &replace_screen);
     type(view, "x");
     key(view, Key::enter);
-    EXPECT_EQ(view.state.mode, View_state::confirming_replace);
+    EXPECT_EQ(view.state.screen, &replace_screen);
     EXPECT_EQ(view.state.notice,
               "Answer y to replace the file, or n (or Esc) to choose another name.");
     EXPECT_EQ(file_bytes(file), "old\n");
     type(view, "n");
-    EXPECT_EQ(view.state.mode, View_state::naming_file);
+    EXPECT_EQ(view.state.screen, &file_name_screen);
     EXPECT_EQ(view.state.input, file) << "nothing typed at the question joins the name";
     key(view, Key::enter);
     key(view, Key::escape);
-    EXPECT_EQ(view.state.mode, View_state::naming_file);
+    EXPECT_EQ(view.state.screen, &file_name_screen);
     key(view, Key::enter);
     type(view, "y");
     EXPECT_EQ(file_bytes(file), "10 buckets\ndog\n");
@@ -707,19 +707,19 @@ TEST(View_controller, PromptsTakeOnlyTheirAnswers) {
     };
     for (const auto& c : sizes) {
         View asking = view_of(1);
-        asking.state.mode = View_state::asking_size;
+        asking.state.screen = &size_screen;
         enter(asking, c.answer);
         EXPECT_EQ(asking.state.notice, c.notice) << c.answer;
     }
     View asking = view_of(1);
-    asking.state.mode = View_state::asking_size;
+    asking.state.screen = &size_screen;
     enter(asking, "65546");  // 10, as the dialogue reads it, and said so
-    EXPECT_EQ(asking.state.mode, View_state::commands);
+    EXPECT_EQ(asking.state.screen, &commands_screen);
     EXPECT_EQ(asking.model.buckets, 10);
     EXPECT_EQ(asking.state.notice,
               "65546 is read as 10 (a 16-bit number, taken modulo 65,536): a table of 10 buckets.");
     View plain = view_of(1);
-    plain.state.mode = View_state::asking_size;
+    plain.state.screen = &size_screen;
     enter(plain, " +010 ");
     EXPECT_EQ(plain.state.notice, "") << "read as typed: nothing to say";
 }

@@ -183,7 +183,7 @@ TEST(View_open_screen, AFullSequenceAndARunOutHeapAreResults) {
 TEST(View_open_screen, TheProbesPageListsEveryProbe) {
     View view = typed(Scheme::double_hash, 7, {"dog", "god", "odg"});
     press(view, {Key::f3, ""});
-    ASSERT_EQ(view.state.mode, View_state::chain);
+    ASSERT_EQ(view.state.screen, &opened_screen);
     const std::vector<Screen_line> lines = page_lines(view.model, view.state, view.width);
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0].text.substr(0, 17), " Double hashing: ");

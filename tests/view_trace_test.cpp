@@ -33,11 +33,11 @@ void enter(View& view, const std::string& text) {
 TEST(View_trace, AWrongStepIsSaidAndTriedAgain) {
     View view = traced(10, Scheme::chain);
     enter(view, "dog");
-    ASSERT_EQ(view.state.mode, View_state::tracing);
+    ASSERT_EQ(view.state.screen, &trace_screen);
     EXPECT_TRUE(view.model.history.empty()) << "nothing runs before its path is given";
     enter(view, "4");
     enter(view, "-");
-    ASSERT_EQ(view.state.mode, View_state::commands);
+    ASSERT_EQ(view.state.screen, &commands_screen);
     EXPECT_EQ(view.model.history, (Strings{"dog"}));
 
     enter(view, "god");
@@ -46,7 +46,7 @@ TEST(View_trace, AWrongStepIsSaidAndTriedAgain) {
               "No: not bucket 3; the bucket is h mod 10, h the key's byte sum; then the chain's "
               "keys from its head, in order. Try again.");
     EXPECT_FALSE(view.state.notice_good);
-    EXPECT_EQ(view.state.mode, View_state::tracing) << "the same step, asked again";
+    EXPECT_EQ(view.state.screen, &trace_screen) << "the same step, asked again";
     EXPECT_EQ(view.state.question, "step 1, the bucket");
     enter(view, "4");
     EXPECT_EQ(view.state.notice, "Right: bucket 4.  So far: bucket 4");
@@ -55,7 +55,7 @@ TEST(View_trace, AWrongStepIsSaidAndTriedAgain) {
               "No: the chain goes on, the search has not reached its end. Try again.");
     enter(view, "dog");
     enter(view, "-");
-    EXPECT_EQ(view.state.mode, View_state::commands);
+    EXPECT_EQ(view.state.screen, &commands_screen);
     EXPECT_EQ(view.model.history, (Strings{"dog", "god"}));
     EXPECT_EQ(view.state.notice,
               "Right: the chain's end.  1 of 3 right the first time; in all 3 of 5.");
@@ -85,7 +85,7 @@ TEST(View_trace, ASlotSaysWhyTheSearchGoesOnOrStops) {
     for (const char* key : {"dog", "god", "odg", "*god"}) enter(view, key);
     view.state.trace = true;
     enter(view, "odg");
-    ASSERT_EQ(view.state.mode, View_state::tracing);
+    ASSERT_EQ(view.state.screen, &trace_screen);
     EXPECT_EQ(view.state.question, "step 1, probe 1 (i = 0): the slot (. if it stops)");
     enter(view, "4.");
     EXPECT_EQ(view.state.notice,
@@ -100,7 +100,7 @@ TEST(View_trace, ASlotSaysWhyTheSearchGoesOnOrStops) {
     EXPECT_EQ(view.state.notice, "No: slot 5 holds a tombstone: the search goes on. Try again.");
     enter(view, "5");
     enter(view, "6.");
-    EXPECT_EQ(view.state.mode, View_state::commands);
+    EXPECT_EQ(view.state.screen, &commands_screen);
     EXPECT_EQ(view.model.last.reply, "odg found - it took 2 tests to find it.");
     EXPECT_EQ(
         score_line(view.trace.done.back()),
@@ -136,7 +136,7 @@ TEST(View_trace, RobinHoodAsksForTheStopAndEachKeyMoved) {
               "No: [b] does not go to slot 0: a displaced key takes the next slot whose key is no "
               "farther from its home than it is, or an empty one. Try again.");
     enter(view, "9");
-    EXPECT_EQ(view.state.mode, View_state::commands);
+    EXPECT_EQ(view.state.screen, &commands_screen);
     EXPECT_EQ(score_line(view.trace.done.back()),
               "3. k: 2 of 3 right the first time; wrong: step 3: 0, not [b] to slot 9");
     // A stop before the key nearer its home is wrong, and why is said.
@@ -151,7 +151,7 @@ TEST(View_trace, RobinHoodAsksForTheStopAndEachKeyMoved) {
     enter(view, "7");
     enter(view, "8");
     enter(view, "9");
-    EXPECT_EQ(view.state.mode, View_state::commands);
+    EXPECT_EQ(view.state.screen, &commands_screen);
     EXPECT_EQ(score_line(view.trace.done.back()), "5. *a: 4 of 4 right the first time");
 }
 
@@ -159,10 +159,10 @@ TEST(View_trace, RobinHoodAsksForTheStopAndEachKeyMoved) {
 TEST(View_trace, EscapeRunsTheCommandAndAListingIsNotTraced) {
     View view = traced(10, Scheme::chain);
     enter(view, "?");
-    EXPECT_EQ(view.state.mode, View_state::commands);
+    EXPECT_EQ(view.state.screen, &commands_screen);
     enter(view, "dog");
     press(view, {Key::escape, ""});
-    EXPECT_EQ(view.state.mode, View_state::commands);
+    EXPECT_EQ(view.state.screen, &commands_screen);
     EXPECT_EQ(view.model.history, (Strings{"?", "dog"}));
     EXPECT_TRUE(view.trace.done.empty());
     EXPECT_FALSE(view.done);
@@ -170,10 +170,10 @@ TEST(View_trace, EscapeRunsTheCommandAndAListingIsNotTraced) {
     press(view, {Key::f4, ""});
     EXPECT_EQ(view.state.notice, "Trace off.");
     enter(view, "cat");
-    EXPECT_EQ(view.state.mode, View_state::commands);
+    EXPECT_EQ(view.state.screen, &commands_screen);
     press(view, {Key::f4, ""});
     enter(view, "emu");
-    EXPECT_EQ(view.state.mode, View_state::tracing);
+    EXPECT_EQ(view.state.screen, &trace_screen);
 }
 
 // Under whole-number keys a key that is none is refused at once, neither asked about by the quiz
@@ -183,7 +183,7 @@ TEST(View_trace, AKeyTheTableRefusesIsNeitherAskedNorTraced) {
         View view = traced(11, Scheme::linear, Hash::mod);
         view.state.quiz = quiz;
         enter(view, "12a");
-        EXPECT_EQ(view.state.mode, View_state::commands) << quiz;
+        EXPECT_EQ(view.state.screen, &commands_screen) << quiz;
         EXPECT_EQ(view.state.notice,
                   "12a is not a whole number from 0 to 4294967295 - nothing searched.");
         EXPECT_TRUE(view.model.history.empty());

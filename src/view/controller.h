@@ -42,7 +42,7 @@ struct Key_press {
 struct View {
     Session_model model;
     View_state state;
-    Trace trace;  // the search being traced (state.mode tracing), and every score
+    Trace trace;  // the search being traced (on trace_screen), and every score
     int width = 80;
     int height = 24;
     bool done = false;

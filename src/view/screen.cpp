@@ -8,8 +8,10 @@
 //   the input line and the keys in use
 //
 // Where a line has too little room, its fields are dropped whole, the least needed first, and a
-// text that must be cut ends with an ellipsis: nothing is cut silently in the middle. The help
-// and the opened chain are pages of their own, scrolled a row or a page at a time.
+// text that must be cut ends with an ellipsis: nothing is cut silently in the middle. What the
+// input line asks, the footer and the rows between the title and the input line are the shown
+// screen's own (view/view_screen.h); a page, such as the help, is rows scrolled a row or a page
+// at a time.
 #include "view/screen.h"
 
 #include <algorithm>
@@ -26,12 +28,6 @@
 #include "view/screen_kind.h"
 
 namespace {
-
-// "step 5" or "steps 5-7".
-std::string steps_text(std::size_t from, std::size_t to) {
-    return from == to ? "step " + std::to_string(from)
-                      : "steps " + std::to_string(from) + "-" + std::to_string(to);
-}
 
 // "4 buckets" or "1 slot".
 std::string rows_word(const Session_model& model, std::uint32_t count) {
@@ -136,122 +132,6 @@ std::vector<Screen_line> heap_lines(const Session_model& model, int width) {
     return {bar.line, whole(legend, width)};
 }
 
-std::string prompt_of(const View_state& state) {
-    switch (state.mode) {
-        case View_state::predicting:
-            return " how many tests will " + shown_text(state.pending, state.utf8) + " take? ";
-        case View_state::tracing:
-            return " " + state.question + ": ";
-        case View_state::naming_file:
-            return " save the history to: ";
-        case View_state::confirming_replace:
-            return " " + shown_text(state.save_name, state.utf8) + " exists; replace it? (y/n) ";
-        case View_state::asking_size:
-            return " How big do you want the table to be? ";
-        default:
-            return " item> ";
-    }
-}
-
-// The prompt as the input line shows it, cut when a long key would leave no room to type.
-std::string shown_prompt(const View_state& state, int width) {
-    const std::size_t typed = text_columns(shown_text(state.input, state.utf8));
-    const std::size_t half = static_cast<std::size_t>(width) / 2 + 10;
-    const std::size_t room = typed + half < static_cast<std::size_t>(width)
-                                 ? static_cast<std::size_t>(width) - 1 - typed
-                                 : half;
-    return fitted_text(prompt_of(state), room, state.utf8);
-}
-
-// `caption_cut`: the caption shown is cut, and F1's page has it whole.
-std::string footer_of(const Session_model& model, const View_state& state, int width,
-                      bool caption_cut = false) {
-    const std::string f3 = std::string("F3 ") + screen_kind(model).f3_name;
-    const std::string f1 = caption_cut ? "F1 caption" : "F1 help";
-    switch (state.mode) {
-        case View_state::predicting:
-            return " Enter answer (a number)   Esc skip the question";
-        case View_state::tracing:
-            return first_fitting(
-                {" Enter answer   Enter on an empty line: show me   Esc stop tracing",
-                 " Enter answer   empty Enter: show me   Esc stop"},
-                width);
-        case View_state::naming_file:
-            return " Enter save   Esc cancel";
-        case View_state::confirming_replace:
-            return " y replace   n or Esc choose another name";
-        case View_state::asking_size:
-            return " Enter answer   Esc quit";
-        case View_state::help:
-            return " Up/Down PgUp/PgDn scroll   F1 or Esc return";
-        case View_state::chain:
-            return " Up/Down PgUp/PgDn Home/End scroll   F3 or Esc close";
-        default:
-            // Stepped back, a command drops the steps after the one shown: said before it is typed.
-            if (model.shown < model.history.size()) {
-                const std::string dropped =
-                    "a command here drops " + steps_text(model.shown + 1, model.history.size());
-                return first_fitting(
-                    {" Enter next step   " + dropped + "   Left/Right step  Esc quit",
-                     " Enter next   " + dropped + "  Left/Right step",
-                     " " + dropped + "  Left/Right step", " " + dropped},
-                    width);
-            }
-            return first_fitting(
-                {" Enter run  Left/Right step  Up/Dn PgUp/Dn scroll  " + f3 + "  " + f1 +
-                     "  Esc quit",
-                 " Enter run  Left/Right step  PgUp/Dn scroll  " + f3 + "  " + f1 + "  Esc quit",
-                 " Enter run  Left/Right step  " + f3 + "  " + f1 + "  Esc quit",
-                 " Enter run  Left/Right  " + f3 + "  " + f1 + "  Esc quit"},
-                width);
-    }
-}
-
-// The help: the keys, what is typed, the kind's paragraphs on its rows and strip, and the heap.
-std::vector<std::string> help_texts(const Session_model& model, const Help_words& words) {
-    const std::string heap = std::to_string(heap_bytes);
-    std::vector<std::string> texts = {
-        " hashchain view - keys",
-        "",
-        "  item         find item, and add it when it is absent",
-        "  *item        delete item",
-        "  ?            accepted; the table is always on screen",
-        "",
-        "  Enter        run the typed command; on an empty line the",
-        words.enter_line,
-        "  Left/Right   on an empty line: a step back or forward",
-        "  Home/End     on an empty line: the first step, the latest",
-        words.scroll_line,
-        words.f3_line,
-        "               the whole explanation; F3 or Esc closes it",
-        "  F2           quiz: predict the tests of each search",
-        "  F4           trace: give each search's path, step by step",
-        words.save_line,
-        "  Backspace, Delete, Left/Right, Home/End, Ctrl-U: edit",
-        "  Ctrl-V       type the next byte as it is, Esc too",
-        "  Ctrl-Z       suspend; fg in the shell brings it back",
-        "  Esc, Ctrl-D on an empty line, Ctrl-C: quit",
-        "",
-        " Every byte typed is part of the key and saved as typed;",
-        " what is not valid text shows as \\xNN. A NUL ends a key.",
-        "",
-    };
-    const auto append = [&texts](const std::vector<std::string>& lines) {
-        texts.insert(texts.end(), lines.begin(), lines.end());
-    };
-    append(words.rows_paragraphs(model));
-    texts.emplace_back(" Heap bar, in address order, a cell the bytes its legend");
-    append(words.heap_legend());
-    append({
-        " The heap is " + heap + " bytes of the 64 KiB data space: the",
-        " first " + std::to_string(heap_start) + " bytes hold the fixed data (the key buffer",
-        " and the search's probe) and the 2 KiB stack.",
-        "",
-    });
-    append(words.delete_lines(model));
-    return texts;
-}
-
 }  // namespace
 
 int page_rows(int height) { return std::max(1, height - 3); }
@@ -262,42 +142,45 @@ std::string growth_said(const Step& step) {
 
 std::vector<Screen_line> page_lines(const Session_model& model, const View_state& state,
                                     int width) {
-    std::vector<Screen_line> lines;
-    // A text whole, wrapped to the page's width, and an empty line after it.
-    const auto add_whole = [&](const std::string& shown, Style style) {
-        for (const std::string& row :
-             wrapped(shown, static_cast<std::size_t>(std::max(10, width - 2)))) {
-            lines.push_back(whole(" " + row, width, style));
-        }
-        lines.push_back({});
-    };
-    if (state.mode == View_state::chain) {
-        // The growth the step made before its add, whole, above what the kind's page shows.
-        if (!model.last.growth.empty()) {
-            add_whole(shown_text(growth_said(model.last), state.utf8), Style::good);
-        }
-        for (Screen_line& line : screen_kind(model).page(model, state, width)) {
-            lines.push_back(std::move(line));
-        }
-        return lines;
-    }
-    // First what the screen may have had to cut: the title, and the lesson's caption, whole.
-    const Title_parts p = title_parts(model);
-    add_whole(p.buckets.substr(2) + p.keys + p.load + p.hash + "  " + p.step + p.live + p.queued,
-              Style::title);
-    if (const std::string& caption = caption_shown(model); !caption.empty()) {
-        add_whole(shown_text(caption, state.utf8), Style::good);
-    }
-    for (const std::string& text : help_texts(model, screen_kind(model).help))
-        lines.push_back(fitted_line(text, width, state.utf8));
-    return lines;
+    return state.screen->page ? state.screen->page(model, state, width)
+                              : std::vector<Screen_line>{};
 }
 
-int cursor_column(const View_state& state, int width, int height) {
-    if (width < smallest_width || height < smallest_height || state.mode == View_state::help ||
-        state.mode == View_state::chain) {
-        return -1;
+void add_wrapped(std::vector<Screen_line>& lines, const std::string& shown, int width,
+                 Style style) {
+    for (const std::string& row :
+         wrapped(shown, static_cast<std::size_t>(std::max(10, width - 2)))) {
+        lines.push_back(whole(" " + row, width, style));
     }
+    lines.push_back({});
+}
+
+std::string title_whole(const Session_model& model) {
+    const Title_parts p = title_parts(model);
+    return p.buckets.substr(2) + p.keys + p.load + p.hash + "  " + p.step + p.live + p.queued;
+}
+
+std::string steps_text(std::size_t from, std::size_t to) {
+    return from == to ? "step " + std::to_string(from)
+                      : "steps " + std::to_string(from) + "-" + std::to_string(to);
+}
+
+namespace {
+
+// The prompt as the input line shows it, cut when a long key would leave no room to type.
+std::string shown_prompt(const View_state& state, int width) {
+    const std::size_t typed = text_columns(shown_text(state.input, state.utf8));
+    const std::size_t half = static_cast<std::size_t>(width) / 2 + 10;
+    const std::size_t room = typed + half < static_cast<std::size_t>(width)
+                                 ? static_cast<std::size_t>(width) - 1 - typed
+                                 : half;
+    return fitted_text(state.screen->prompt(state), room, state.utf8);
+}
+
+}  // namespace
+
+int cursor_column(const View_state& state, int width, int height) {
+    if (width < smallest_width || height < smallest_height || state.screen->page) return -1;
     const std::size_t column =
         text_columns(shown_prompt(state, width)) +
         text_columns(shown_text(state.input.substr(0, state.cursor), state.utf8));
@@ -364,7 +247,7 @@ Screen page_screen(const Session_model& model, const View_state& state, int widt
     }
     const bool more = top + rows < lines.size();
     screen.push_back(whole(more ? " (more below: Down, PgDn)" : "", width));
-    screen.push_back(whole(footer_of(model, state, width), width, Style::footer));
+    screen.push_back(whole(state.screen->footer(model, state, width, false), width, Style::footer));
     return screen;
 }
 
@@ -497,6 +380,24 @@ void add_last_command(Screen& screen, const Session_model& model, const View_sta
 
 }  // namespace
 
+bool table_lines(std::vector<Screen_line>& screen, const Session_model& model,
+                 const View_state& state, int width, int height) {
+    screen.push_back(title_line(model, width));
+    const std::vector<std::string> caption = caption_lines(model, width, height, state.utf8);
+    for (const std::string& row : caption) {
+        screen.push_back(whole(" " + row, width, Style::good));
+    }
+    add_chains(screen, model, state, width, height);
+    add_last_command(screen, model, state, width);
+    screen.push_back(screen_kind(model).figures_line(model, width));
+    const int dropped = parts_dropped(height);
+    if (dropped < 2) screen.push_back(screen_kind(model).strip_line(model, width));
+    std::vector<Screen_line> heap = heap_lines(model, width);
+    if (dropped > 0) heap.pop_back();
+    for (Screen_line& line : heap) screen.push_back(std::move(line));
+    return !caption.empty() && caption.back().ends_with(caption_cut);
+}
+
 std::vector<Screen_line> layout_screen(const Session_model& model, const View_state& state,
                                        int width, int height) {
     Screen screen;
@@ -510,41 +411,15 @@ std::vector<Screen_line> layout_screen(const Session_model& model, const View_st
         screen.push_back(whole("Make it larger, or Esc to quit.", width));
         return screen;
     }
-    if (state.mode == View_state::help || state.mode == View_state::chain) {
-        return page_screen(model, state, width, height);
-    }
-    bool caption_cut_now = false;
-    if (state.mode == View_state::asking_size) {
-        screen.push_back(whole(" hashchain view", width, Style::title));
-        screen.push_back(rule(width));
-        screen.push_back(fitted_line(" The table's " + std::string(model.words->rows) + ": 1 to " +
-                                         std::to_string(most_buckets) +
-                                         " (the 64 KiB data space holds no more).",
-                                     width, state.utf8));
-        screen.push_back(fitted_line(" " + state.notice, width, state.utf8, Style::bad));
-        while (static_cast<int>(screen.size()) < height - 3) screen.push_back({});
-    } else {
-        screen.push_back(title_line(model, width));
-        const std::vector<std::string> caption = caption_lines(model, width, height, state.utf8);
-        for (const std::string& row : caption) {
-            screen.push_back(whole(" " + row, width, Style::good));
-        }
-        caption_cut_now = !caption.empty() && caption.back().ends_with(caption_cut);
-        add_chains(screen, model, state, width, height);
-        add_last_command(screen, model, state, width);
-        screen.push_back(screen_kind(model).figures_line(model, width));
-        const int dropped = parts_dropped(height);
-        if (dropped < 2) screen.push_back(screen_kind(model).strip_line(model, width));
-        std::vector<Screen_line> heap = heap_lines(model, width);
-        if (dropped > 0) heap.pop_back();
-        for (Screen_line& line : heap) screen.push_back(std::move(line));
-    }
+    if (state.screen->page) return page_screen(model, state, width, height);
+    const bool caption_cut_now = state.screen->body(screen, model, state, width, height);
     screen.push_back(rule(width));
     Line_builder input{{}, width};
     input.add(shown_prompt(state, width), Style::input);
     input.add(shown_text(state.input, state.utf8));
     screen.push_back(input.line);
-    screen.push_back(whole(footer_of(model, state, width, caption_cut_now), width, Style::footer));
+    screen.push_back(
+        whole(state.screen->footer(model, state, width, caption_cut_now), width, Style::footer));
     return screen;
 }
 

@@ -8,26 +8,18 @@
 
 #include "view/screen_lines.h"
 #include "view/session_model.h"
+#include "view/view_screen.h"
 
 // What the learner is doing, beside the session itself.
 struct View_state {
-    enum Mode : std::uint8_t {
-        commands,
-        predicting,
-        tracing,  // the path of state.pending asked for step by step (view/trace.h)
-        naming_file,
-        confirming_replace,  // the file named exists: replace it?
-        asking_size,
-        help,
-        chain,  // one chain opened, a key a line
-    };
-    Mode mode = commands;
-    std::string input;             // the input line being typed
-    std::size_t cursor = 0;        // in `input`
-    std::uint32_t first_row = 0;   // the bucket on the first chain row...
-    std::uint32_t first_part = 0;  // ...and which of its rows, when its chain wraps
-    std::uint32_t page_top = 0;    // the first row shown of the help or the opened chain
-    std::uint16_t opened = 0;      // the bucket of the opened chain
+    const View_screen* screen = &commands_screen;  // the screen shown, and what its keys do
+    const View_screen* under = &commands_screen;   // the screen a page was opened over
+    std::string input;                             // the input line being typed
+    std::size_t cursor = 0;                        // in `input`
+    std::uint32_t first_row = 0;                   // the bucket on the first chain row...
+    std::uint32_t first_part = 0;                  // ...and which of its rows, when its chain wraps
+    std::uint32_t page_top = 0;  // the first row shown of the help or the opened chain
+    std::uint16_t opened = 0;    // the bucket of the opened chain
     bool quiz = false;
     bool trace = false;       // trace each search before it runs (--trace)
     std::string question;     // while tracing: the step asked for
@@ -87,10 +79,24 @@ void scroll_chains(View_state& state, const Session_model& model, int rows, int 
 void bring_into_view(View_state& state, const Session_model& model, std::uint16_t bucket, int width,
                      int height);
 
-// The rows of the page shown in the help or chain mode, all of them, before scrolling; and how
-// many of them the screen shows at once.
+// The rows of the page shown (the help, the opened search), all of them, before scrolling; none
+// on a screen with an input line. And how many of them the screen shows at once.
 std::vector<Screen_line> page_lines(const Session_model& model, const View_state& state, int width);
 int page_rows(int height);
+
+// The table's screen above its input line: the title, the caption, the rows, the last command,
+// the figures, the strip and the heap. True when the caption shown is cut.
+bool table_lines(std::vector<Screen_line>& screen, const Session_model& model,
+                 const View_state& state, int width, int height);
+
+// A paragraph of `page`: `shown` wrapped to the page's width, and an empty line after it.
+void add_wrapped(std::vector<Screen_line>& page, const std::string& shown, int width, Style style);
+
+// The title's fields whole, as F1's page gives what the title may have had to drop.
+std::string title_whole(const Session_model& model);
+
+// "step 5" or "steps 5-7".
+std::string steps_text(std::size_t from, std::size_t to);
 
 // The whole screen, `height` lines of at most `width` columns.
 std::vector<Screen_line> layout_screen(const Session_model& model, const View_state& state,

@@ -325,7 +325,7 @@ int run_view(const View_options& options) {
     view.state.trace = options.trace;
     view.state.notice = opened;
     view.state.notice_good = lesson.ended_at == 0;
-    if (buckets == 0) view.state.mode = View_state::asking_size;
+    if (buckets == 0) view.state.screen = &size_screen;
     start_model(view.model, buckets == 0 ? 1 : buckets, hash, scheme, rules);
     queue_lesson(view.model, lesson);
 
