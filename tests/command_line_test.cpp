@@ -37,6 +37,20 @@ TEST(Command_line, HelpAndVersionGoToStandardOutput) {
                 << "fits an 80-column terminal: " << run.out.substr(at, end - at);
         }
     }
+    // Each job's help names every kind where it says --scheme, from the list of kinds, and keeps
+    // no placeholder of its own.
+    for (const Args& job : {Args{"--help"}, Args{"lab", "--help"}, Args{"view", "--help"}}) {
+        const std::string help = run_with_args(job).out;
+        EXPECT_EQ(help.find('@'), std::string::npos) << help;
+        const std::size_t from = help.find("--scheme ", help.find("\n\n"));
+        // The paragraph: its first line and those indented under it.
+        std::size_t to = help.find('\n', from);
+        while (help.compare(to + 1, 20, std::string(20, ' ')) == 0) to = help.find('\n', to + 1);
+        const std::string scheme = help.substr(from, to - from);
+        for (const char* kind : {"chain", "linear", "quadratic", "double", "robinhood"})
+            EXPECT_NE(scheme.find(kind), std::string::npos) << job[0] << ": " << scheme;
+        EXPECT_NE(help.find("tombstone; robinhood always shifts)"), std::string::npos) << help;
+    }
     const Run_result version = run_with_args({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out,

@@ -670,11 +670,99 @@ Command parse_command_line(int argc, const char* const* argv) {
 
 namespace {
 
-// `text` with each "@MOST@" the largest table's size.
+// `text` after `lead`, broken at blanks into lines of at most 78 columns, each after the first
+// indented as far as `lead` reaches.
+std::string option_lines(std::string_view lead, std::string_view text) {
+    constexpr std::size_t width = 78;
+    std::string lines(lead);
+    std::size_t column = lead.size();
+    bool first_word = true;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        if (!first_word && column + 1 + word.size() > width) {
+            lines += "\n" + std::string(lead.size(), ' ');
+            column = lead.size();
+        } else if (!first_word) {
+            lines += ' ';
+            ++column;
+        }
+        lines += word;
+        column += word.size();
+        first_word = false;
+        at = end + 1;
+    }
+    return lines;
+}
+
+// A kind as a sentence names it: its title, its first letter small unless the title begins with
+// a name.
+std::string title_said(const Kind& kind) {
+    std::string title(kind.title);
+    if (!kind.title_named && !title.empty()) title[0] = static_cast<char>(title[0] - 'A' + 'a');
+    return title;
+}
+
+// The kinds that `keeps` picks, as a sentence lists them: "a, b or c".
+std::string listed(bool (*keeps)(const Kind&), std::string (*said)(const Kind&)) {
+    std::vector<std::string> names;
+    for (const Kind* kind : all_kinds()) {
+        if (keeps(*kind)) names.push_back(said(*kind));
+    }
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+// The paragraphs that name the kinds, made from the list of kinds.
+std::string kinds_paragraph(std::string_view placeholder) {
+    const std::string first(all_kinds()[0]->name);
+    if (placeholder == "@SCHEME@") {
+        std::string kinds = first + " (" + title_said(*all_kinds()[0]) + ", the default)";
+        for (const Kind* kind : all_kinds().subspan(1)) {
+            kinds += (kind == all_kinds().back() ? " or " : ", ") + std::string(kind->name) + " (" +
+                     title_said(*kind) + ")";
+        }
+        return option_lines("  --scheme NAME     ", kinds);
+    }
+    if (placeholder == "@DELETE@") {
+        const std::string shifting =
+            listed([](const Kind& kind) { return kind.shift_rule; }, title_said);
+        const std::string always = listed([](const Kind& kind) { return kind.always_shifts; },
+                                          [](const Kind& kind) { return std::string(kind.name); });
+        return option_lines("  --delete shift    ",
+                            shifting +
+                                ": a delete moves back the keys after it that may live in its "
+                                "slot, leaving no tombstone (the default is tombstone" +
+                                (always.empty() ? "" : "; " + always + " always shifts") + ")");
+    }
+    std::string names = first + " (the default), " + kind_names("or").substr(first.size() + 2);
+    if (placeholder == "@VIEW_SCHEME@") return option_lines("    --scheme NAME   ", names);
+    const std::size_t last_or = names.rfind(" or ");
+    names.replace(last_or, 4, ", ");
+    return option_lines("    --scheme LIST   ",
+                        names + ", or several, as " + first + "," +
+                            std::string(all_kinds()[1]->name) +
+                            ": one sweep for each, the same counts taken as slots under open "
+                            "addressing");
+}
+
+// `text` with each "@MOST@" the largest table's size, and each line that is a placeholder for the
+// kinds its paragraph.
 std::string with_sizes(std::string text) {
     const std::string most = std::to_string(most_buckets);
     for (std::size_t at = text.find("@MOST@"); at != std::string::npos; at = text.find("@MOST@")) {
         text.replace(at, 6, most);
+    }
+    for (const std::string_view placeholder :
+         {"@SCHEME@", "@DELETE@", "@VIEW_SCHEME@", "@SCHEMES@"}) {
+        for (std::size_t at = text.find(placeholder); at != std::string::npos;
+             at = text.find(placeholder)) {
+            text.replace(at, placeholder.size(), kinds_paragraph(placeholder));
+        }
     }
     return text;
 }

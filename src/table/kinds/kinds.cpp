@@ -1,7 +1,13 @@
-// The list of kinds.
+// The list of kinds: a new kind is its module and a line here.
 #include "table/kinds/kinds.h"
 
 #include <array>
+
+// Each kind's record, in its own module.
+extern const Kind linear_kind;
+extern const Kind quadratic_kind;
+extern const Kind double_kind;
+extern const Kind robin_hood_kind;
 
 namespace {
 

@@ -14,16 +14,11 @@ std::span<const Kind* const> all_kinds();
 // The kind of `scheme`.
 const Kind& kind_of(Scheme scheme);
 
-// The kind a name gives ("chain", "linear", "quadratic", "double", "robinhood"), or null.
+// The kind a name gives (such as "chain" or "linear"), or null.
 const Kind* kind_named(std::string_view name);
 
-// The names as a sentence lists them, the last after `last`: "chain, linear, quadratic, double or
-// robinhood".
+// The names as a sentence lists them, the last after `last`: "chain, linear, ... or quadratic".
 std::string kind_names(std::string_view last);
 
-// Each kind's record, in its own module.
+// The kind a table is without one named, in its own module (chaining.cpp).
 extern const Kind chaining_kind;
-extern const Kind linear_kind;
-extern const Kind quadratic_kind;
-extern const Kind double_kind;
-extern const Kind robin_hood_kind;
