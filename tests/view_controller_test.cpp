@@ -665,6 +665,31 @@ TEST(View_controller, ACommandWhileSteppedBackSaysWhatItDrops) {
     EXPECT_EQ(view.state.notice, "");
 }
 
+// Esc leaves each question its own way: a skipped prediction still runs its search, unscored; a
+// file name is given up with nothing saved. Ctrl-S offers the history's name, typed on at its end.
+TEST(View_controller, EscLeavesAQuestionItsOwnWay) {
+    View view = view_of(10);
+    view.state.quiz = true;
+    enter(view, "dog");
+    ASSERT_EQ(view.state.screen, &prediction_screen);
+    type(view, "4");
+    key(view, Key::escape);
+    EXPECT_EQ(view.state.screen, &commands_screen);
+    EXPECT_EQ(view.model.history, (Strings{"dog"})) << "the search skipped still runs";
+    EXPECT_EQ(view.state.asked, 0u);
+    EXPECT_EQ(view.state.input, "") << "the answer begun is dropped";
+    view.state.quiz = false;
+
+    key(view, Key::ctrl_s);
+    ASSERT_EQ(view.state.screen, &file_name_screen);
+    type(view, "2");
+    EXPECT_EQ(view.state.input, std::string(history_file_name) + "2");
+    key(view, Key::escape);
+    EXPECT_EQ(view.state.screen, &commands_screen);
+    EXPECT_EQ(view.state.input, "");
+    EXPECT_EQ(view.state.notice, "") << "nothing was saved";
+}
+
 // Only y and n (and Esc) answer the replace question; the size answer says how it was read.
 TEST(View_controller, PromptsTakeOnlyTheirAnswers) {
     Folder folder;
