@@ -5,6 +5,7 @@
 // The dialogue's growth is checked against models of its own (growth_test.cpp, rehash_test.cpp).
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,48 @@ TEST(Lab_growing_fill, ReportsEveryFillAsTextAndCsv) {
     const std::string chart = growth_chart(sweep);
     EXPECT_NE(chart.find("pause 6"), std::string::npos);
     EXPECT_NE(chart.find("pause 4"), std::string::npos);
+}
+
+// A figure wider than its column widens the column: the columns stay apart, however large the
+// fill (Debian's list under linear probing runs to a mean of 1610.594 over 4408 entries).
+TEST(Lab_growing_fill, KeepsTheTablesColumnsApart) {
+    Growth_sweep sweep;
+    sweep.words_name = "words";
+    sweep.load = 0.7;
+    Growth_fill fill{};
+    fill.hash = Hash::sum;
+    fill.scheme = Scheme::linear;
+    fill.start = 1;
+    fill.entered = 4408;
+    fill.stored = 4408;
+    fill.tests = 7'095'000;
+    fill.grows = 11;
+    fill.moved = 3775;
+    fill.pause = 4175;
+    fill.final_size = 5471;
+    fill.out_of_memory = true;
+    sweep.fills.push_back(fill);
+    fill.entered = 12'345'678;
+    fill.pause = 1'234'567;
+    fill.final_size = 65'521;
+    fill.out_of_memory = false;
+    sweep.fills.push_back(fill);
+    capture_console();
+    print_growth_table(sweep);
+    const std::string table = captured_output();
+    std::istringstream lines(table.substr(table.find("fill ")));
+    std::string heading;
+    std::getline(lines, heading);
+    for (std::string row; std::getline(lines, row) && !row.empty();) {
+        std::istringstream fields(row);
+        std::vector<std::string> cells;
+        for (std::string cell; fields >> cell;) cells.push_back(cell);
+        // "at once" is two words, then the seven figures.
+        ASSERT_EQ(cells.size(), 9u) << table;
+        EXPECT_EQ(row.size(), heading.size() + (row.back() == '*' ? 1 : 0)) << table;
+    }
+    EXPECT_NE(table.find(" 4408  1610.430 "), std::string::npos) << table;
+    EXPECT_NE(table.find(" 12345678 "), std::string::npos) << table;
 }
 
 }  // namespace

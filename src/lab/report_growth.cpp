@@ -2,6 +2,8 @@
 #include "lab/report_growth.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "console/number_text.h"
 #include "console/output.h"
@@ -56,11 +58,30 @@ void print_growth_table(const Growth_sweep& sweep) {
                (hashes ? std::string(hash_name(fill.hash)) + " " : "") +
                (fill.step == 0 ? std::string("at once") : "step by " + std::to_string(fill.step));
     };
+    // Each row's cells after its name; a column is as wide as its heading or its widest cell, so
+    // that no figure runs into the next.
+    const auto cells = [](const Growth_fill& fill) {
+        return std::vector<std::string>{
+            std::to_string(fill.grows),         std::to_string(fill.moved),
+            std::to_string(fill.entered),       with_decimals(fill.mean_cost(), 3),
+            std::to_string(fill.pause),         std::to_string(fill.final_size),
+            with_decimals(fill.final_load(), 2)};
+    };
+    const std::vector<std::string> headings{"grows", "moved", "entered", "mean",
+                                            "pause", "size",  "load"};
+    std::vector<std::size_t> widths{5, 5, 7, 6, 5, 5, 4};
     std::size_t name_width = 4;
-    for (const Growth_fill& fill : sweep.fills)
+    for (const Growth_fill& fill : sweep.fills) {
         name_width = std::max(name_width, named(fill).size());
-    put(padded("fill", name_width, false) +
-        "  grows  moved  entered    mean  pause   size  load\n");
+        const std::vector<std::string> row = cells(fill);
+        for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+    }
+    const auto line = [&](const std::string& name, const std::vector<std::string>& row) {
+        std::string text = padded(name, name_width, false);
+        for (std::size_t i = 0; i < row.size(); ++i) text += "  " + padded(row[i], widths[i]);
+        return text;
+    };
+    put(line("fill", headings) + "\n");
     std::string notes;
     bool ran_out = false;
     bool growing = false;
@@ -71,11 +92,7 @@ void print_growth_table(const Growth_sweep& sweep) {
                                   (fill.growing_at_end ? "+" : "");
         ran_out = ran_out || fill.out_of_memory || fill.full;
         growing = growing || fill.growing_at_end;
-        put(padded(named(fill), name_width, false) + padded(std::to_string(fill.grows), 7) +
-            padded(std::to_string(fill.moved), 7) + padded(std::to_string(fill.entered), 9) +
-            padded(with_decimals(fill.mean_cost(), 3), 8) + padded(std::to_string(fill.pause), 7) +
-            padded(std::to_string(fill.final_size), 7) +
-            padded(with_decimals(fill.final_load(), 2), 6) + marks + "\n");
+        put(line(named(fill), cells(fill)) + marks + "\n");
         if (fill.refused > 0) {
             notes += named(fill) + ": " + std::to_string(fill.refused) +
                      (fill.refused == 1 ? " growth" : " growths") + " could not be made\n";
