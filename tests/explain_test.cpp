@@ -221,13 +221,22 @@ TEST(Explain, NamesEachSlotProbedUnderOpenAddressing) {
 
 // A key's own rule of its sequence is named once, with its value, so that a student can check the
 // slots: double hashing's step, 1 + h mod (m - 1) or q - h mod q under --step prime, and the
-// quadratic offsets of --quadratic C1,C2. The eleven-slot exercise's 15: home 4, step 6.
+// quadratic offsets of --quadratic C1,C2. The eleven-slot exercise's 15: home 4, step 6. Below 3
+// slots no prime lies below m: q is 1, and the step 1.
 TEST(Explain, NamesTheStepOfEachSequence) {
-    const std::string keys = "11\n10\n22\n31\n4\n15\n\n";
     const struct {
         std::vector<std::string> options;
         std::string line;
+        std::string input = "11\n10\n22\n31\n4\n15\n\n";
     } cases[] = {
+        {{"--scheme", "double", "--step", "prime"},
+         "[5] 5 mod 2 = slot 1; step 1 - 5 mod 1 = 1; probed 1 [3] 0 empty (1 test): absent, "
+         "stored at 0",
+         "2\n3\n5\n\n"},
+        {{"--scheme", "double", "--step", "prime"},
+         "[5] 5 mod 1 = slot 0; step 1 - 5 mod 1 = 1; probed 0 [3] (1 test): absent; no free slot "
+         "on its sequence: full",
+         "1\n3\n5\n\n"},
         {{"--scheme", "double"},
          "[15] 15 mod 11 = slot 4; step 1 + 15 mod 10 = 6; probed 4 [4] 10 [10] 5 empty (2 "
          "tests): absent, stored at 5"},
@@ -244,7 +253,7 @@ TEST(Explain, NamesTheStepOfEachSequence) {
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--explain", "--hash", "mod"};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        const Run_result run = run_with_args(args, keys);
+        const Run_result run = run_with_args(args, c.input);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_NE(joined(run.out).find("  # " + c.line + "\n"), std::string::npos)
             << c.options.back() << "\n"
