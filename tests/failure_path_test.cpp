@@ -197,6 +197,34 @@ TEST(Read_error, AFailureInTheMiddleKeepsWhatCameBefore) {
     EXPECT_EQ(err_text, "hashchain: reading the input failed: Input/output error\n");
 }
 
+// A read that fails in the middle of a line leaves that line unrun, wherever it fails: the
+// pseudo-terminal gives the bytes written before its other side closed, then EIO.
+TEST(Read_error, ALineCutByAFailedReadIsNotRun) {
+    const std::string input = "10\napple\n";
+    for (std::size_t bytes = 1; bytes <= input.size(); ++bytes) {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(terminal, 0);
+        termios raw{};
+        ASSERT_EQ(tcgetattr(terminal, &raw), 0);
+        cfmakeraw(&raw);
+        ASSERT_EQ(tcsetattr(terminal, TCSANOW, &raw), 0);
+        send(terminal, input.substr(0, bytes));
+        close(terminal);
+        const Run_result run = run_on(master);
+        close(master);
+        // What the whole lines before the failure give, and nothing of the cut one.
+        const std::string expected = bytes < 3 ? Q : bytes < 9 ? Q + P : Q + P + added("apple") + P;
+        EXPECT_EQ(run.status, 1) << bytes << " bytes";
+        EXPECT_EQ(run.out, expected) << bytes << " bytes";
+        EXPECT_EQ(run.err, "hashchain: reading the input failed: Input/output error\n")
+            << bytes << " bytes";
+    }
+}
+
 TEST(Read_error, EndOfInputIsStillAQuietEnd) {
     const int empty = open("/dev/null", O_RDONLY | O_CLOEXEC);
     const Run_result at_question = run_on(empty);

@@ -108,7 +108,8 @@ bool read_any_line(Input& input, char* line, std::size_t& length) {
             break;
         }
     }
-    if (!any) return false;
+    // A line that a failed read cut short is no line: nothing of it is taken.
+    if (!any || (!terminated && input.error != 0)) return false;
     // A "\r" is part of the terminator only when it stands right before the "\n": in a line that
     // was cut, the last byte kept is not that byte.
     if (terminated && !cut && kept > 0 && line[kept - 1] == '\r') --kept;

@@ -46,7 +46,8 @@ void open_input_bytes(Input& input, std::string_view bytes);
 
 // Reads one line into `line` (80 bytes): at most 79 characters and a NUL. A line ends at "\n",
 // and a "\r" just before it is part of the terminator. A longer line is cut to its first 79
-// characters and the rest of it is dropped. A last line without a terminator is a line.
+// characters and the rest of it is dropped. A last line without a terminator is a line, unless a
+// read failed before its end: that line is dropped.
 // Returns false, leaving `line` as it was, when nothing more can be read: at the end of input, or
 // when a read failed (then input.error says why), or, while prompting, when output has failed.
 bool read_line(Input& input, char* line);
