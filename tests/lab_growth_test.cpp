@@ -229,7 +229,7 @@ TEST(Lab_growing_fill, KeepsTheTablesColumnsApart) {
         ASSERT_EQ(cells.size(), 9u) << table;
         EXPECT_EQ(row.size(), heading.size() + (row.back() == '*' ? 1 : 0)) << table;
     }
-    EXPECT_NE(table.find(" 4408  1610.430 "), std::string::npos) << table;
+    EXPECT_NE(table.find(" 4408 1610.430 "), std::string::npos) << table;
     EXPECT_NE(table.find(" 12345678 "), std::string::npos) << table;
 }
 

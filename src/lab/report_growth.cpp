@@ -69,16 +69,18 @@ void print_growth_table(const Growth_sweep& sweep) {
     };
     const std::vector<std::string> headings{"grows", "moved", "entered", "mean",
                                             "pause", "size",  "load"};
-    std::vector<std::size_t> widths{5, 5, 7, 6, 5, 5, 4};
+    // Each column's width with the blanks before it: a figure has at least one blank before it.
+    std::vector<std::size_t> widths{7, 7, 9, 8, 7, 7, 6};
     std::size_t name_width = 4;
     for (const Growth_fill& fill : sweep.fills) {
         name_width = std::max(name_width, named(fill).size());
         const std::vector<std::string> row = cells(fill);
-        for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+        for (std::size_t i = 0; i < row.size(); ++i)
+            widths[i] = std::max(widths[i], row[i].size() + 1);
     }
     const auto line = [&](const std::string& name, const std::vector<std::string>& row) {
         std::string text = padded(name, name_width, false);
-        for (std::size_t i = 0; i < row.size(); ++i) text += "  " + padded(row[i], widths[i]);
+        for (std::size_t i = 0; i < row.size(); ++i) text += padded(row[i], widths[i]);
         return text;
     };
     put(line("fill", headings) + "\n");
