@@ -133,11 +133,12 @@ struct Stepwise_model {
             return (in_old != nullptr && find_in(*in_old, item) != in_old->end()) ||
                    find_in(chain, item) != chain.end();
         };
-        if (!old.empty()) {
-            done = step();
-        } else if (!deleting && !held() &&
-                   static_cast<double>(keys() + 1) / static_cast<double>(chains.size()) > load) {
-            started = start();
+        // A step of the growth under way; with none under way, or once that step has ended it,
+        // an add that would take the load past the limit starts one.
+        if (!old.empty()) done = step();
+        if (old.empty() && !deleting && !held() &&
+            static_cast<double>(keys() + 1) / static_cast<double>(chains.size()) > load) {
+            started = done + start();
             done = step();
         }
         // The old bucket first, when it has not moved; then the new array.
@@ -252,6 +253,25 @@ TEST_P(Stepwise_growth, EqualsTheModelOnRandomSessions) {
         EXPECT_EQ(heap_fault(), nullptr) << "seed " << seed;
         EXPECT_EQ(rehash_under_way(), !model.old.empty()) << "seed " << seed;
     }
+}
+
+// The step that ends a growth comes before an add that would take the grown table past the
+// load, and the next growth starts with that add: c, the third key in 5 buckets at --grow 0.5.
+TEST(Stepwise_cases, TheAddAfterAGrowthEndsIsWeighedAgainstTheGrownTable) {
+    Table_rules rules;
+    rules.grow = 0.5;
+    rules.incremental = 1;
+    const Session_result run =
+        run_chosen_session_on("2\nb\na\nc\n?\n\n", false, Scheme::chain, Hash::sum, rules);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(
+        run.output.find("learn c was not in the table - will add.\n"
+                        "The table has grown from 2 to 5 buckets: 1 key moved, step by step.\n"
+                        "The table is growing from 5 to 11 buckets: the keys of 1 bucket "
+                        "move before each command.\n"),
+        std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("new 0: [c] \n"), std::string::npos) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(

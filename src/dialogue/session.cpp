@@ -272,11 +272,14 @@ void command_stepwise(const Kind& kind, near_ptr<Table> table, std::string_view 
     // A delete's "not in table" ends mid-line: its explanation goes after the line break.
     const std::string reply = reply_text(record.access, item, table);
     put(explained && absent_delete ? std::string(not_in_table_start) : reply);
+    // A growth that ended before the next began.
+    put(rehash_done_line(before.ended));
     if (tried) put(rehash_started_line(started, buckets));
     if (const std::string done = rehash_done_line(step); !done.empty()) {
         put(absent_delete && !explained ? "\n" + done : done);
     }
     if (explained) {
+        if (before.ended.from != 0) put(fitted(rehash_step_explained(before.ended)));
         if (tried && started.outcome != Growth::grown)
             put(fitted(growth_explained(started, false)));
         if (step.from != 0) put(fitted(rehash_step_explained(step)));

@@ -29,7 +29,7 @@ std::uint32_t grow_by_step(near_ptr<Node> probe, near_ptr<Table> table, Hash has
                            Growth_fill& fill) {
     const Rehash_before before = before_command(probe, table, hash, false, load, fill.step);
     if (before.tried) ++(before.started.outcome == Growth::grown ? fill.grows : fill.refused);
-    return static_cast<std::uint32_t>(before.step.moved.size());
+    return static_cast<std::uint32_t>(before.ended.moved.size() + before.step.moved.size());
 }
 
 }  // namespace

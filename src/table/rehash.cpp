@@ -2,6 +2,8 @@
 // a command, and the commands meanwhile searching both arrays.
 #include "table/rehash.h"
 
+#include <utility>
+
 #include "table/heap.h"
 
 namespace {
@@ -84,11 +86,19 @@ Rehash_step rehash_step(near_ptr<Table> table, Hash hash, std::uint32_t buckets)
 Rehash_before before_command(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, bool deleting,
                              double load, std::uint32_t buckets) {
     Rehash_before before;
+    const auto due = [&] {
+        return !deleting && !rehash_holds(probe, table, hash) && passes_load(table, load);
+    };
     if (rehash_under_way()) {
-        before.step = rehash_step(table, hash, buckets);
-        return before;
-    }
-    if (deleting || rehash_holds(probe, table, hash) || !passes_load(table, load)) {
+        Rehash_step step = rehash_step(table, hash, buckets);
+        if (!step.finished || !due()) {
+            before.step = std::move(step);
+            return before;
+        }
+        // The growth is done, and the add would take the grown table past the load, as any add
+        // is weighed: the next growth starts now.
+        before.ended = std::move(step);
+    } else if (!due()) {
         return before;
     }
     before.tried = true;

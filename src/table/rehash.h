@@ -63,11 +63,14 @@ Rehash_step rehash_step(near_ptr<Table> table, Hash hash, std::uint32_t buckets)
 
 // What comes before a command while growing step by step: a step of the growth under way, or,
 // before an add (deleting false) that would take the load past `load`, the start of a growth and
-// its first step. `tried` says a growth was due; `started` is how it went.
+// its first step. `tried` says a growth was due; `started` is how it went. When the step of the
+// growth under way ends it and the add would then take the grown table past `load`, that step is
+// `ended`, and the next growth starts at once, its first step `step`.
 struct Rehash_before {
     bool tried = false;
     Growth started{};
     Rehash_step step;
+    Rehash_step ended;  // from 0 unless a growth ended and the next began before the command
 };
 Rehash_before before_command(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, bool deleting,
                              double load, std::uint32_t buckets);

@@ -148,14 +148,23 @@ Search_record command_growing(Session_model& model, near_ptr<Node> probe, bool d
     const Rehash_before before = before_command(probe, model.table, model.hash, deleting,
                                                 model.rules.grow, model.rules.incremental);
     if (step != nullptr) {
+        // A growth that ended before the next began comes first; each line a sentence of one.
         std::string said;
-        if (before.tried) said = rehash_started_line(before.started, model.rules.incremental);
-        said += rehash_done_line(before.step);
-        step->growth = trimmed(said);
-        const std::string explained = rehash_step_explained(before.step);
-        if (!explained.empty()) {
-            step->growth_explanation = trimmed(explained.substr(explanation_start.size()));
+        for (const std::string& line :
+             {rehash_done_line(before.ended),
+              before.tried ? rehash_started_line(before.started, model.rules.incremental) : "",
+              rehash_done_line(before.step)}) {
+            if (!line.empty()) said += (said.empty() ? "" : " ") + trimmed(line);
         }
+        step->growth = said;
+        std::string explained;
+        for (const Rehash_step* part : {&before.ended, &before.step}) {
+            const std::string text = rehash_step_explained(*part);
+            if (text.empty()) continue;
+            explained +=
+                (explained.empty() ? "" : "; then ") + text.substr(explanation_start.size());
+        }
+        if (!explained.empty()) step->growth_explanation = trimmed(explained);
     }
     test_count = 0;
     Search_record search = record_rehash_search(probe, model.table, model.hash, deleting,
