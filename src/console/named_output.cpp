@@ -1,7 +1,12 @@
-// The temporary file is "<folder>/.<name>.XXXXXX" beside the target, so that the rename stays
-// within one file system and is atomic. It exists only while the text is written: the caller
-// has the whole text in hand before anything is created. Its path is also kept in a fixed buffer
-// that a signal handler can read without allocating.
+// Where the file system can make a file with no name (O_TMPFILE), the text is written to one in
+// the target's folder and given a name only once it is whole and flushed: a new file is linked in
+// at its name; an old one is replaced by linking the new file in beside it and renaming it over,
+// signals held off between the two. No signal during the write can leave a second file behind.
+//
+// Elsewhere the temporary file is "<folder>/.<name>.XXXXXX" beside the target, so that the
+// rename stays within one file system and is atomic. It exists only while the text is written:
+// the caller has the whole text in hand before anything is created. Its path is also kept in a
+// fixed buffer that a signal handler can read without allocating.
 #include "console/named_output.h"
 
 #include <cerrno>
@@ -9,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -151,22 +157,85 @@ int make_temporary(const Output_place& place, std::string& pattern, bool remove_
     return fd;
 }
 
-// A regular file, or none yet: a temporary file written whole, then renamed into place.
+// The mode the old file had, or the one a new file gets.
+mode_t mode_for(const Output_place& place) {
+    struct stat old {};
+    if (place.kind == Output_place::replaced && ::stat(place.path.c_str(), &old) == 0) {
+        return old.st_mode & 07777;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Gives the whole, flushed file with no name open on `fd` the name `place.path`. A new file is
+// linked in at its name; an old one is replaced by a link beside it renamed over it, with the
+// fatal signals held off between the two, so that none can leave the link behind.
+bool name_unnamed(int fd, const Output_place& place) {
+    const std::string open_file = "/proc/self/fd/" + std::to_string(fd);
+    if (place.kind == Output_place::created &&
+        ::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, place.path.c_str(), AT_SYMLINK_FOLLOW) ==
+            0) {
+        return true;
+    }
+    if (place.kind == Output_place::created && errno != EEXIST) return false;
+    const std::size_t slash = place.path.find_last_of('/');
+    const std::string start = place.path.substr(0, slash + 1) + "." + place.path.substr(slash + 1);
+    sigset_t fatal;
+    sigset_t before;
+    sigemptyset(&fatal);
+    for (const int signal : fatal_signals) sigaddset(&fatal, signal);
+    ::sigprocmask(SIG_BLOCK, &fatal, &before);
+    bool named = false;
+    int error = EEXIST;
+    for (unsigned attempt = 0; attempt < 100 && !named && error == EEXIST; ++attempt) {
+        const std::string beside = start + "." + std::to_string(::getpid()) + "." +
+                                   std::to_string(static_cast<unsigned long>(::time(nullptr))) +
+                                   "." + std::to_string(attempt);
+        if (::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, beside.c_str(), AT_SYMLINK_FOLLOW) !=
+            0) {
+            error = errno;
+            continue;
+        }
+        named = ::rename(beside.c_str(), place.path.c_str()) == 0;
+        error = errno;
+        if (!named) ::unlink(beside.c_str());
+        break;
+    }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return named;
+}
+
+// A file with no name in the target's folder, written whole and flushed, then named. Returns -1
+// when no such file can be made here (the file system, or no /proc to name it through), for the
+// caller to write a named temporary file instead; else whether the write succeeded.
+int write_unnamed(const Output_place& place, std::string_view text) {
+    const int fd = ::open(folder_of(place.path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    if (::fchmod(fd, mode_for(place)) != 0 || !write_all(fd, text) ||
+        (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return 0;
+    }
+    const bool named = name_unnamed(fd, place);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    // Without /proc the file cannot be named through its descriptor.
+    if (!named && error == ENOENT) return -1;
+    return named ? 1 : 0;
+}
+
+// A regular file, or none yet: a file written whole, then given the target's name.
 bool write_by_rename(const Output_place& place, std::string_view text, bool remove_on_signal) {
+    if (const int unnamed = write_unnamed(place, text); unnamed >= 0) return unnamed == 1;
     std::string temporary;
     const int fd = make_temporary(place, temporary, remove_on_signal);
     if (fd < 0) return false;
-    // The mode the old file had, or the one a new file gets.
-    struct stat old {};
-    mode_t mode;
-    if (place.kind == Output_place::replaced && ::stat(place.path.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::fchmod(fd, mode) != 0 || !write_all(fd, text) ||
+    if (::fchmod(fd, mode_for(place)) != 0 || !write_all(fd, text) ||
         (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)) {
         abandon(fd, temporary);
         return false;

@@ -1,9 +1,10 @@
 // Writing a file a user named as an output (the lab's chart, the view's saved history), by what
 // the name resolves to once links are followed:
 //
-// - a regular file, or nothing yet: the text goes to a temporary file in the target's own folder,
-//   which is written, flushed and closed and only then renamed into place, so that nobody ever
-//   sees it half-written and the old file stands byte for byte until then;
+// - a regular file, or nothing yet: the text goes to a file with no name in the target's own
+//   folder (or, where the file system has none, a temporary file there), which is written and
+//   flushed and only then given the target's name, so that nobody ever sees it half-written and
+//   the old file stands byte for byte until then;
 // - a device, a FIFO, a terminal: opened for writing in place, never created, truncated or
 //   replaced (as a compiler's "-o /dev/null" does);
 // - standard output or standard error (/dev/stdout, /proc/self/fd/2, or any name of the same
