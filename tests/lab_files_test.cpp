@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,47 +133,103 @@ TEST(Lab_files, StandardInputThatIsTheChartIsRefused) {
     EXPECT_EQ(file_bytes(words), "dog\npear\n");
 }
 
-// The program's CPU time so far, in clock ticks; -1 once it has gone.
-long cpu_ticks(pid_t child) {
-    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return -1;
-    // The fields after the name, which is in parentheses and may hold blanks.
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    std::string field;
-    long user = 0;
-    long system = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) user = std::stol(field);
-        if (i == 15) system = std::stol(field);
-    }
-    return user + system;
-}
-
 // A run ended by a signal at any moment of its sweep, SIGKILL among them, leaves the old chart
 // byte for byte and no other file: the chart is made in memory, and nothing is created beside
 // it until the sweep is done.
-TEST(Lab_files, ASignalDuringTheSweepLeavesTheOldChartAndNothingElse) {
+// A signal while the lab runs leaves the old chart and nothing else. The words come from a pipe
+// the test holds open: once the pipe is drained, the program is known to be running (waiting
+// for the rest of its words) when the signal is sent.
+TEST(Lab_files, ASignalDuringTheRunLeavesTheOldChartAndNothingElse) {
+    const std::string words = file_bytes(data + "/words.txt");
     for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGKILL}) {
         Folder folder;
         const std::string chart = folder / "chart.svg";
         write_file(chart, old_chart);
-        const pid_t child = start_limited("true",
-                                          {"lab", "--hash", "sum,fnv1a", "--buckets", "1..30607",
-                                           "--svg", chart, data + "/words.txt"},
-                                          folder);
-        // A tenth of a second of work: the words are read (a few kilobytes), the sweep is on.
-        for (long ticks = 0; ticks >= 0 && ticks < sysconf(_SC_CLK_TCK) / 10;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            ticks = cpu_ticks(child);
+        int pipe_fds[2];
+        ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
+        const int quiet = open((folder / "out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        const pid_t child = start_program(pipe_fds[0], quiet, quiet,
+                                          {"lab", "--hash", "sum,fnv1a", "--svg", chart, "-"});
+        close(quiet);
+        ASSERT_EQ(write(pipe_fds[1], words.data(), words.size()),
+                  static_cast<ssize_t>(words.size()));
+        // Drained: the program has read every word sent and waits for more.
+        for (int left = 1; left > 0;) {
+            ASSERT_EQ(ioctl(pipe_fds[0], FIONREAD, &left), 0);
+            if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        EXPECT_EQ(strays(folder, {"chart.svg", "out", "err"}), Args{}) << strsignal(signal);
+        EXPECT_EQ(strays(folder, {"chart.svg", "out"}), Args{}) << strsignal(signal);
         kill(child, signal);
         EXPECT_EQ(wait_for(child), 128 + signal) << strsignal(signal);
+        close(pipe_fds[0]);
+        close(pipe_fds[1]);
         EXPECT_EQ(file_bytes(chart), old_chart) << strsignal(signal);
-        EXPECT_EQ(strays(folder, {"chart.svg", "out", "err"}), Args{}) << strsignal(signal);
+        EXPECT_EQ(strays(folder, {"chart.svg", "out"}), Args{}) << strsignal(signal);
     }
 }
+
+#if defined(__x86_64__)
+// Runs the program under ptrace and kills it at the entry of its first fsync: the chart is then
+// written whole and not yet named. True when it was stopped there.
+bool killed_at_flush(const Args& args, const Folder& folder) {
+    std::vector<std::string> texts{HASHCHAIN_PROGRAM};
+    texts.insert(texts.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    const std::string out = folder / "out";
+    const pid_t child = fork();
+    if (child == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        const int to = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || to < 0 || dup2(in, 0) < 0 || dup2(to, 1) < 0 || dup2(to, 2) < 0) _exit(127);
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        raise(SIGSTOP);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    int pass = 0;  // the signal to deliver when the child goes on
+    for (;;) {
+        if (ptrace(PTRACE_SYSCALL, child, nullptr, pass) != 0) return false;
+        pass = 0;
+        if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) return false;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            // A signal for the child (the exec's own SIGTRAP is not passed on).
+            pass = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+            continue;
+        }
+        user_regs_struct regs{};
+        ptrace(PTRACE_GETREGS, child, nullptr, &regs);
+        const bool entering = static_cast<long>(regs.rax) == -ENOSYS;
+        if (entering && regs.orig_rax == SYS_fsync) break;
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Even kill -9 while the chart is written leaves no second file: the chart has no name until it
+// is whole. Whether it replaces an old chart or makes a new one.
+TEST(Lab_files, AKillInTheChartsWriteLeavesNoSecondFile) {
+    for (const bool old : {true, false}) {
+        Folder folder;
+        const std::string chart = folder / "chart.svg";
+        if (old) write_file(chart, old_chart);
+        ASSERT_TRUE(killed_at_flush(
+            {"lab", "-j", "1", "--buckets", "1..50", "--svg", chart, data + "/words.txt"}, folder))
+            << "stopped at the chart's flush";
+        EXPECT_EQ(strays(folder, {"chart.svg", "out"}), Args{}) << (old ? "old" : "new");
+        if (old) {
+            EXPECT_EQ(file_bytes(chart), old_chart);
+        } else {
+            EXPECT_NE(access(chart.c_str(), F_OK), 0) << "no chart yet";
+        }
+    }
+}
+#endif
 
 // What the program writes to `out` and to `err` (descriptors a test made) with standard input
 // from /dev/null, and its status.
