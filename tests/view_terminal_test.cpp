@@ -4,6 +4,8 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <chrono>
 #include <cstdio>
@@ -327,6 +329,7 @@ TEST_F(View_terminal, SavingToStandardOutputOrErrorWritesNoFileOverThem) {
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string link = std::string(folder) + "/out.txt";
     const std::string err = std::string(folder) + "/err.txt";
+    const std::string tty = std::string(folder) + "/tty";
     ASSERT_EQ(symlink("/proc/self/fd/1", link.c_str()), 0);
     {
         const Pane pane(program + " view --buckets 10 2>" + err);
@@ -346,6 +349,13 @@ TEST_F(View_terminal, SavingToStandardOutputOrErrorWritesNoFileOverThem) {
         std::string seen;
         // (The notice is cut at 80 columns: its start says enough.)
         EXPECT_TRUE(pane.wait_for("Could not save to " + link + ": it is the term", &seen)) << seen;
+        // The controlling terminal's device (/dev/tty's, here a node made in the folder) is the
+        // same terminal by another device's name.
+        if (mknod(tty.c_str(), S_IFCHR | 0600, makedev(5, 0)) == 0) {
+            save(tty);
+            EXPECT_TRUE(pane.wait_for("Could not save to " + tty + ": it is the term", &seen))
+                << seen;
+        }
         save("/dev/stderr");
         EXPECT_TRUE(pane.wait_for("Saved the bucket count and 1 command to /dev/stderr", &seen))
             << seen;
@@ -361,6 +371,7 @@ TEST_F(View_terminal, SavingToStandardOutputOrErrorWritesNoFileOverThem) {
     EXPECT_EQ(text, "10 buckets\ndog\n");
     std::remove(link.c_str());
     std::remove(err.c_str());
+    std::remove(tty.c_str());
     rmdir(folder);
 }
 

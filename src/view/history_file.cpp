@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "console/complaint.h"
@@ -349,6 +352,34 @@ std::string lesson_opened(const std::string& name, const Lesson& lesson) {
            " ends it, as it ends the dialogue, and what follows is not read.";
 }
 
+namespace {
+
+// Whether `place` is the view's own terminal, where it draws, by any name: standard output or
+// error when it is a terminal, another node of the same device, or /dev/tty while the terminal
+// drawn on is the one this session controls. A history written there would be lost in the
+// screen and garble it.
+bool draws_on(const Output_place& place) {
+    if (place.kind == Output_place::standard_output) return ::isatty(1) != 0;
+    if (place.kind == Output_place::standard_error) return ::isatty(2) != 0;
+    struct stat named {};
+    if (place.kind != Output_place::in_place || ::stat(place.path.c_str(), &named) != 0 ||
+        !S_ISCHR(named.st_mode)) {
+        return false;
+    }
+    for (const int descriptor : {0, 1, 2}) {
+        struct stat open {};
+        if (::isatty(descriptor) && ::fstat(descriptor, &open) == 0 &&
+            open.st_rdev == named.st_rdev) {
+            return true;
+        }
+    }
+    // /dev/tty is the controlling terminal; the view draws on it when standard output is that
+    // terminal, the one of this session.
+    return named.st_rdev == makedev(5, 0) && ::isatty(1) && ::tcgetsid(1) == ::getsid(0);
+}
+
+}  // namespace
+
 std::string save_history(const std::string& name, std::uint16_t buckets, Hash hash, Scheme scheme,
                          const Table_rules& rules, const std::vector<std::string>& commands,
                          const std::string& trace_report) {
@@ -360,12 +391,7 @@ std::string save_history(const std::string& name, std::uint16_t buckets, Hash ha
     if (!trace_report.empty()) text += "\n" + trace_report;
     Output_place place;
     if (!find_output_place(name, place)) return std::strerror(errno);
-    // The view's own terminal is where it draws: a history written there would be lost in the
-    // screen and garble it.
-    const int descriptor = place.kind == Output_place::standard_output  ? 1
-                           : place.kind == Output_place::standard_error ? 2
-                                                                        : -1;
-    if (descriptor >= 0 && ::isatty(descriptor)) return std::string(the_views_terminal);
+    if (draws_on(place)) return std::string(the_views_terminal);
     // A FIFO that nobody reads is said at once, rather than freezing the view.
     Write_rules writing;
     writing.wait_for_reader = false;

@@ -102,7 +102,7 @@ inline bool parse_size_line(const std::string& line, std::uint16_t& buckets, Has
     return parse_size_line(line, buckets, hash, scheme) && &kind_of(scheme) == &chaining_kind;
 }
 
-// Why a history cannot be saved to standard output or error when that is the view's terminal.
+// Why a history cannot be saved to the view's own terminal, by any of its names.
 inline constexpr std::string_view the_views_terminal = "it is the terminal the view draws on";
 
 // Writes the size line and `commands` to `name` (console/named_output.h): a regular file through
