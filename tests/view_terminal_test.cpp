@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -667,6 +668,33 @@ TEST_F(View_terminal, ATerminalThatCannotMoveTheCursorIsRefused) {
     EXPECT_NE(seen.find("hashchain: view needs a terminal that can move the cursor, not 'dumb'"),
               std::string::npos)
         << seen;
+}
+
+// A file that keeps the view waiting (a FIFO with nothing written yet, whether or not anything
+// holds it open for writing) says that Esc leaves, and Esc and Ctrl-C leave, the terminal as it
+// was.
+TEST_F(View_terminal, AFileThatKeepsTheViewWaitingIsLeftWithEsc) {
+    char folder[] = "/tmp/hashchain-wait-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/lesson";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const bool held : {true, false}) {
+        for (const char* leave : {"Escape", "C-c"}) {
+            const int writer = held ? open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC) : -1;
+            const Pane pane(program + " view " + fifo);
+            std::string seen;
+            ASSERT_TRUE(pane.wait_for("hashchain: reading " + fifo + "... (Esc leaves)", &seen))
+                << seen;
+            pane.keys(leave);
+            EXPECT_TRUE(pane.wait_for("EXITED 0", &seen)) << leave << "\n" << seen;
+            EXPECT_TRUE(pane.wait_for("MODES SHOWN", &seen)) << seen;
+            EXPECT_NE(seen.find(" icanon"), std::string::npos) << seen;
+            EXPECT_NE(seen.find(" echo "), std::string::npos) << seen;
+            if (writer >= 0) close(writer);
+        }
+    }
+    std::remove(fifo.c_str());
+    rmdir(folder);
 }
 
 TEST(View_refused, WithoutATerminal) {

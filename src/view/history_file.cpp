@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
@@ -268,16 +269,51 @@ std::string read_lesson_bytes(std::string_view bytes, Lesson& lesson) {
 
 namespace {
 
+// Waits until `fd` can be read, or Esc or Ctrl-C comes from the terminal `keys` (when it is one:
+// then `left` is set and false returned). A wait of more than a quarter of a second says, once,
+// on standard error, that Esc leaves.
+bool wait_for_file(int fd, int keys, const std::string& name, bool& said, bool& left) {
+    if (keys < 0) return true;
+    for (;;) {
+        pollfd ready[2] = {{fd, POLLIN, 0}, {keys, POLLIN, 0}};
+        const int count = ::poll(ready, 2, said ? -1 : 250);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return true;  // the read says what is wrong
+        if (count == 0) {
+            const std::string waiting = "hashchain: reading " + name + "... (Esc leaves)\n";
+            if (::write(2, waiting.data(), waiting.size()) < 0) {
+                // Nothing to do: the wait goes on unsaid.
+            }
+            said = true;
+            continue;
+        }
+        if ((ready[1].revents & POLLIN) != 0) {
+            char typed[64];
+            const ssize_t got = ::read(keys, typed, sizeof typed);
+            const std::string_view text(typed, got > 0 ? static_cast<std::size_t>(got) : 0);
+            if (text.find_first_of("\x1b\x03") != std::string_view::npos) {
+                left = true;
+                return false;
+            }
+        }
+        if (ready[0].revents != 0) return true;
+    }
+}
+
 // The bytes of the lesson at `fd` into `bytes`, read until its end, or until what it holds is
 // known: the line after the empty line that ends it, or a line too long (then what is wrong,
-// naming the line). A read that fails sets `error`.
-std::string read_lesson_stream(int fd, std::string& bytes, int& error) {
+// naming the line). A read that fails sets `error`. With `keys` a terminal, the reading stops
+// when Esc comes from it (wait_for_file).
+std::string read_lesson_stream(int fd, std::string& bytes, int& error, int keys,
+                               const std::string& name, bool& left) {
+    bool said = false;
     std::size_t line_start = 0;  // of the line still being read
     std::size_t number = 1;      // its number
     bool ended = false;          // an empty line has ended the lesson
     bool read_enough = false;    // and a line with something in it has followed
     char block[1 << 14];
     while (!read_enough) {
+        if (!wait_for_file(fd, keys, name, said, left)) return {};
         const ssize_t got = ::read(fd, block, sizeof block);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
@@ -311,15 +347,24 @@ std::string read_lesson_stream(int fd, std::string& bytes, int& error) {
 }  // namespace
 
 bool read_lesson(const std::string& name, Lesson& lesson) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    bool left = false;
+    return read_lesson(name, lesson, -1, left);
+}
+
+bool read_lesson(const std::string& name, Lesson& lesson, int keys, bool& left) {
+    left = false;
+    // A FIFO with no writer yet is waited for as its reads are, Esc still read.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | (keys >= 0 ? O_NONBLOCK : 0));
     if (fd < 0) {
         complain(name, errno);
         return false;
     }
+    if (keys >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::string bytes;
     int error = 0;
-    std::string problem = read_lesson_stream(fd, bytes, error);
+    std::string problem = read_lesson_stream(fd, bytes, error, keys, name, left);
     ::close(fd);
+    if (left) return false;
     if (error != 0) {
         complain(name, error);
         return false;

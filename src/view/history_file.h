@@ -63,6 +63,11 @@ struct Lesson {
 // the file 64 MiB, without waiting for the rest.
 bool read_lesson(const std::string& name, Lesson& lesson);
 
+// The same, with `keys` a terminal in non-canonical mode read meanwhile: when the file keeps it
+// waiting, a line on standard error says Esc leaves, and Esc (or Ctrl-C) typed before the file
+// is read stops the reading. False then too, with `left` set and nothing said.
+bool read_lesson(const std::string& name, Lesson& lesson, int keys, bool& left);
+
 // The same read from the bytes of a lesson already in memory (the page's file): empty when read,
 // else what is wrong with it, naming the line ("line 4: a command is longer than 79 bytes").
 std::string read_lesson_bytes(std::string_view bytes, Lesson& lesson);

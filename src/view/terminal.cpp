@@ -19,6 +19,7 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <curses.h>
@@ -40,6 +41,42 @@ extern "C" void on_stop_signal(int signal) { stop_signal = signal; }
 
 constexpr std::string_view cannot_start =
     "; the dialogue (hashchain, or hashchain --explain) works anywhere";
+
+// The terminal's modes while a file is read before the view starts: keys come at once, unechoed
+// and unsignalled, so that Esc or Ctrl-C can leave a file that keeps the view waiting; the modes
+// before are restored on every way out, a fatal signal's too.
+termios modes_before{};
+volatile std::sig_atomic_t modes_changed = 0;
+constexpr int reading_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+extern "C" void restore_modes_and_die(int signal) {
+    if (modes_changed != 0) ::tcsetattr(0, TCSANOW, &modes_before);
+    std::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// read_lesson, with Esc read from the terminal meanwhile when standard input is one.
+bool read_lesson_leaving(const std::string& file, Lesson& lesson, bool& left) {
+    left = false;
+    if (!::isatty(0) || ::tcgetattr(0, &modes_before) != 0) return read_lesson(file, lesson);
+    termios reading = modes_before;
+    reading.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+    reading.c_cc[VMIN] = 1;
+    reading.c_cc[VTIME] = 0;
+    struct sigaction before[std::size(reading_signals)]{};
+    struct sigaction restoring {};
+    restoring.sa_handler = restore_modes_and_die;
+    for (std::size_t i = 0; i < std::size(reading_signals); ++i)
+        ::sigaction(reading_signals[i], &restoring, &before[i]);
+    modes_changed = 1;
+    ::tcsetattr(0, TCSANOW, &reading);
+    const bool read = read_lesson(file, lesson, 0, left);
+    ::tcsetattr(0, TCSANOW, &modes_before);
+    modes_changed = 0;
+    for (std::size_t i = 0; i < std::size(reading_signals); ++i)
+        ::sigaction(reading_signals[i], &before[i], nullptr);
+    return read;
+}
 
 // Why the view cannot run here, or empty when it can.
 std::string terminal_problem() {
@@ -299,7 +336,9 @@ int run_view(const View_options& options) {
             return 2;
         }
     }
-    if (!file.empty() && !read_lesson(file, lesson)) return 2;
+    // Esc while a file keeps the view waiting leaves, as Esc leaves the view.
+    bool left = false;
+    if (!file.empty() && !read_lesson_leaving(file, lesson, left)) return left ? 0 : 2;
     const std::string opened = file.empty() ? std::string()
                                : options.lesson_name.empty()
                                    ? lesson_opened(shown_text(file), lesson)
