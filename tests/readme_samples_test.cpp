@@ -221,7 +221,12 @@ TEST(Readme_samples, ScreensAreTheViewsScreens) {
         // The view is left as a user leaves it, and has ended, before its terminal goes: a
         // program that is still ending (a sanitized build checks for leaks as it exits) must not
         // lose its terminal on the way.
+        // Typed commands are not saved: the view asks first, and y quits.
         shell_output(tmux + " send-keys -t view Escape");
+        if (!sample.typed.empty()) {
+            EXPECT_TRUE(wait_for("quit without saving? (y/n)")) << screen();
+            shell_output(tmux + " send-keys -t view y");
+        }
         EXPECT_TRUE(wait_for("VIEW ENDED 0")) << screen();
         shell_output(tmux + " kill-server");
         EXPECT_TRUE(text_matches(sample.output, shown)) << "the screen:\n" << shown;

@@ -690,6 +690,54 @@ TEST(View_controller, EscLeavesAQuestionItsOwnWay) {
     EXPECT_EQ(view.state.notice, "") << "nothing was saved";
 }
 
+// Quitting asks first while typed commands are not saved: Esc or Ctrl-D on the table's screen;
+// y or Esc again quits, n stays, Ctrl-S goes to the file's name. Commands from a lesson's queue,
+// and a history just saved, quit at once.
+TEST(View_controller, QuittingAsksWhileTypedCommandsAreNotSaved) {
+    for (const Key quitting : {Key::escape, Key::ctrl_d}) {
+        View view = view_of(10);
+        enter(view, "dog");
+        key(view, quitting);
+        ASSERT_EQ(view.state.screen, &quit_screen);
+        EXPECT_FALSE(view.done);
+        EXPECT_NE(screen_text(view).find("quit without saving? (y/n)"), std::string::npos);
+        type(view, "x");
+        EXPECT_EQ(view.state.screen, &quit_screen);
+        EXPECT_NE(view.state.notice.find("Answer y to quit, n to stay"), std::string::npos);
+        type(view, "n");
+        EXPECT_EQ(view.state.screen, &commands_screen);
+        EXPECT_FALSE(view.done);
+        key(view, quitting);
+        key(view, Key::ctrl_s);
+        EXPECT_EQ(view.state.screen, &file_name_screen);
+        EXPECT_EQ(view.state.input, std::string(history_file_name));
+        key(view, Key::escape);
+        key(view, quitting);
+        key(view, Key::escape);
+        EXPECT_TRUE(view.done) << "Esc twice quits";
+        View answered = view_of(10);
+        enter(answered, "dog");
+        key(answered, quitting);
+        type(answered, "y");
+        EXPECT_TRUE(answered.done);
+    }
+    View lesson = view_of(10);
+    lesson.model.queued = {"dog", "cat"};
+    enter(lesson, "");
+    enter(lesson, "");
+    ASSERT_EQ(lesson.model.history.size(), 2u);
+    key(lesson, Key::escape);
+    EXPECT_TRUE(lesson.done) << "the lesson's commands are in its file";
+
+    Folder folder;
+    View saved = view_of(10);
+    enter(saved, "dog");
+    save_as(saved, folder / "saved.txt");
+    ASSERT_TRUE(saved.state.notice_good) << saved.state.notice;
+    key(saved, Key::escape);
+    EXPECT_TRUE(saved.done) << "nothing left unsaved";
+}
+
 // Only y and n (and Esc) answer the replace question; the size answer says how it was read.
 TEST(View_controller, PromptsTakeOnlyTheirAnswers) {
     Folder folder;

@@ -114,6 +114,13 @@ class Pane {
     std::string screen() const { return tmux("capture-pane -p -t view"); }
 
     // Waits until `text` is on the screen; the screen as it was last seen.
+    // Quits a view where typed commands are not saved: Esc (or `key`), then y to the question it
+    // asks.
+    void quit_unsaved(const std::string& key = "Escape") const {
+        keys(key);
+        if (wait_for("quit without saving? (y/n)")) type("y");
+    }
+
     bool wait_for(const std::string& text, std::string* seen = nullptr) const {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         std::string now;
@@ -172,7 +179,7 @@ TEST_F(View_terminal, TypedCommandsShowTheRepliesAndTheMarkedSearch) {
     ASSERT_TRUE(pane.wait_for("step 3 of 3 (live)", &seen)) << seen;
     EXPECT_NE(seen.find(" 4 | {dog} [pear]"), std::string::npos) << seen;
 
-    pane.keys("Escape");
+    pane.quit_unsaved();
     ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
     ASSERT_TRUE(pane.wait_for("MODES SHOWN", &seen)) << seen;
     EXPECT_EQ(pane.tmux("display -p -t view '#{alternate_on}'"), "0\n");
@@ -222,7 +229,7 @@ TEST_F(View_terminal, OpenAddressingShowsASlotARowAndTheProbes) {
         EXPECT_NE(seen.find("stored in slot 4"), std::string::npos) << seen;
         pane.keys("Escape");
         ASSERT_TRUE(pane.wait_for("item>", &seen)) << seen;
-        pane.keys("Escape");
+        pane.quit_unsaved();
         ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
     }
 }
@@ -247,7 +254,7 @@ TEST_F(View_terminal, RobinHoodMarksTheKeysItMoves) {
                   std::string::npos)
             << seen;
         EXPECT_EQ(seen.find("(deleted)"), std::string::npos) << "no tombstone: " << seen;
-        pane.keys("Escape");
+        pane.quit_unsaved();
         ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
     }
 }
@@ -273,7 +280,7 @@ TEST_F(View_terminal, QuizKeepsScore) {
     pane.type("dog");
     pane.keys("Enter");
     ASSERT_TRUE(pane.wait_for("dog found - it took 2 tests", &seen)) << seen;
-    pane.keys("C-d");
+    pane.quit_unsaved("C-d");
     ASSERT_TRUE(pane.wait_for("EXITED 0"));
 }
 
@@ -462,7 +469,7 @@ TEST_F(View_terminal, EveryByteTypedReachesTheTable) {
         pane.keys("Enter");
         std::string seen;
         ASSERT_TRUE(pane.wait_for("learn caf\\xC3\\xA9 was not", &seen)) << seen;
-        pane.keys("Escape");
+        pane.quit_unsaved();
         ASSERT_TRUE(pane.wait_for("EXITED 0"));
     }
     std::remove(file.c_str());
@@ -471,6 +478,29 @@ TEST_F(View_terminal, EveryByteTypedReachesTheTable) {
 
 // Ctrl-Z stops the view as job control stops any program: the shell's prompt is back on a
 // restored terminal, and after fg the view is drawn again, its session as it was.
+// A key whose sequence the terminal's description does not know (a control sequence, or one
+// after SS3) is ignored: it neither quits the view nor types. Esc alone still quits, and asks
+// first when typed commands are not saved.
+TEST_F(View_terminal, AnUnknownKeySequenceIsIgnored) {
+    const Pane pane(program + " view --buckets 10");
+    ASSERT_TRUE(pane.wait_for("item>"));
+    pane.type("dog");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("step 1 of 1"));
+    pane.keys("-H 1b 5b 39 39 7e");     // \e[99~
+    pane.keys("-H 1b 5b 31 3b 35 50");  // \e[1;5P
+    pane.keys("-H 1b 4f 5a");           // \eOZ
+    pane.type("x");
+    std::string seen;
+    ASSERT_TRUE(pane.wait_for(" item> x\n", &seen)) << seen;
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_for("quit without saving? (y/n)", &seen)) << seen;
+    pane.type("n");
+    ASSERT_TRUE(pane.wait_for(" item> x\n", &seen)) << seen;
+    pane.quit_unsaved();
+    EXPECT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
+}
+
 TEST_F(View_terminal, CtrlZSuspendsAndFgRedraws) {
     const Pane pane("bash --norc --noprofile -i");
     pane.type("PS1='READY> '");
@@ -497,7 +527,7 @@ TEST_F(View_terminal, CtrlZSuspendsAndFgRedraws) {
     pane.type("god");
     pane.keys("Enter");
     ASSERT_TRUE(pane.wait_for("+god [dog]", &seen)) << seen;
-    pane.keys("Escape");
+    pane.quit_unsaved();
     // Once the view has quit its screen is gone; only then is the shell typed to, since an Esc
     // with a key just after it reads as one Alt key.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
@@ -545,7 +575,7 @@ TEST_F(View_terminal, LessonsStepsAndPromptsSayWhatTheyDo) {
         EXPECT_NE(seen.find("save the history to: l.txt"), std::string::npos) << seen;
         pane.keys("Escape");
         ASSERT_TRUE(pane.wait_for("item>", &seen)) << seen;
-        pane.keys("Escape");
+        pane.quit_unsaved();
         ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
     }
     std::ifstream kept(lesson);
@@ -767,7 +797,7 @@ TEST_F(View_terminal, AShippedLessonSpeaksWhileItIsSteppedThrough) {
         pane.keys("Enter");
         ASSERT_TRUE(pane.wait_for("step 7 of 7", &seen)) << seen;
         EXPECT_EQ(seen.find("odg (314 again)"), std::string::npos) << seen;
-        pane.keys("Escape");
+        pane.quit_unsaved();
         ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
     }
 }
@@ -807,7 +837,7 @@ TEST_F(View_terminal, WhatTheSmallestScreenCutsF1ShowsWhole) {
     pane.keys("Enter");
     ASSERT_TRUE(pane.wait_for("step 1, probe 1 (i = 0): the slot (. if it stops):", &seen)) << seen;
     pane.keys("Escape");
-    pane.keys("Escape");
+    pane.quit_unsaved();
     ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
 }
 
@@ -876,7 +906,7 @@ TEST_F(View_terminal, AGrowthSaysWhereEachKeyWent) {
     EXPECT_NE(seen.find(" [d] to 1, [e] to 2, [a] to 9, [b] to 10, [c] to 0."), std::string::npos)
         << seen;
     pane.keys("Escape");
-    pane.keys("Escape");
+    pane.quit_unsaved();
     ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
 }
 
@@ -909,7 +939,7 @@ TEST_F(View_terminal, ATableGrowingStepByStepDrawsBothArrays) {
     pane.keys("Left");
     ASSERT_TRUE(pane.wait_for("step 6 of 7 (back)", &seen)) << seen;
     EXPECT_NE(seen.find(" old  4 |"), std::string::npos) << seen;
-    pane.keys("Escape");
+    pane.quit_unsaved();
     ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
 }
 
@@ -935,6 +965,6 @@ TEST_F(View_terminal, ATableGrowsAndAStepBackUndoesIt) {
     ASSERT_TRUE(pane.wait_for("step 5 of 6 (back)", &seen)) << seen;
     EXPECT_NE(seen.find(" hashchain   5 buckets, grows past 1"), std::string::npos) << seen;
     EXPECT_NE(seen.find(" 4 | +pear [god] [dog]"), std::string::npos) << seen;
-    pane.keys("Escape");
+    pane.quit_unsaved();
     ASSERT_TRUE(pane.wait_for("EXITED 0", &seen)) << seen;
 }

@@ -29,6 +29,7 @@ struct View_state {
     std::uint32_t asked = 0;  // predictions made
     std::uint32_t right = 0;  // predictions that were right
     std::string notice;       // one line about the last thing done: a quiz answer, a save
+    bool unsaved = false;     // a command typed has run since the history was last saved
     bool notice_good = true;
 };
 

@@ -194,11 +194,12 @@ constexpr std::pair<int, Key> key_codes[] = {
     {KEY_DOWN, Key::down},     {KEY_PPAGE, Key::page_up}, {KEY_NPAGE, Key::page_down},
 };
 constexpr int ctrl_v = 0x16;
+constexpr int escape = 27;
 constexpr int ctrl_z = 0x1A;
 constexpr std::pair<int, Key> bound_bytes[] = {
-    {27, Key::escape},  {3, Key::ctrl_c},      {4, Key::ctrl_d},
-    {21, Key::ctrl_u},  {19, Key::ctrl_s},     {'\r', Key::enter},
-    {'\n', Key::enter}, {127, Key::backspace}, {8, Key::backspace},
+    {escape, Key::escape}, {3, Key::ctrl_c},      {4, Key::ctrl_d},
+    {21, Key::ctrl_u},     {19, Key::ctrl_s},     {'\r', Key::enter},
+    {'\n', Key::enter},    {127, Key::backspace}, {8, Key::backspace},
 };
 
 // The key that curses read (a code of keypad mode, or one byte), as the controller knows it;
@@ -223,6 +224,29 @@ bool translate(int key, bool literal, Key_press& press) {
     press.key = Key::text;
     press.text = static_cast<char>(key);
     return true;
+}
+
+// After an Esc: when "[" or "O" came with it, a key the terminal's description does not know
+// (such as Home sent as "\e[1~"), whose sequence curses left unread; it is read to its end and
+// ignored, so that it neither quits nor types. False for an Esc on its own, or followed by any
+// other key, which is left to be read next.
+bool skip_unknown_sequence() {
+    nodelay(stdscr, TRUE);
+    int key = getch();
+    const bool sequence = key == '[' || key == 'O';
+    if (key == '[') {
+        // A control sequence: parameters and intermediates up to its final byte.
+        do {
+            key = getch();
+        } while (key != ERR && !(key >= 0x40 && key <= 0x7E));
+    } else if (key == 'O') {
+        getch();  // the one byte after SS3
+    } else if (key != ERR) {
+        ungetch(key);
+    }
+    nodelay(stdscr, FALSE);
+    timeout(100);
+    return sequence;
 }
 
 // Ctrl-Z, read as a byte in raw mode: the terminal restored, the program stopped as by the
@@ -309,6 +333,7 @@ void key_loop(View& view, const Terminal& terminal) {
                 literal = true;
                 continue;
             }
+            if (!literal && key == escape && skip_unknown_sequence()) continue;
             Key_press pressed;
             if (translate(key, literal, pressed)) press(view, pressed);
             literal = false;

@@ -42,6 +42,7 @@ extern const View_screen prediction_screen;  // the quiz asks a search's tests b
 extern const View_screen trace_screen;       // a search's path asked step by step (view/trace.h)
 extern const View_screen file_name_screen;   // the history's file named, to save it
 extern const View_screen replace_screen;     // the file named exists: replace it?
+extern const View_screen quit_screen;        // quitting with typed commands not saved
 extern const View_screen size_screen;        // the table's size asked, with no size given
 extern const View_screen help_screen;        // F1's page
 extern const View_screen opened_screen;      // F3's page: the last search, or a chain, whole

@@ -1,6 +1,7 @@
 // The table's screen, where a command is typed: Enter runs it, or on an empty line takes the
 // next step; Left, Right, Home and End step through the history on an empty line; F1 opens the
-// help, F3 the last search, F2 and F4 turn the quiz and the trace on or off, Ctrl-S saves.
+// help, F3 the last search, F2 and F4 turn the quiz and the trace on or off, Ctrl-S saves; Esc
+// (and Ctrl-D on an empty line) quits, asking first when typed commands are not saved.
 #include <algorithm>
 
 #include "console/named_output.h"
@@ -37,6 +38,7 @@ void submit(View& view) {
     clear_input(state);
     if (!text.empty()) {
         state.notice.clear();
+        state.unsaved = true;
         if (state.quiz && ask(view, text)) return;
         if (state.trace && start_tracing(view, text)) return;
         run(view, text);
@@ -100,7 +102,10 @@ void on_key(View& view, const Key_press& press) {
             }
             break;
         case Key::escape:
-            view.done = true;
+            if (!ask_before_quitting(view)) view.done = true;
+            return;
+        case Key::ctrl_d:
+            if (state.input.empty() && !ask_before_quitting(view)) view.done = true;
             return;
         case Key::ctrl_s:
             state.screen = &file_name_screen;

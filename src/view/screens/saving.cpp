@@ -21,6 +21,7 @@ void save(View& view, const std::string& name) {
                        "; no file was changed";
         return;
     }
+    state.unsaved = false;
     const std::size_t traces = view.trace.done.size();
     const std::string scores = traces == 0 ? ""
                                            : " and the scores of " + std::to_string(traces) +

@@ -25,6 +25,10 @@ void open_page(View& view, const View_screen& screen);
 // Asks for a prediction before `command` runs (prediction.cpp); false when it is not a search.
 bool ask(View& view, const std::string& command);
 
+// Asks before the view quits when commands typed are not saved (quit_question.cpp); false when
+// nothing needs saving, and the view may quit.
+bool ask_before_quitting(View& view);
+
 // Traces `command` before it runs (tracing.cpp); false when it is no search to trace.
 bool start_tracing(View& view, const std::string& command);
 
