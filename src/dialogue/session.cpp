@@ -8,6 +8,8 @@
 // before each item or delete command. Each reply is formatted from the search's own record.
 #include "dialogue/session.h"
 
+#include <cstdlib>
+
 #include <cstring>
 #include <string>
 
@@ -426,16 +428,13 @@ int run(Input& input, bool explain, Scheme scheme) {
 
 }  // namespace
 
-int run_session(Input& input, bool explain, Scheme scheme) {
-    // The dialogue's prompts must be on the screen before it waits for an answer, and once its
-    // output has failed nobody would see the answers to more.
-    input.prompting = true;
-    int status;
-    try {
-        status = run(input, explain, scheme);
-    } catch (const Program_end& end) {
-        status = end.status;
-    }
+namespace {
+
+Input* running_input = nullptr;  // the session's input, while one runs
+
+// The end of a session whose run gave `status`: its output written out, and a failed write or
+// read said, which makes the status 1.
+int finish_session(const Input& input, int status) {
     flush_console();
     if (console.failed) {
         report_output_failure();
@@ -448,23 +447,39 @@ int run_session(Input& input, bool explain, Scheme scheme) {
     return status;
 }
 
+[[noreturn]] void exit_session(int status) {
+    std::_Exit(running_input != nullptr ? finish_session(*running_input, status) : status);
+}
+
+}  // namespace
+
+void end_sessions_by_exit() { end_of_run = exit_session; }
+
+int run_session(Input& input, bool explain, Scheme scheme) {
+    // The dialogue's prompts must be on the screen before it waits for an answer, and once its
+    // output has failed nobody would see the answers to more.
+    input.prompting = true;
+    running_input = &input;
+    int status;
+    try {
+        status = run(input, explain, scheme);
+    } catch (const Program_end& end) {
+        status = end.status;
+    }
+    running_input = nullptr;
+    return finish_session(input, status);
+}
+
 [[gnu::cold]] int run_chosen_session(Input& input, bool explain, Scheme scheme, Hash hash,
                                      const Table_rules& rules) {
     input.prompting = true;
+    running_input = &input;
     int status;
     try {
         status = run_chosen(input, explain, scheme, hash, rules);
     } catch (const Program_end& end) {
         status = end.status;
     }
-    flush_console();
-    if (console.failed) {
-        report_output_failure();
-        return 1;
-    }
-    if (input.error != 0) {
-        complain(input_failed, input.error);
-        return 1;
-    }
-    return status;
+    running_input = nullptr;
+    return finish_session(input, status);
 }

@@ -19,3 +19,8 @@ int run_session(Input& input, bool explain = false, Scheme scheme = Scheme::chai
 // nothing is searched.
 int run_chosen_session(Input& input, bool explain, Scheme scheme, Hash hash,
                        const Table_rules& rules = {});
+
+// From now on a fatal message ends the process once the session's output is written, with the
+// status run_session would return, rather than unwinding to it (console/program_end.h). For the
+// program's own run, not for a caller that goes on after the session.
+void end_sessions_by_exit();

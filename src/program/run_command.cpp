@@ -67,6 +67,7 @@ int run_command(const Command& command) {
             return run_view(command.view);
         case Job::dialogue:
         case Job::explained_dialogue:
+            end_sessions_by_exit();
             if (command.hash != Hash::sum || !(command.rules == Table_rules{})) {
                 return run_chosen_dialogue(command);
             }
