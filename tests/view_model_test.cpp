@@ -529,4 +529,30 @@ TEST(View_model, EqualsTheDialogueOnRandomSessions) {
     }
 }
 
+// The longest chain of any run of buckets, as the strip of chain lengths reads it, against every
+// length looked at, as lengths go up and down: tables of 1, 2, 7 and 30,607 buckets.
+TEST(Longest_of, IsTheLongestOfEveryRunAsLengthsChange) {
+    std::mt19937 random(42);
+    for (const std::size_t buckets :
+         {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{30607}}) {
+        Longest_of longest;
+        longest.reset(buckets);
+        std::vector<std::uint32_t> lengths(buckets, 0);
+        for (int change = 0; change < 2000; ++change) {
+            const std::size_t bucket = random() % buckets;
+            lengths[bucket] = static_cast<std::uint32_t>(random() % 12);
+            longest.set(bucket, lengths[bucket]);
+            const std::size_t first = random() % buckets;
+            const std::size_t end =
+                first + 1 + random() % std::min<std::size_t>(buckets - first, 600);
+            const std::uint32_t expected =
+                *std::max_element(lengths.begin() + static_cast<long>(first),
+                                  lengths.begin() + static_cast<long>(end));
+            ASSERT_EQ(longest.longest(first, end), expected)
+                << buckets << " buckets, " << first << " to " << end;
+        }
+        EXPECT_EQ(longest.longest(0, buckets), *std::max_element(lengths.begin(), lengths.end()));
+    }
+}
+
 }  // namespace

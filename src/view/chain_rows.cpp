@@ -256,11 +256,8 @@ Screen_line lengths_line(const Session_model& model, int width) {
     std::string strip;
     int searched_cell = -1;
     for (std::uint32_t first = 0; first < model.buckets; first += per_cell) {
-        std::uint32_t most = 0;
         const std::uint32_t end = std::min<std::uint32_t>(model.buckets, first + per_cell);
-        for (std::uint32_t bucket = first; bucket < end; ++bucket) {
-            most = std::max(most, model.chain_length[bucket]);
-        }
+        const std::uint32_t most = model.longest_chains.longest(first, end);
         if (searched && model.last.search.access.bucket >= first &&
             model.last.search.access.bucket < end) {
             searched_cell = static_cast<int>(strip.size());

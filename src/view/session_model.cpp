@@ -38,6 +38,7 @@ void count_chain(Session_model& model, std::uint16_t bucket, int change) {
     --model.chains_of_length[length];
     model.place_sum -= places_of_chain(length);
     length = static_cast<std::uint32_t>(static_cast<int>(length) + change);
+    model.longest_chains.set(bucket, length);
     if (length >= model.chains_of_length.size()) model.chains_of_length.resize(length + 1);
     ++model.chains_of_length[length];
     model.place_sum += places_of_chain(length);
@@ -68,6 +69,7 @@ double slot_miss_mean(const Session_model& model) {
 // Chaining's running figures counted again from the table, as a growth leaves it.
 void recount_chains(Session_model& model) {
     model.chain_length.assign(model.buckets, 0);
+    model.longest_chains.reset(model.buckets);
     model.chains_of_length.assign(1, model.buckets);
     model.keys = 0;
     model.place_sum = 0;
@@ -345,6 +347,7 @@ void show_step(Session_model& model, std::size_t steps) {
     model.buckets = model.first_buckets;
     model.table = make_table(model.buckets, model.rules);
     model.chain_length.assign(model.buckets, 0);
+    model.longest_chains.reset(model.buckets);
     model.chains_of_length.assign(1, model.buckets);
     model.keys = 0;
     model.place_sum = 0;

@@ -16,6 +16,7 @@
 #include "table/search_record.h"
 #include "table/table_rules.h"
 #include "view/heap_summary.h"
+#include "view/longest_of.h"
 
 // One command as it ran, and what the screen tells of it.
 struct Step {
@@ -65,6 +66,7 @@ struct Session_model {
     // many chains have each length (left as a fresh table has them under open addressing); under
     // both, the keys and the sum over keys of the tests to find each once.
     std::vector<std::uint32_t> chain_length;
+    Longest_of longest_chains;  // the same lengths, for the longest of a run of buckets
     std::vector<std::uint32_t> chains_of_length;
     std::uint32_t keys = 0;
     std::uint64_t place_sum = 0;
