@@ -4,6 +4,7 @@
 // (console/named_output.cpp).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -144,12 +145,26 @@ TEST(Whole_number_key, TakesDecimalsUpToTheLargestAndDropsLeadingZeros) {
         {" 1", false, ""},
         {"12a", false, ""},
         {"1.5", false, ""},
+        {"4294967300", false, ""},
+        {"5000000000", false, ""},
+        {"00000000000", true, "0"},
+        {"1a2", false, ""},
     };
     for (const auto& c : cases) {
         std::string key;
         EXPECT_EQ(whole_number_key(c.text, key), c.whole) << c.text;
-        if (!c.whole) continue;
+        // The dialogue's own form, in the line as it was read.
+        char line[80] = {};
+        std::strcpy(line, c.text);
+        std::size_t length = std::strlen(c.text);
+        EXPECT_EQ(whole_number_in_place(line, length), c.whole) << c.text;
+        if (!c.whole) {
+            EXPECT_STREQ(line, c.text) << "unchanged";
+            continue;
+        }
         EXPECT_EQ(key, c.key) << c.text;
+        EXPECT_EQ(std::string(line, length), c.key) << c.text;
+        EXPECT_EQ(line[length], '\0') << c.text;
         EXPECT_EQ(std::to_string(whole_number(key.c_str())), c.key) << c.text;
     }
 }

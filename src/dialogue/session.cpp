@@ -93,14 +93,15 @@ struct Chaining {
 // Chaining as it was chosen (--hash, --no-mtf, --insert tail): a key found may stay where it
 // stands (kept), and a new one go to the end of its chain. Its own loop, so that the table's own
 // rules and hash are compiled with no test of them.
+template <Hash chosen_hash>
 struct Chosen_chaining {
     static constexpr bool open = false;
     static constexpr bool keeps = true;  // a key found may be kept, not moved
-    Hash hash;
+    static constexpr Hash hash = chosen_hash;
     Chain_rules rules;  // the table's, read once when it is made
     static Scheme scheme_of() { return Scheme::chain; }
     Access enter(near_ptr<Table> table) const {
-        return try_find_or_enter_ruled(probe_at, table, hash, Partial_node::keep, rules);
+        return try_find_or_enter_ruled_by<hash>(probe_at, table, Partial_node::keep, rules);
     }
     Access remove(near_ptr<Table> table) const { return find_and_delete(probe_at, table, hash); }
     Access recorded(near_ptr<Table> table, Explained& explained, bool deleting) const {
@@ -155,12 +156,7 @@ struct Open_addressing {
 template <typename Kind>
 bool take_whole_key(const Kind& kind, char* item, std::size_t& length, bool explained) {
     if (kind.hash != Hash::mod) return true;
-    std::string key;
-    if (whole_number_key(std::string_view(item, length), key)) {
-        std::memcpy(item, key.c_str(), key.size() + 1);
-        length = key.size();
-        return true;
-    }
+    if (whole_number_in_place(item, length)) return true;
     put(not_whole_start);
     put(std::string_view(item, length));
     put(not_whole_end);
@@ -363,6 +359,24 @@ void command_loop(Input& input, near_ptr<Table> table, const Kind& kind) {
     command_loop<false>(input, table, Chaining{});
 }
 
+// The same for chaining as it was chosen, one loop a hash: its walk compiled into the loop, as
+// the plain loop's is.
+template <Hash hash>
+[[gnu::noinline, gnu::flatten]] void chosen_chaining_loop(Input& input, near_ptr<Table> table,
+                                                          const Chosen_chaining<hash>& chosen) {
+    command_loop<false>(input, table, chosen);
+}
+
+template <Hash hash>
+void run_chosen_chaining(Input& input, near_ptr<Table> table, bool explain) {
+    const Chosen_chaining<hash> chosen{load_chain_rules()};
+    if (explain) {
+        command_loop<true>(input, table, chosen);
+    } else {
+        chosen_chaining_loop(input, table, chosen);
+    }
+}
+
 // The size question, and the table it makes; false when the input failed.
 bool make_sized_table(Input& input, near_ptr<Table>& table, const Table_rules& rules = {}) {
     reset_data_space();
@@ -417,11 +431,12 @@ int run(Input& input, bool explain, Scheme scheme) {
     if (kind_of(scheme).layout == Layout::slots) {
         return run_open(input, table, explain, kind_of(scheme), hash, rules);
     }
-    const Chosen_chaining chosen{hash, load_chain_rules()};
-    if (explain) {
-        command_loop<true>(input, table, chosen);
+    if (hash == Hash::sum) {
+        run_chosen_chaining<Hash::sum>(input, table, explain);
+    } else if (hash == Hash::fnv1a) {
+        run_chosen_chaining<Hash::fnv1a>(input, table, explain);
     } else {
-        command_loop<false>(input, table, chosen);
+        run_chosen_chaining<Hash::mod>(input, table, explain);
     }
     return 0;
 }

@@ -53,6 +53,19 @@ Access try_find_or_enter_ruled(near_ptr<Node> probe, near_ptr<Table> table, Hash
     return ruled(probe, table, hash, partial, rules, rules.move_to_front);
 }
 
+template <Hash hash>
+Access try_find_or_enter_ruled_by(near_ptr<Node> probe, near_ptr<Table> table, Partial_node partial,
+                                  const Chain_rules& rules) {
+    return ruled_by<hash>(probe, table, partial, rules, rules.move_to_front);
+}
+
+template Access try_find_or_enter_ruled_by<Hash::sum>(near_ptr<Node>, near_ptr<Table>, Partial_node,
+                                                      const Chain_rules&);
+template Access try_find_or_enter_ruled_by<Hash::fnv1a>(near_ptr<Node>, near_ptr<Table>,
+                                                        Partial_node, const Chain_rules&);
+template Access try_find_or_enter_ruled_by<Hash::mod>(near_ptr<Node>, near_ptr<Table>, Partial_node,
+                                                      const Chain_rules&);
+
 Access try_enter_ruled(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
                        const Chain_rules& rules) {
     return ruled(probe, table, hash, Partial_node::keep, rules, false);

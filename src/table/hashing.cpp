@@ -2,6 +2,8 @@
 //
 // The byte sum is a 16-bit one over signed bytes: bytes 0x80 to 0xFF add -128 to -1, and the sum
 // wraps modulo 65,536 before the remainder is taken as an unsigned division.
+#include <cstring>
+
 #include "table/table.h"
 
 std::uint32_t fnv1a(const char* key) {
@@ -29,6 +31,26 @@ bool whole_number_key(std::string_view text, std::string& key) {
         if (value > largest_whole_key) return false;
     }
     key = std::to_string(value);
+    return true;
+}
+
+bool whole_number_in_place(char* text, std::size_t& length) {
+    // The number's own digits: the leading zeros dropped, one kept for 0.
+    std::size_t zeros = 0;
+    while (zeros + 1 < length && text[zeros] == '0') ++zeros;
+    const std::size_t digits = length - zeros;
+    if (digits == 0 || digits > 10) return false;
+    for (std::size_t i = zeros; i < length; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+    }
+    // Ten digits are at most largest_whole_key's, compared as text of the same length.
+    if (digits == 10 && std::memcmp(text + zeros, "4294967295", 10) > 0) return false;
+    static_assert(largest_whole_key == 4'294'967'295u);
+    if (zeros > 0) {
+        std::memmove(text, text + zeros, digits);
+        length = digits;
+    }
+    text[length] = '\0';
     return true;
 }
 

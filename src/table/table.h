@@ -207,6 +207,10 @@ std::uint32_t whole_number(const char* key);
 // zeros allowed); if so, `key` is it as the table keeps it, without leading zeros ("010" is 10).
 bool whole_number_key(std::string_view text, std::string& key);
 
+// The same in place: the `length` bytes at `text` made the key's own form (leading zeros
+// dropped), `length` its length; false, with nothing changed, when they are not such a number.
+bool whole_number_in_place(char* text, std::size_t& length);
+
 // The bucket rule: a key's hash value modulo the table's size. The one place it is worked out,
 // for the table's searches and for a caller that places one key in many tables (the lab).
 inline std::uint16_t bucket_of_value(std::uint32_t value, std::uint32_t size) {
@@ -291,6 +295,11 @@ Access try_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash = Hash::
 // move-to-front; added at the head, or at the end of its chain; or no_room.
 Access try_find_or_enter_ruled(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
                                Partial_node partial, const Chain_rules& rules);
+
+// The same for one hash, compiled for it (for a loop that chose the hash once).
+template <Hash hash>
+Access try_find_or_enter_ruled_by(near_ptr<Node> probe, near_ptr<Table> table, Partial_node partial,
+                                  const Chain_rules& rules);
 
 // try_enter under `rules`: kept where it stands, or added where the rules add; or no_room.
 Access try_enter_ruled(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
