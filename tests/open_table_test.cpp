@@ -15,6 +15,7 @@
 #include "support/open_model.h"
 #include "support/predicted_session.h"
 #include "table/heap.h"
+#include "table/open_figures.h"
 #include "table/open_table.h"
 #include "table/probe.h"
 #include "table/table_check.h"
@@ -220,6 +221,83 @@ TEST(Open_session_cases, TheElevenSlotExerciseGivesTheKnownTables) {
         }
         EXPECT_EQ(table, c.table) << scheme_name(c.scheme);
     }
+}
+
+// A miss's tests from every home at once (the lab's shortcut) against the plain count: each
+// home's sequence from its definition, up to its first empty slot or over m probes, the keys on
+// it counted. Tables full, with one, a few and many empty slots, and with tombstones; linear and
+// quadratic probing, the latter under its own offsets and under --quadratic. A full table's miss
+// is m for double hashing too, from the table's tally.
+TEST(Open_misses, EveryHomeAtOnceIsWhatAWalkFromItCounts) {
+    struct Miss_case {
+        Scheme scheme;
+        Probe_rules rules;
+    };
+    const Miss_case cases[] = {
+        {Scheme::linear, {}},
+        {Scheme::quadratic, {}},
+        {Scheme::quadratic, {true, 1, 3, false}},
+        {Scheme::quadratic, {true, 0, 2, false}},
+    };
+    std::mt19937 random(17);
+    for (const Miss_case& c : cases) {
+        for (const std::uint16_t size :
+             {std::uint16_t{1}, std::uint16_t{2}, std::uint16_t{7}, std::uint16_t{16},
+              std::uint16_t{101}, std::uint16_t{997}}) {
+            for (const int empty_left : {0, 1, 3, size / 2}) {
+                for (const bool tombstones : {false, true}) {
+                    reset_data_space();
+                    Table_rules kept;
+                    kept.probes = c.rules;
+                    const near_ptr<Table> table = make_table(size, kept);
+                    std::vector<std::string> stored;
+                    for (int tries = 0;
+                         tries < 20 * size && static_cast<int>(stored.size()) < size - empty_left;
+                         ++tries) {
+                        const std::string key = "k" + std::to_string(random());
+                        if (open_find_or_enter(probe_for(key), table, Hash::sum, c.scheme)
+                                .outcome == Access::added) {
+                            stored.push_back(key);
+                        }
+                    }
+                    if (tombstones && !stored.empty()) {
+                        open_find_and_delete(probe_for(stored.back()), table, Hash::sum, c.scheme);
+                    }
+                    const Table t = load_table(table);
+                    std::vector<std::uint32_t> by_home;
+                    open_misses_by_home(table, c.scheme, by_home);
+                    ASSERT_EQ(by_home.size(), size);
+                    for (std::uint32_t home = 0; home < size; ++home) {
+                        std::uint32_t tests = 0;
+                        for (std::uint64_t i = 0; i < size; ++i) {
+                            const std::uint64_t offset = c.scheme == Scheme::linear ? i
+                                                         : c.rules.constants
+                                                             ? c.rules.c1 * i + c.rules.c2 * i * i
+                                                             : i * (i + 1) / 2;
+                            const std::uint16_t held =
+                                load_slot(t, static_cast<std::uint16_t>((home + offset) % size));
+                            if (held == empty_slot) break;
+                            tests += held != deleted_slot ? 1 : 0;
+                        }
+                        ASSERT_EQ(by_home[home], tests)
+                            << static_cast<int>(c.scheme) << " " << size << " slots, "
+                            << stored.size() << " keys, home " << home;
+                        EXPECT_EQ(open_miss_tests(table, home, c.scheme), tests);
+                    }
+                }
+            }
+        }
+    }
+    // Double hashing in a full table: every probe of every sequence meets a key.
+    reset_data_space();
+    const near_ptr<Table> full = make_table(7);
+    for (int key = 0; key < 100; ++key) {
+        open_find_or_enter(probe_for("d" + std::to_string(key)), full, Hash::sum,
+                           Scheme::double_hash);
+    }
+    ASSERT_EQ(slot_figures(full).empty, 0u);
+    for (const std::uint32_t h : {0u, 5u, 77u, 4000000000u})
+        EXPECT_EQ(open_miss_tests(full, h, Scheme::double_hash), 7u);
 }
 
 }  // namespace

@@ -82,7 +82,10 @@ Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, S
     // a miss is worked out once for each home slot it starts from.
     std::vector<std::uint32_t> by_home;
     if (kind.sequence_by_home) by_home.assign(slots, no_place);
-    if (kind.fills_first_free && row.empty > 0) {
+    if (kind.misses_by_home != nullptr && !(kind.fills_first_free && row.empty > 0)) {
+        // Every home's miss at once, where the kind has the means (open_figures.h).
+        kind.misses_by_home(table, scheme, by_home);
+    } else if (kind.fills_first_free && row.empty > 0) {
         // Linear probing's miss from a home slot passes the keys from it to the next empty slot:
         // every home's count in one sweep down the slots, from an empty slot round the circle.
         std::uint16_t empty_at = 0;

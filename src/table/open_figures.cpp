@@ -60,13 +60,54 @@ Open_figures open_figures(near_ptr<Table> table, Hash hash, Scheme scheme) {
 
 std::uint32_t open_miss_tests(near_ptr<Table> table, std::uint32_t h, Scheme scheme) {
     const Table t = load_table(table);
+    // A full table, which its tally tells: every one of the m probes meets a key.
+    const Table_tally tally = load_tally();
+    if (tally.keys == t.size && tally.tombstones == 0) return t.size;
     std::uint32_t tests = 0;
-    for (std::uint32_t i = 0; i < t.size; ++i) {
-        const std::uint16_t held = load_slot(t, probe_slot(h, i, t.size, scheme));
+    // Walked slot to slot, the table's rules read once.
+    Probe_walk walk(h, t.size, scheme);
+    for (std::uint32_t i = 0; i < t.size; ++i, walk.next()) {
+        const std::uint16_t held = load_slot(t, static_cast<std::uint16_t>(walk.slot));
         if (held == empty_slot) break;
         tests += held != deleted_slot ? 1 : 0;
     }
     return tests;
+}
+
+void open_misses_by_home(near_ptr<Table> table, Scheme scheme,
+                         std::vector<std::uint32_t>& by_home) {
+    const Table t = load_table(table);
+    const std::uint32_t m = t.size;
+    std::vector<std::uint16_t> empties;
+    bool tombstones = false;
+    for (std::uint16_t slot = 0; slot < m; ++slot) {
+        const std::uint16_t held = load_slot(t, slot);
+        if (held == empty_slot) empties.push_back(slot);
+        tombstones = tombstones || held == deleted_slot;
+    }
+    by_home.assign(m, m);
+    // A tombstone is probed but not compared: the walks forward count it as a search does.
+    if (empties.empty() && !tombstones) return;
+    const auto few = static_cast<std::uint64_t>(empties.size());
+    if (!tombstones && few * few < m) {
+        // Probe i of home h is (h + offset(i)) mod m; the first i that lands on an empty slot is
+        // the miss's tests, every probe before it meeting a key.
+        std::vector<bool> done(m, false);
+        std::uint32_t left = m;
+        Probe_walk offsets(0, m, scheme);  // from home 0, the slot of probe i is offset(i)
+        for (std::uint32_t i = 0; i < m && left > 0; ++i, offsets.next()) {
+            for (const std::uint16_t empty : empties) {
+                const std::uint32_t home = (empty + m - offsets.slot) % m;
+                if (done[home]) continue;
+                done[home] = true;
+                by_home[home] = i;
+                --left;
+            }
+        }
+        return;
+    }
+    for (std::uint32_t home = 0; home < m; ++home)
+        by_home[home] = open_miss_tests(table, home, scheme);
 }
 
 std::uint32_t probes_before(near_ptr<Table> table, std::uint16_t slot, Hash hash, Scheme scheme,

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "table/search_record.h"
 
@@ -90,6 +91,11 @@ struct Kind {
     // The tests a search for an absent key whose hash value is `h` makes in the table as it
     // stands; changes nothing.
     std::uint32_t (*miss_tests)(near_ptr<Table> table, std::uint32_t h, Hash hash, Scheme scheme);
+    // The same for every home slot at once, `by_home[h]` for home h, where the sequence starts
+    // from the home alone and a miss ends only at an empty slot: cheaper than m walks. Null for
+    // a kind without it (the lab then asks miss_tests each home or value).
+    void (*misses_by_home)(near_ptr<Table> table, Scheme scheme,
+                           std::vector<std::uint32_t>& by_home) = nullptr;
     // A growth's move of the key copy `held` into the new array `grown` (one key a slot), with no
     // comparisons: its slot and the probes it took, as it stood when it went there. Null for a
     // kind of chains, which table/growth.cpp links itself.

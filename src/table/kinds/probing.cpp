@@ -104,6 +104,7 @@ extern const Kind linear_kind{.scheme = Scheme::linear,
                               .enter = open_enter,
                               .search = linear_search,
                               .miss_tests = open_misses,
+                              .misses_by_home = open_misses_by_home,
                               .place_moved = first_empty};
 
 extern const Kind quadratic_kind{.scheme = Scheme::quadratic,
@@ -121,6 +122,7 @@ extern const Kind quadratic_kind{.scheme = Scheme::quadratic,
                                  .enter = open_enter,
                                  .search = open_search,
                                  .miss_tests = open_misses,
+                                 .misses_by_home = open_misses_by_home,
                                  .place_moved = first_empty};
 
 extern const Kind double_kind{.scheme = Scheme::double_hash,
