@@ -377,6 +377,28 @@ TEST(Lesson_listing, WrapsALongTitleAndCutsNothing) {
 // Any bytes read as a lesson: a caption for every command, every command a line of at most 79
 // bytes with no NUL, no line break kept in a command, a caption or the title; or the line that
 // is too long named.
+// A saved history reads back as the same table and commands, whatever the keys' bytes: one that
+// begins with "#" (not a caption), one that ends with "\r" (not part of the line break), a NUL
+// cut, a tab, bytes that are no text. The dialogue reads the same keys from it.
+TEST(Saved_history, ReadsBackAsTheSameCommands) {
+    Table_rules rules;
+    rules.probes.constants = true;
+    rules.probes.c1 = 1;
+    rules.probes.c2 = 3;
+    const std::vector<std::string> commands{"dog",   "#hash",    "a\r", "\r",   "*a\r",
+                                            "t\tab", "\xE9\xFF", "?",   "x\r\r"};
+    const std::string text = history_text(11, Hash::mod, Scheme::quadratic, rules, commands, "");
+    Lesson lesson;
+    ASSERT_EQ(read_lesson_bytes(text, lesson), "") << text;
+    EXPECT_EQ(lesson.buckets, 11);
+    EXPECT_EQ(lesson.hash, Hash::mod);
+    EXPECT_EQ(lesson.scheme, Scheme::quadratic);
+    EXPECT_TRUE(lesson.rules == rules);
+    EXPECT_EQ(lesson.commands, commands);
+    // The dialogue's lines: each command, "\r" and all, after the size line.
+    EXPECT_NE(text.find("\na\r\r\n\r\r\n*a\r\r\n"), std::string::npos);
+}
+
 TEST(Lesson_lines, AnyBytesReadToWholeRecords) {
     std::uint32_t state = 12345;
     const auto next = [&state] {

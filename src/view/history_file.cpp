@@ -425,15 +425,25 @@ bool draws_on(const Output_place& place) {
 
 }  // namespace
 
-std::string save_history(const std::string& name, std::uint16_t buckets, Hash hash, Scheme scheme,
-                         const Table_rules& rules, const std::vector<std::string>& commands,
+std::string history_text(std::uint16_t buckets, Hash hash, Scheme scheme, const Table_rules& rules,
+                         const std::vector<std::string>& commands,
                          const std::string& trace_report) {
     std::string text = size_line(buckets, hash, scheme, rules) + "\n";
     for (const std::string& command : commands) {
-        // A key that begins with "#" would read back as a caption.
-        text += (command[0] == caption_mark ? "\\" : "") + command + "\n";
+        // A key that begins with "#" would read back as a caption, and one that ends with "\r"
+        // would lose it to the line break, as every reader takes "\r\n" for one: it is written
+        // with the "\r" of a "\r\n" after it.
+        text += (command[0] == caption_mark ? "\\" : "") + command +
+                (command.back() == '\r' ? "\r\n" : "\n");
     }
     if (!trace_report.empty()) text += "\n" + trace_report;
+    return text;
+}
+
+std::string save_history(const std::string& name, std::uint16_t buckets, Hash hash, Scheme scheme,
+                         const Table_rules& rules, const std::vector<std::string>& commands,
+                         const std::string& trace_report) {
+    const std::string text = history_text(buckets, hash, scheme, rules, commands, trace_report);
     Output_place place;
     if (!find_output_place(name, place)) return std::strerror(errno);
     if (draws_on(place)) return std::string(the_views_terminal);

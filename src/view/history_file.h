@@ -110,10 +110,15 @@ inline bool parse_size_line(const std::string& line, std::uint16_t& buckets, Has
 // Why a history cannot be saved to the view's own terminal, by any of its names.
 inline constexpr std::string_view the_views_terminal = "it is the terminal the view draws on";
 
-// Writes the size line and `commands` to `name` (console/named_output.h): a regular file through
-// a temporary file renamed into place, so that a failure leaves the old file whole and no new
-// one; a device or a FIFO in place, a FIFO only when something reads it. Empty when saved, or
-// why it was not.
+// A saved history's text: the size line, each command a line (one that begins with "#" written
+// "\#", one that ends with "\r" ended by "\r\n"), then, after an empty line, the trace's scores.
+// read_lesson_bytes reads it back, and the dialogue reads the same commands from it.
+std::string history_text(std::uint16_t buckets, Hash hash, Scheme scheme, const Table_rules& rules,
+                         const std::vector<std::string>& commands, const std::string& trace_report);
+
+// Writes history_text to `name` (console/named_output.h): a regular file whole before it takes
+// the name, so that a failure leaves the old file whole and no new one; a device or a FIFO in
+// place, a FIFO only when something reads it. Empty when saved, or why it was not.
 std::string save_history(const std::string& name, std::uint16_t buckets, Hash hash, Scheme scheme,
                          const Table_rules& rules, const std::vector<std::string>& commands,
                          const std::string& trace_report = {});

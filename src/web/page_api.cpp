@@ -335,13 +335,8 @@ PAGE_EXPORT const char* hc_listing() {
 // bytes: the page saves them as they are.
 PAGE_EXPORT const char* hc_history() {
     if (!started) return said("");
-    std::string text = size_line(model.first_buckets, model.hash, model.scheme, model.rules) + "\n";
-    for (const std::string& command : model.history) {
-        text += (command[0] == caption_mark ? "\\" : "") + command + "\n";
-    }
-    const std::string report = trace_report(trace.done);
-    if (!report.empty()) text += "\n" + report;
-    return said(text);
+    return said(history_text(model.first_buckets, model.hash, model.scheme, model.rules,
+                             model.history, trace_report(trace.done)));
 }
 
 PAGE_EXPORT int hc_history_length() { return static_cast<int>(answer.size()); }

@@ -1,0 +1,61 @@
+// Fuzz target: a lesson's or a saved history's bytes, as the view and the page read them.
+//
+// The bytes are read as a lesson file; one that is refused must say which line, or why. One
+// that is read is queued in a fresh model of the table its size line names (10 buckets without
+// one) and stepped through to its end, the table passing the full check at every step. Then the
+// history the steps made is written as a saved history and read back: the same table, the same
+// commands.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "table/table_check.h"
+#include "view/history_file.h"
+#include "view/session_model.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "lesson_fuzz: %s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    Lesson lesson;
+    const std::string problem = read_lesson_bytes(bytes, lesson);
+    if (!problem.empty()) {
+        if (problem.rfind("line ", 0) != 0 && problem.rfind("the file", 0) != 0) {
+            fail("a refusal names no line");
+        }
+        return 0;
+    }
+    if (lesson.buckets > most_buckets) fail("a size line past the largest table was read");
+    Session_model model;
+    start_model(model, lesson.buckets == 0 ? 10 : lesson.buckets, lesson.hash, lesson.scheme,
+                lesson.rules);
+    const std::size_t queued = lesson.commands.size();
+    queue_lesson(model, lesson);
+    for (std::size_t step = 0; step < 4 * queued + 4 && step_forward(model); ++step) {
+        const bool slots = model.kind->layout == Layout::slots;
+        if (const char* fault = slots ? open_table_fault(model.table, model.hash, model.scheme)
+                                      : table_fault(model.table, model.hash)) {
+            fail(fault);
+        }
+    }
+    if (!model.queued.empty()) fail("queued commands were left");
+    const std::string text =
+        history_text(model.first_buckets, model.hash, model.scheme, model.rules, model.history, "");
+    Lesson again;
+    if (!read_lesson_bytes(text, again).empty()) fail("a saved history is refused");
+    if (again.buckets != model.first_buckets || again.hash != model.hash ||
+        again.scheme != model.scheme || !(again.rules == model.rules)) {
+        fail("a saved history names another table");
+    }
+    if (again.commands != model.history) fail("a saved history reads back other commands");
+    return 0;
+}
