@@ -632,7 +632,11 @@ TEST_F(View_terminal, ATerminalThatGoesAwayEndsTheViewWithoutItsSignal) {
     if (shell_output("command -v perl").empty()) GTEST_SKIP() << "perl is not installed";
     std::string pid;
     {
+        // Under the address sanitizer the leak check at exit, which stops the process's threads
+        // by ptrace, has been seen to spin for ever in a process that holds SIGHUP blocked (about
+        // one run in ten, under load): it is not what this test is about, and is left out here.
         const Pane pane(
+            "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" "
             "perl -e 'use POSIX; sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGHUP)); "
             "exec @ARGV' " +
             program + " view --buckets 10");
