@@ -2,6 +2,7 @@
 #include "lab/workers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,13 +46,46 @@ void put_u32(std::string& bytes, std::uint32_t value) {
     bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-// A worker's whole life: its share of the items, each row framed as its index, the lengths of
-// its bytes and of its line, its bytes and its line.
-int run_worker(const Experiment& experiment, const std::vector<Sweep_item>& items, unsigned share,
-               unsigned jobs, const Line_maker& line_of, int fd) {
+// The next item to measure, shared by the workers in memory they all map: each takes the next
+// one as it finishes the last, so that a worker dealt large tables takes fewer of them. Taken
+// from the last item back, the largest tables of a sweep first, so that what is left at the end
+// is small. Where no such memory can be had, worker `share` of `jobs` takes every jobs-th item.
+class Item_counter {
+  public:
+    Item_counter() {
+        void* memory = ::mmap(nullptr, sizeof(std::atomic<std::uint32_t>), PROT_READ | PROT_WRITE,
+                              MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (memory != MAP_FAILED) next_ = new (memory) std::atomic<std::uint32_t>(0);
+    }
+    ~Item_counter() {
+        if (next_ != nullptr) ::munmap(next_, sizeof *next_);
+    }
+    Item_counter(const Item_counter&) = delete;
+    Item_counter& operator=(const Item_counter&) = delete;
+
+    // The index of the next item for worker `share` of `jobs`, which has taken `taken` before;
+    // `count` or more when none is left.
+    std::size_t next(std::size_t count, unsigned share, unsigned jobs, std::size_t taken) {
+        if (next_ == nullptr) return share + taken * jobs;
+        const std::uint32_t at = next_->fetch_add(1, std::memory_order_relaxed);
+        return at < count ? count - 1 - at : count;
+    }
+
+  private:
+    static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
+    std::atomic<std::uint32_t>* next_ = nullptr;
+};
+
+// A worker's whole life: the items it takes, each row framed as its index, the lengths of its
+// bytes and of its line, its bytes and its line.
+int run_worker(const Experiment& experiment, const std::vector<Sweep_item>& items,
+               Item_counter& counter, unsigned share, unsigned jobs, const Line_maker& line_of,
+               int fd) {
     try {
         std::string batch;
-        for (std::size_t i = share; i < items.size(); i += jobs) {
+        for (std::size_t taken = 0;; ++taken) {
+            const std::size_t i = counter.next(items.size(), share, jobs, taken);
+            if (i >= items.size()) break;
             const Sweep_item& item = items[i];
             const Row row = measure(experiment, item.buckets, item.hash, item.scheme);
             const std::string bytes = row_bytes(row);
@@ -162,6 +197,7 @@ Workers_end measure_items(const Experiment& experiment, const std::vector<Sweep_
         return Workers_end::done;
     }
     if (jobs > items.size()) jobs = static_cast<unsigned>(items.size());
+    Item_counter counter;
     std::vector<Worker> workers(jobs);
     try {
         for (unsigned share = 0; share < jobs; ++share) {
@@ -183,7 +219,7 @@ Workers_end measure_items(const Experiment& experiment, const std::vector<Sweep_
                 // The worker: its own end of its own pipe, nothing of the others'.
                 ::close(ends[0]);
                 for (unsigned other = 0; other < share; ++other) ::close(workers[other].fd);
-                ::_exit(run_worker(experiment, items, share, jobs, line_of, ends[1]));
+                ::_exit(run_worker(experiment, items, counter, share, jobs, line_of, ends[1]));
             }
             ::close(ends[1]);
             // Room in the pipe for a worker's rows while this process waits for a processor:

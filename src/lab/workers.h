@@ -34,7 +34,8 @@ using Line_maker = std::function<std::string(const Row&)>;
 
 // Measures every item, in order, into `rows` (and each row's line into `lines`, when `line_of`
 // is given): in this process when `jobs` is 1, else over `jobs` workers (at most one an item),
-// item i by worker i mod jobs. `progress` is told how many rows are in. When a worker fails, the
+// each worker taking the next item left as it finishes one, the last items first (the largest
+// tables of a sweep). `progress` is told how many rows are in. When a worker fails, the
 // others are stopped and every worker is waited for before this returns, so that none is left
 // running.
 Workers_end measure_items(const Experiment& experiment, const std::vector<Sweep_item>& items,
