@@ -141,6 +141,18 @@ Run_result run_on(int in, const std::function<void()>& meanwhile = {}) {
     return result;
 }
 
+// A pseudo-terminal's two sides, the terminal's in raw mode: the program reads `master`, and once
+// the test closes `terminal` that read gives what was written, then fails with EIO.
+bool open_raw_pair(int& master, int& terminal) {
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
+    terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios raw{};
+    if (terminal < 0 || tcgetattr(terminal, &raw) != 0) return false;
+    cfmakeraw(&raw);
+    return tcsetattr(terminal, TCSANOW, &raw) == 0;
+}
+
 TEST(Read_error, InputThatIsADirectoryFailsAtTheSizeQuestion) {
     const int directory = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(directory, 0);
@@ -154,16 +166,9 @@ TEST(Read_error, InputThatIsADirectoryFailsAtTheSizeQuestion) {
 TEST(Read_error, AFailureInTheMiddleKeepsWhatCameBefore) {
     // The program reads the controlling side of a pseudo-terminal; once the test closes the
     // other side, that read fails with EIO.
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(terminal, 0);
-    termios raw{};
-    ASSERT_EQ(tcgetattr(terminal, &raw), 0);
-    cfmakeraw(&raw);
-    ASSERT_EQ(tcsetattr(terminal, TCSANOW, &raw), 0);
+    int master = -1;
+    int terminal = -1;
+    ASSERT_TRUE(open_raw_pair(master, terminal));
 
     int out[2];
     int err[2];
@@ -202,16 +207,9 @@ TEST(Read_error, AFailureInTheMiddleKeepsWhatCameBefore) {
 TEST(Read_error, ALineCutByAFailedReadIsNotRun) {
     const std::string input = "10\napple\n";
     for (std::size_t bytes = 1; bytes <= input.size(); ++bytes) {
-        const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        ASSERT_GE(master, 0);
-        ASSERT_EQ(grantpt(master), 0);
-        ASSERT_EQ(unlockpt(master), 0);
-        const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        ASSERT_GE(terminal, 0);
-        termios raw{};
-        ASSERT_EQ(tcgetattr(terminal, &raw), 0);
-        cfmakeraw(&raw);
-        ASSERT_EQ(tcsetattr(terminal, TCSANOW, &raw), 0);
+        int master = -1;
+        int terminal = -1;
+        ASSERT_TRUE(open_raw_pair(master, terminal));
         send(terminal, input.substr(0, bytes));
         close(terminal);
         const Run_result run = run_on(master);

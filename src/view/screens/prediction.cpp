@@ -50,21 +50,7 @@ void answer(View& view, const std::string& text) {
         state.notice = said + took_text + score;
 }
 
-void on_key(View& view, const Key_press& press) {
-    View_state& state = view.state;
-    if (press.key == Key::enter) {
-        const std::string text = state.input;
-        clear_input(state);
-        answer(view, text);
-    } else if (press.key == Key::escape) {
-        // A question skipped still runs its command.
-        run(view, state.pending);
-        state.screen = &commands_screen;
-        clear_input(state);
-    } else {
-        press_on_line(view, press);
-    }
-}
+void on_key(View& view, const Key_press& press) { press_on_question(view, press, answer); }
 
 // The bucket the key hashes to, back in sight.
 void resized(View& view) { ask(view, view.state.pending); }

@@ -190,6 +190,22 @@ void press_on_line(View& view, const Key_press& press) {
     }
 }
 
+void press_on_question(View& view, const Key_press& press,
+                       void (*answer)(View& view, const std::string& text)) {
+    View_state& state = view.state;
+    if (press.key == Key::enter) {
+        const std::string text = state.input;
+        clear_input(state);
+        answer(view, text);
+    } else if (press.key == Key::escape) {
+        run(view, state.pending);
+        state.screen = &commands_screen;
+        clear_input(state);
+    } else {
+        press_on_line(view, press);
+    }
+}
+
 void press_on_page(View& view, const Key_press& press, bool (*closes)(Key key)) {
     View_state& state = view.state;
     const auto lines = static_cast<long>(page_lines(view.model, state, view.width).size());

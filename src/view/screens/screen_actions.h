@@ -37,6 +37,12 @@ bool start_tracing(View& view, const std::string& command);
 // an empty line; Backspace, Delete, Ctrl-U and text edit the line. Others do nothing.
 void press_on_line(View& view, const Key_press& press);
 
+// The keys of a question asked before `state.pending` runs (the quiz's, the trace's): Enter gives
+// the line typed to `answer`; Esc skips the question, and the command runs all the same; the
+// other keys are an input line's.
+void press_on_question(View& view, const Key_press& press,
+                       void (*answer)(View& view, const std::string& text));
+
 // The keys every page has: Up, Down, PgUp, PgDn, Home and End scroll it; Ctrl-C quits; `closes`
 // says which other keys close it, back to the screen it was opened over.
 void press_on_page(View& view, const Key_press& press, bool (*closes)(Key key));

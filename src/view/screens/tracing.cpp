@@ -33,21 +33,7 @@ void trace_step(View& view, const std::string& text) {
                    std::to_string(right_in_all) + " of " + std::to_string(steps_in_all) + ".";
 }
 
-void on_key(View& view, const Key_press& press) {
-    View_state& state = view.state;
-    if (press.key == Key::enter) {
-        const std::string text = state.input;
-        clear_input(state);
-        trace_step(view, text);
-    } else if (press.key == Key::escape) {
-        // A trace stopped still runs its command.
-        run(view, state.pending);
-        state.screen = &commands_screen;
-        clear_input(state);
-    } else {
-        press_on_line(view, press);
-    }
-}
+void on_key(View& view, const Key_press& press) { press_on_question(view, press, trace_step); }
 
 std::string prompt(const View_state& state) { return " " + state.question + ": "; }
 
