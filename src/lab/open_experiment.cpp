@@ -98,7 +98,17 @@ Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, S
         }
     }
     const Remainder_by home_of(slots);
+    // Elsewhere (double hashing) a miss's cost is its hash value's: a value below 65,536, as every
+    // byte sum is, is walked once however many words share it.
+    constexpr std::uint32_t small_values = 1u << 16;
+    std::vector<std::uint32_t> by_value;
     count_misses(experiment, hash, entered, row, [&](std::uint32_t value) {
+        if (by_home.empty() && value < small_values) {
+            if (by_value.empty()) by_value.assign(small_values, no_place);
+            std::uint32_t& tests = by_value[value];
+            if (tests == no_place) tests = kind.miss_tests(table, value, hash, scheme);
+            return tests;
+        }
         if (by_home.empty()) return kind.miss_tests(table, value, hash, scheme);
         std::uint32_t& tests = by_home[home_of.of(value)];
         if (tests == no_place) tests = kind.miss_tests(table, value, hash, scheme);
