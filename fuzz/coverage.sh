@@ -13,7 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 profiles=()
 objects=()
-for name in session command_line lab view lesson; do
+for name in session command_line lab view lesson page; do
     target=build/coverage/fuzz/${name}_fuzz
     inputs=("fuzz/seeds/$name")
     if [ -n "$corpus" ] && [ -d "$corpus/$name" ]; then inputs+=("$corpus/$name"); fi

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/line_reader.h"
 #include "support/capture.h"
 #include "table/figures.h"
 #include "table/heap.h"
@@ -553,6 +554,26 @@ TEST(Longest_of, IsTheLongestOfEveryRunAsLengthsChange) {
         }
         EXPECT_EQ(longest.longest(0, buckets), *std::max_element(lengths.begin(), lengths.end()));
     }
+}
+
+// The command the view and the page run is the line the dialogue would read from the same bytes:
+// up to a line break (with the "\r" before it), at most 79 bytes, up to a NUL. Random bytes of
+// "a", "\r", "\n" and NUL, of every length to 90, against the dialogue's own line reader.
+TEST(Kept_command, IsTheLineTheDialogueWouldRead) {
+    std::mt19937 random(5);
+    const char alphabet[] = {'a', 'a', 'a', '\r', '\n', '\0'};
+    for (int round = 0; round < 5000; ++round) {
+        std::string bytes(1 + random() % 90, 'a');
+        for (char& byte : bytes) byte = alphabet[random() % std::size(alphabet)];
+        Input input;
+        open_input_bytes(input, bytes);
+        char line[line_size] = {};
+        std::size_t length = 0;
+        ASSERT_TRUE(read_line(input, line, length));
+        EXPECT_EQ(kept_command(bytes), std::string(line, length)) << testing::PrintToString(bytes);
+    }
+    EXPECT_EQ(kept_command("dog\r\ncat"), "dog");
+    EXPECT_EQ(kept_command("dog\r"), "dog\r") << "no line break: the \\r is the key's";
 }
 
 }  // namespace

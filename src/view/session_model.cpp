@@ -21,7 +21,15 @@
 #include "table/rehash.h"
 
 std::string kept_command(const std::string& command) {
-    return command.substr(0, std::min<std::size_t>(command.find('\0'), line_size - 1));
+    // The line up to its break, a "\r" just before it part of the break unless the line is cut.
+    std::string line = command.substr(0, command.find('\n'));
+    const bool broken = line.size() < command.size();
+    if (line.size() > line_size - 1) {
+        line.resize(line_size - 1);
+    } else if (broken && !line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return line.substr(0, line.find('\0'));
 }
 
 namespace {

@@ -117,8 +117,9 @@ inline std::uint32_t row_of_search(const Session_model& model, const Search_reco
 void start_model(Session_model& model, std::uint16_t buckets, Hash hash,
                  Scheme scheme = Scheme::chain, const Table_rules& rules = {});
 
-// The command the table is given for `command`, as the dialogue gives it: at most 79 bytes, and
-// a key ends at its first NUL byte, since the table holds keys as text that a NUL ends.
+// The command the table is given for `command`, as the dialogue would read it as a line: up to a
+// line break (a "\r" just before it part of the break), at most 79 bytes, and a key ends at its
+// first NUL byte, since the table holds keys as text that a NUL ends.
 std::string kept_command(const std::string& command);
 
 // The bucket (or home slot) the key of `command` hashes to, as its search will find it: the key
