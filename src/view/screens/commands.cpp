@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "console/named_output.h"
-#include "view/history_file.h"
 #include "view/screen_kind.h"
 #include "view/screens/screen_actions.h"
 
@@ -108,9 +107,7 @@ void on_key(View& view, const Key_press& press) {
             if (state.input.empty() && !ask_before_quitting(view)) view.done = true;
             return;
         case Key::ctrl_s:
-            state.screen = &file_name_screen;
-            state.input = std::string(history_file_name);
-            state.cursor = state.input.size();
+            ask_for_file_name(view);
             return;
         default:
             break;

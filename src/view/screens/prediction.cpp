@@ -78,11 +78,7 @@ bool ask(View& view, const std::string& command) {
     }
     view.state.pending = command;
     view.state.screen = &prediction_screen;
-    // The bucket the key hashes to is brought on screen, so that the question can be answered
-    // from it.
-    bring_into_view(view.state, view.model,
-                    static_cast<std::uint16_t>(old_rows(view.model) + home_of(view.model, command)),
-                    view.width, view.height);
+    show_home(view, command);
     return true;
 }
 

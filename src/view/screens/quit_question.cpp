@@ -1,6 +1,5 @@
 // Quitting with typed commands not saved asks first: y (or Esc again) quits, n stays, Ctrl-S
 // saves as it does on the table's screen. Commands that came from a file, a lesson's, are in it.
-#include "view/history_file.h"
 #include "view/screens/screen_actions.h"
 
 namespace {
@@ -16,9 +15,7 @@ void on_key(View& view, const Key_press& press) {
         state.screen = &commands_screen;
     } else if (press.key == Key::ctrl_s) {
         state.notice.clear();
-        state.screen = &file_name_screen;
-        state.input = std::string(history_file_name);
-        state.cursor = state.input.size();
+        ask_for_file_name(view);
     } else {
         state.notice = "Answer y to quit, n to stay, or Ctrl-S to save the history first.";
         state.notice_good = false;

@@ -92,6 +92,12 @@ std::string question_footer(const Session_model&, const View_state&, int, bool) 
 
 }  // namespace
 
+void ask_for_file_name(View& view) {
+    view.state.screen = &file_name_screen;
+    view.state.input = std::string(history_file_name);
+    view.state.cursor = view.state.input.size();
+}
+
 const View_screen file_name_screen = {
     .name = "file name",
     .press = press_on_name,

@@ -102,6 +102,12 @@ void show_searched(View& view) {
     }
 }
 
+void show_home(View& view, const std::string& command) {
+    bring_into_view(view.state, view.model,
+                    static_cast<std::uint16_t>(old_rows(view.model) + home_of(view.model, command)),
+                    view.width, view.height);
+}
+
 void say_growth(View& view) {
     if (view.model.last.growth.empty()) return;
     view.state.notice = growth_said(view.model.last);

@@ -19,6 +19,13 @@ void run(View& view, const std::string& command);
 
 void clear_input(View_state& state);
 
+// The row of the bucket (or home slot) `command`'s key hashes to, brought on screen, so that a
+// question about its search can be answered from it.
+void show_home(View& view, const std::string& command);
+
+// Asks for the file to save the history to (saving.cpp), the history's usual name typed.
+void ask_for_file_name(View& view);
+
 // Shows `screen`, a page over the one shown now, from its first row.
 void open_page(View& view, const View_screen& screen);
 

@@ -55,10 +55,7 @@ bool start_tracing(View& view, const std::string& command) {
     state.notice = (view.model.growth_step ? growth_said(view.model.last) + " " : std::string()) +
                    "Trace " + shown_text(state.pending, state.utf8) +
                    " step by step, before it runs.";
-    bring_into_view(
-        state, view.model,
-        static_cast<std::uint16_t>(old_rows(view.model) + home_of(view.model, state.pending)),
-        view.width, view.height);
+    show_home(view, state.pending);
     return true;
 }
 
