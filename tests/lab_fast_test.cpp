@@ -1,8 +1,9 @@
-// Chaining's and linear probing's figures worked out from hash values against real fills of the
-// 64 KiB space, row for row and field for field (every field as the workers hand rows over,
-// lab/row_wire.h): both hashes, fills that run out of memory, that fill every slot and that do
-// neither, repeated words, misses of another list, a key limit, keys with a NUL in them, and every
-// bucket count of a sweep.
+// The figures of chaining, linear and quadratic probing and double hashing worked out from hash
+// values against real fills of the 64 KiB space, row for row and field for field (every field as
+// the workers hand rows over, lab/row_wire.h): both hashes, fills that run out of memory, that
+// fill every slot, that meet a key with no free slot on its sequence and that do none of these,
+// repeated words, misses of another list, a key limit, keys with a NUL in them, the course's
+// probe rules, and every bucket count of a sweep, prime and composite.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,27 +67,48 @@ void PrintTo(const Fast_case& c, std::ostream* os) { *os << c.name; }
 
 class Lab_fast_fill : public ::testing::TestWithParam<Fast_case> {};
 
+// The probe rules a course may set, each beside the table's own: double hashing's prime step,
+// and quadratic constants whose step grows, or (c2 = 0) stays fixed as linear probing's does.
+struct Rules_case {
+    const char* name;
+    Probe_rules probes;
+};
+
+const Rules_case rule_cases[] = {
+    {"the table's own", Probe_rules{}},
+    {"--step prime", Probe_rules{.prime_step = true}},
+    {"--quadratic 1,3", Probe_rules{.constants = true, .c1 = 1, .c2 = 3}},
+    {"--quadratic 2,0", Probe_rules{.constants = true, .c1 = 2, .c2 = 0}},
+};
+
 TEST_P(Lab_fast_fill, EqualsARealFillRowForRow) {
     const Fast_case& c = GetParam();
-    for (const auto& [scheme, hash] :
-         {std::pair{Scheme::chain, Hash::sum}, std::pair{Scheme::chain, Hash::fnv1a},
-          std::pair{Scheme::linear, Hash::sum}, std::pair{Scheme::linear, Hash::fnv1a}}) {
-        const Word_list misses = word_list_of(c.misses);
-        Word_list miss_copy = misses;
-        Experiment experiment =
-            make_experiment(word_list_of(c.words), nullptr, c.misses.empty() ? nullptr : &miss_copy,
-                            c.key_limit, {Hash::sum, Hash::fnv1a});
-        ASSERT_TRUE(fast_fill_serves(experiment, scheme, hash));
-        for (const std::uint16_t buckets : c.counts) {
-            experiment.real_tables = false;
-            const Row fast = measure(experiment, buckets, hash, scheme);
-            experiment.real_tables = true;
-            const Row real = measure(experiment, buckets, hash, scheme);
-            ASSERT_EQ(row_bytes(fast), row_bytes(real))
-                << static_cast<int>(scheme) << " " << hash_name(hash) << " at " << buckets
-                << ": stored " << fast.stored << " / " << real.stored << ", free "
-                << fast.free_bytes << " / " << real.free_bytes << ", misses " << fast.miss_tests
-                << " / " << real.miss_tests;
+    for (const Scheme scheme :
+         {Scheme::chain, Scheme::linear, Scheme::quadratic, Scheme::double_hash}) {
+        for (const Hash hash : {Hash::sum, Hash::fnv1a}) {
+            for (const Rules_case& rules : rule_cases) {
+                const bool probed = scheme == Scheme::quadratic || scheme == Scheme::double_hash;
+                if (!probed && rules.probes != Probe_rules{}) continue;
+                const Word_list misses = word_list_of(c.misses);
+                Word_list miss_copy = misses;
+                Experiment experiment = make_experiment(word_list_of(c.words), nullptr,
+                                                        c.misses.empty() ? nullptr : &miss_copy,
+                                                        c.key_limit, {Hash::sum, Hash::fnv1a});
+                experiment.rules.probes = rules.probes;
+                ASSERT_TRUE(fast_fill_serves(experiment, scheme, hash));
+                for (const std::uint16_t buckets : c.counts) {
+                    experiment.real_tables = false;
+                    const Row fast = measure(experiment, buckets, hash, scheme);
+                    experiment.real_tables = true;
+                    const Row real = measure(experiment, buckets, hash, scheme);
+                    ASSERT_EQ(row_bytes(fast), row_bytes(real))
+                        << kind_of(scheme).name << " " << hash_name(hash) << ", " << rules.name
+                        << ", at " << buckets << ": stored " << fast.stored << " / " << real.stored
+                        << ", free " << fast.free_bytes << " / " << real.free_bytes << ", hits "
+                        << fast.hit_tests << " / " << real.hit_tests << ", misses "
+                        << fast.miss_tests << " / " << real.miss_tests;
+                }
+            }
         }
     }
 }
@@ -99,8 +121,8 @@ std::vector<std::uint16_t> every(std::uint16_t from, std::uint16_t to, std::uint
 }
 
 // The reports a person reads, made of the rows from hash values and of the rows of real fills:
-// the text (narrow and wide), the CSV and every chart of a sweep, byte for byte, over both
-// schemes and both hashes, with memory running out and tables filled.
+// the text (narrow and wide), the CSV and every chart of a sweep, byte for byte, over the
+// four kinds and both hashes, with memory running out and tables filled.
 TEST(Lab_fast_reports, AreThoseOfRealFillsByteForByte) {
     const std::vector<Hash> hashes = {Hash::sum, Hash::fnv1a};
     Experiment experiment =
@@ -108,7 +130,7 @@ TEST(Lab_fast_reports, AreThoseOfRealFillsByteForByte) {
     const std::vector<std::uint16_t> counts = {1, 2, 3, 50, 700, 1009, 2500, 4999, 9000, 30607};
     const auto sweep_of = [&](bool real) {
         Sweep sweep{"words.txt", hashes, false, "", 0, {}};
-        sweep.schemes = {Scheme::chain, Scheme::linear};
+        sweep.schemes = {Scheme::chain, Scheme::linear, Scheme::quadratic, Scheme::double_hash};
         sweep.distinct_words = experiment.distinct_words;
         experiment.real_tables = real;
         for (const Scheme scheme : sweep.schemes) {

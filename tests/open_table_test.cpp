@@ -18,6 +18,7 @@
 #include "table/open_figures.h"
 #include "table/open_table.h"
 #include "table/probe.h"
+#include "table/slot_map.h"
 #include "table/table_check.h"
 #include "table/table_rules.h"
 
@@ -223,12 +224,14 @@ TEST(Open_session_cases, TheElevenSlotExerciseGivesTheKnownTables) {
     }
 }
 
-// A miss's tests from every home at once (the lab's shortcut) against the plain count: each
-// home's sequence from its definition, up to its first empty slot or over m probes, the keys on
-// it counted. Tables full, with one, a few and many empty slots, and with tombstones; linear and
-// quadratic probing, the latter under its own offsets and under --quadratic. A full table's miss
-// is m for double hashing too, from the table's tally.
-TEST(Open_misses, EveryHomeAtOnceIsWhatAWalkFromItCounts) {
+// A miss's tests as the lab counts them, from the slots read once (each value's own walk, a fixed
+// step's jump to its first empty slot, every home at once), against the plain count: the
+// sequence from its definition, up to its first empty slot or over m probes, the keys on it
+// counted. Tables full, with one, a few and many empty slots, and with tombstones, at prime and
+// composite sizes (where double hashing's steps that share a factor with m reach a part of the
+// slots); every scheme under its own sequence and the course's rules. A full table's miss is m
+// for double hashing too, from the table's tally.
+TEST(Open_misses, EveryWayOfCountingThemIsWhatAWalkCounts) {
     struct Miss_case {
         Scheme scheme;
         Probe_rules rules;
@@ -238,12 +241,28 @@ TEST(Open_misses, EveryHomeAtOnceIsWhatAWalkFromItCounts) {
         {Scheme::quadratic, {}},
         {Scheme::quadratic, {true, 1, 3, false}},
         {Scheme::quadratic, {true, 0, 2, false}},
+        {Scheme::quadratic, {true, 3, 0, false}},
+        {Scheme::double_hash, {}},
+        {Scheme::double_hash, {false, 0, 0, true}},
+    };
+    const auto offset = [](const Miss_case& c, std::uint32_t h, std::uint64_t i,
+                           std::uint32_t size) -> std::uint64_t {
+        if (c.scheme == Scheme::linear) return i;
+        if (c.scheme == Scheme::quadratic) {
+            return c.rules.constants ? c.rules.c1 * i + c.rules.c2 * i * i : i * (i + 1) / 2;
+        }
+        const std::uint32_t q = prime_below(size);
+        const std::uint64_t step = c.rules.prime_step ? q - h % q
+                                   : size >= 2        ? 1 + h % (size - 1)
+                                                      : 1;
+        return i * step;
     };
     std::mt19937 random(17);
     for (const Miss_case& c : cases) {
         for (const std::uint16_t size :
-             {std::uint16_t{1}, std::uint16_t{2}, std::uint16_t{7}, std::uint16_t{16},
-              std::uint16_t{101}, std::uint16_t{997}}) {
+             {std::uint16_t{1}, std::uint16_t{2}, std::uint16_t{7}, std::uint16_t{12},
+              std::uint16_t{16}, std::uint16_t{64}, std::uint16_t{101}, std::uint16_t{360},
+              std::uint16_t{997}}) {
             for (const int empty_left : {0, 1, 3, size / 2}) {
                 for (const bool tombstones : {false, true}) {
                     reset_data_space();
@@ -264,25 +283,37 @@ TEST(Open_misses, EveryHomeAtOnceIsWhatAWalkFromItCounts) {
                         open_find_and_delete(probe_for(stored.back()), table, Hash::sum, c.scheme);
                     }
                     const Table t = load_table(table);
-                    std::vector<std::uint32_t> by_home;
-                    open_misses_by_home(table, c.scheme, by_home);
-                    ASSERT_EQ(by_home.size(), size);
-                    for (std::uint32_t home = 0; home < size; ++home) {
+                    const auto walked = [&](std::uint32_t h) {
                         std::uint32_t tests = 0;
                         for (std::uint64_t i = 0; i < size; ++i) {
-                            const std::uint64_t offset = c.scheme == Scheme::linear ? i
-                                                         : c.rules.constants
-                                                             ? c.rules.c1 * i + c.rules.c2 * i * i
-                                                             : i * (i + 1) / 2;
                             const std::uint16_t held =
-                                load_slot(t, static_cast<std::uint16_t>((home + offset) % size));
+                                load_slot(t, static_cast<std::uint16_t>(
+                                                 (h % size + offset(c, h, i, size)) % size));
                             if (held == empty_slot) break;
                             tests += held != deleted_slot ? 1 : 0;
                         }
-                        ASSERT_EQ(by_home[home], tests)
-                            << static_cast<int>(c.scheme) << " " << size << " slots, "
-                            << stored.size() << " keys, home " << home;
-                        EXPECT_EQ(open_miss_tests(table, home, c.scheme), tests);
+                        return tests;
+                    };
+                    const Slot_map map = slot_map(table, c.scheme);
+                    std::vector<std::uint32_t> values;
+                    for (std::uint32_t h = 0; h < 3u * size; ++h) values.push_back(h);
+                    for (int i = 0; i < 40; ++i)
+                        values.push_back(static_cast<std::uint32_t>(random()));
+                    for (const std::uint32_t h : values) {
+                        const std::uint32_t tests = walked(h);
+                        ASSERT_EQ(mapped_miss_tests(map, h), tests)
+                            << kind_of(c.scheme).name << " " << size << " slots, " << stored.size()
+                            << " keys, value " << h;
+                        ASSERT_EQ(open_miss_tests(table, h, c.scheme), tests);
+                    }
+                    std::vector<std::uint32_t> by_home;
+                    if (!kind_of(c.scheme).sequence_by_home || !open_misses_by_home(map, by_home))
+                        continue;
+                    ASSERT_EQ(by_home.size(), size);
+                    for (std::uint32_t home = 0; home < size; ++home) {
+                        ASSERT_EQ(by_home[home], walked(home))
+                            << kind_of(c.scheme).name << " " << size << " slots, " << stored.size()
+                            << " keys, home " << home;
                     }
                 }
             }

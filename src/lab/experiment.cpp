@@ -171,9 +171,10 @@ Experiment make_experiment(const std::vector<std::string>& words,
 
 Row measure(const Experiment& experiment, std::uint16_t buckets, Hash hash, Scheme scheme) {
     if (!experiment.real_tables && fast_fill_serves(experiment, scheme, hash)) {
-        return kind_of(scheme).layout == Layout::chains
-                   ? measure_fast(experiment, buckets, hash)
-                   : measure_linear_fast(experiment, buckets, hash);
+        const Kind& kind = kind_of(scheme);
+        if (kind.layout == Layout::chains) return measure_fast(experiment, buckets, hash);
+        if (kind.fills_first_free) return measure_linear_fast(experiment, buckets, hash);
+        return measure_probing_fast(experiment, buckets, hash, scheme);
     }
     if (kind_of(scheme).layout == Layout::slots)
         return measure_open(experiment, buckets, hash, scheme);

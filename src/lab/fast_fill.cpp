@@ -5,48 +5,12 @@
 #include <cstring>
 #include <limits>
 
+#include "lab/bump_heap.h"
 #include "lab/misses.h"
 #include "lab/remainder.h"
 #include "lab/word_probe.h"
 #include "table/figures.h"
 #include "table/open_figures.h"
-
-namespace {
-
-// The whole block a request of `bytes` bytes takes, header and padding included.
-std::uint32_t block_for(std::uint32_t bytes) { return (2 + bytes + 1) & ~std::uint32_t{1}; }
-
-// A remainder this small is no block of its own: the request takes the whole top block.
-constexpr std::uint32_t smallest_split = 4;
-
-// The heap of a fill that never frees: every block from the front of the top block.
-struct Bump {
-    std::uint32_t left = heap_bytes;
-    // The block `need` takes, or 0 when it does not fit.
-    std::uint32_t take(std::uint32_t need) {
-        if (left < need) return 0;
-        const std::uint32_t taken = left - need >= smallest_split ? need : left;
-        left -= taken;
-        return taken;
-    }
-};
-
-// A row's fields that do not hang on the fill, and the table's record and array taken from the
-// heap, as make_table takes them.
-Row row_started(const Experiment& experiment, std::uint16_t size, Hash hash, Scheme scheme,
-                Bump& heap) {
-    Row row{};
-    row.buckets = size;
-    row.hash = hash;
-    row.scheme = scheme;
-    row.step_coprime = true;
-    row.words = static_cast<std::uint32_t>(experiment.words.size());
-    row.table_bytes = heap.take(block_for(table_bytes));
-    row.table_bytes += heap.take(block_for(std::uint32_t{head_bytes} * size));
-    return row;
-}
-
-}  // namespace
 
 void take_fill_keys(Experiment& experiment, const std::vector<Hash>& hashes) {
     const Word_list& list = experiment.words;
@@ -78,7 +42,9 @@ void take_fill_keys(Experiment& experiment, const std::vector<Hash>& hashes) {
 
 bool fast_fill_serves(const Experiment& experiment, Scheme scheme, Hash hash) {
     const Kind& kind = kind_of(scheme);
-    return (kind.layout == Layout::chains || (kind.fills_first_free && !experiment.spread)) &&
+    const bool open_fast =
+        kind.layout == Layout::slots && kind.keys_stay_put && kind.mapped_miss_tests != nullptr;
+    return (kind.layout == Layout::chains || (open_fast && !experiment.spread)) &&
            !experiment.has_queries && experiment.chains_kept == 0 &&
            !experiment.fill_values[static_cast<std::size_t>(hash)].empty();
 }

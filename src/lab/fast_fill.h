@@ -14,8 +14,10 @@
 // distinct words in the order they first appear, as many as a fill can store.
 void take_fill_keys(Experiment& experiment, const std::vector<Hash>& hashes);
 
-// Whether the fast fill gives this row: chaining or linear probing, with no queries (whose
-// tables move keys) and no chains to keep (the single count's longest chains list their keys).
+// Whether the fast fill gives this row: chaining, or a kind of open addressing whose keys stay
+// where they went in and whose misses read only which slots hold keys (linear, quadratic and
+// double hashing), with no spread of the hits asked; with no queries (whose tables move keys)
+// and no chains to keep (the single count's longest chains list their keys).
 bool fast_fill_serves(const Experiment& experiment, Scheme scheme, Hash hash);
 
 // The row of chaining's fill of `buckets` buckets, as measure gives it, from the hash values.
@@ -24,3 +26,9 @@ Row measure_fast(const Experiment& experiment, std::uint16_t buckets, Hash hash)
 // The row of linear probing's fill of `slots` slots, as measure gives it, from the hash values:
 // the slots the keys take and the keys they pass do not hang on the order they came in.
 Row measure_linear_fast(const Experiment& experiment, std::uint16_t slots, Hash hash);
+
+// The row of a fill of `slots` slots under another kind whose keys stay put (quadratic probing,
+// double hashing), as measure_open gives it, from the hash values: each key's sequence walked
+// in a plain array of the slots, and the misses from the same array.
+Row measure_probing_fast(const Experiment& experiment, std::uint16_t slots, Hash hash,
+                         Scheme scheme);

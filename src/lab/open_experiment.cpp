@@ -10,10 +10,12 @@
 #include "lab/experiment.h"
 #include "lab/fill.h"
 #include "lab/misses.h"
+#include "lab/open_misses.h"
 #include "lab/remainder.h"
 #include "lab/word_probe.h"
 #include "table/figures.h"
 #include "table/open_figures.h"
+#include "table/slot_map.h"
 
 Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, Scheme scheme) {
     Row row{};
@@ -78,42 +80,28 @@ Row measure_open(const Experiment& experiment, std::uint16_t slots, Hash hash, S
         row.quality = ideal_defined(row.load) ? row.hit_tests / row.hit_ideal
                                               : std::numeric_limits<double>::quiet_NaN();
     }
-    // The sequences of linear and quadratic probing depend on the home slot alone, so the cost of
-    // a miss is worked out once for each home slot it starts from.
-    std::vector<std::uint32_t> by_home;
-    if (kind.sequence_by_home) by_home.assign(slots, no_place);
-    if (kind.misses_by_home != nullptr && !(kind.fills_first_free && row.empty > 0)) {
-        // Every home's miss at once, where the kind has the means (open_figures.h).
-        kind.misses_by_home(table, scheme, by_home);
-    } else if (kind.fills_first_free && row.empty > 0) {
-        // Linear probing's miss from a home slot passes the keys from it to the next empty slot:
-        // every home's count in one sweep down the slots, from an empty slot round the circle.
-        std::uint16_t empty_at = 0;
-        while (load_slot(t, empty_at) != empty_slot) ++empty_at;
-        std::uint32_t run = 0;
-        for (std::uint32_t step = 0; step < slots; ++step) {
-            const auto slot = static_cast<std::uint16_t>((empty_at + slots - step) % slots);
-            run = load_slot(t, slot) == empty_slot ? 0 : run + 1;
-            by_home[slot] = run;
-        }
-    }
-    const Remainder_by home_of(slots);
-    // Elsewhere (double hashing) a miss's cost is its hash value's: a value below 65,536, as every
-    // byte sum is, is walked once however many words share it.
-    constexpr std::uint32_t small_values = 1u << 16;
-    std::vector<std::uint32_t> by_value;
-    count_misses(experiment, hash, entered, row, [&](std::uint32_t value) {
-        if (by_home.empty() && value < small_values) {
-            if (by_value.empty()) by_value.assign(small_values, no_place);
-            std::uint32_t& tests = by_value[value];
+    // A miss changes nothing and costs a function of its hash value: read from the slots as a
+    // plain array where the kind's misses read nothing else, but where the tests compare the
+    // ways; else each a search of the table, once for each home slot where the kind's sequences
+    // hang on the home alone, or for each value below 65,536, as every byte sum is.
+    if (kind.mapped_miss_tests != nullptr && !experiment.real_tables) {
+        count_mapped_misses(experiment, kind, slot_map(table, scheme), hash, entered, row);
+    } else {
+        std::vector<std::uint32_t> by_home;
+        if (kind.sequence_by_home) by_home.assign(slots, no_place);
+        const Remainder_by home_of(slots);
+        constexpr std::uint32_t small_values = 1u << 16;
+        std::vector<std::uint32_t> by_value;
+        count_misses(experiment, hash, entered, row, [&](std::uint32_t value) {
+            if (by_home.empty() && value >= small_values) {
+                return kind.miss_tests(table, value, hash, scheme);
+            }
+            if (by_home.empty() && by_value.empty()) by_value.assign(small_values, no_place);
+            std::uint32_t& tests = by_home.empty() ? by_value[value] : by_home[home_of.of(value)];
             if (tests == no_place) tests = kind.miss_tests(table, value, hash, scheme);
             return tests;
-        }
-        if (by_home.empty()) return kind.miss_tests(table, value, hash, scheme);
-        std::uint32_t& tests = by_home[home_of.of(value)];
-        if (tests == no_place) tests = kind.miss_tests(table, value, hash, scheme);
-        return tests;
-    });
+        });
+    }
     if (row.misses > 0) row.miss_ideal = open_miss_ideal(scheme, row.load);
     // Misses change nothing, so the same table then serves the queries.
     // Open addressing never moves a key: the queries run once, and there is no move-to-front

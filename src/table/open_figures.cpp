@@ -74,40 +74,28 @@ std::uint32_t open_miss_tests(near_ptr<Table> table, std::uint32_t h, Scheme sch
     return tests;
 }
 
-void open_misses_by_home(near_ptr<Table> table, Scheme scheme,
-                         std::vector<std::uint32_t>& by_home) {
-    const Table t = load_table(table);
-    const std::uint32_t m = t.size;
-    std::vector<std::uint16_t> empties;
-    bool tombstones = false;
-    for (std::uint16_t slot = 0; slot < m; ++slot) {
-        const std::uint16_t held = load_slot(t, slot);
-        if (held == empty_slot) empties.push_back(slot);
-        tombstones = tombstones || held == deleted_slot;
-    }
+bool open_misses_by_home(const Slot_map& map, std::vector<std::uint32_t>& by_home) {
+    const std::uint32_t m = map.size;
     by_home.assign(m, m);
     // A tombstone is probed but not compared: the walks forward count it as a search does.
-    if (empties.empty() && !tombstones) return;
-    const auto few = static_cast<std::uint64_t>(empties.size());
-    if (!tombstones && few * few < m) {
-        // Probe i of home h is (h + offset(i)) mod m; the first i that lands on an empty slot is
-        // the miss's tests, every probe before it meeting a key.
-        std::vector<bool> done(m, false);
-        std::uint32_t left = m;
-        Probe_walk offsets(0, m, scheme);  // from home 0, the slot of probe i is offset(i)
-        for (std::uint32_t i = 0; i < m && left > 0; ++i, offsets.next()) {
-            for (const std::uint16_t empty : empties) {
-                const std::uint32_t home = (empty + m - offsets.slot) % m;
-                if (done[home]) continue;
-                done[home] = true;
-                by_home[home] = i;
-                --left;
-            }
+    if (map.empties.empty() && !map.tombstones) return true;
+    const auto few = static_cast<std::uint64_t>(map.empties.size());
+    if (map.tombstones || few * few >= m) return false;
+    // Probe i of home h is (h + offset(i)) mod m; the first i that lands on an empty slot is the
+    // miss's tests, every probe before it meeting a key.
+    std::vector<bool> done(m, false);
+    std::uint32_t left = m;
+    Probe_walk offsets(0, m, map.scheme, map.rules);  // from home 0, probe i's slot is offset(i)
+    for (std::uint32_t i = 0; i < m && left > 0; ++i, offsets.next()) {
+        for (const std::uint32_t empty : map.empties) {
+            const std::uint32_t home = (empty + m - offsets.slot) % m;
+            if (done[home]) continue;
+            done[home] = true;
+            by_home[home] = i;
+            --left;
         }
-        return;
     }
-    for (std::uint32_t home = 0; home < m; ++home)
-        by_home[home] = open_miss_tests(table, home, scheme);
+    return true;
 }
 
 std::uint32_t probes_before(near_ptr<Table> table, std::uint16_t slot, Hash hash, Scheme scheme,

@@ -9,6 +9,7 @@
 
 #include "table/kinds/kinds.h"
 #include "table/open_table.h"
+#include "table/slot_map.h"
 
 struct Open_figures {
     std::uint16_t slots;
@@ -35,11 +36,12 @@ Open_figures open_figures(near_ptr<Table> table, Hash hash, Scheme scheme);
 std::uint32_t open_miss_tests(near_ptr<Table> table, std::uint32_t h, Scheme scheme);
 
 // The same for every home slot at once, for a scheme whose sequence starts from the home alone
-// (linear and quadratic probing): `by_home[h]` the tests of a miss from home h. With no empty
-// slot every miss meets m keys; with few, each empty slot is walked back along the sequence's
-// offsets to the homes that reach it first; else each home is walked forward to its first empty
-// slot. The cost is about m times the smaller of the empty slots and m over them, not m per home.
-void open_misses_by_home(near_ptr<Table> table, Scheme scheme, std::vector<std::uint32_t>& by_home);
+// (linear and quadratic probing), from the table's slots read once: `by_home[h]` the tests of a
+// miss from home h. With no empty slot every miss meets m keys; with few, each empty slot is
+// walked back along the sequence's offsets to the homes that reach it first, about m times the
+// empty slots in all. False, with nothing worked out, where more empty slots make each home's
+// own walk forward the cheaper, done as each home is asked (slot_map.h).
+bool open_misses_by_home(const Slot_map& map, std::vector<std::uint32_t>& by_home);
 
 // Where the key held in `slot` stands in its own probe sequence: 0 at its home slot, i at the
 // slot of probe i + 1. Its home slot is `home`.

@@ -31,10 +31,15 @@ inline constexpr std::uint16_t deleted_slot = 1;
 // none).
 std::uint64_t prime_step(std::uint32_t h, std::uint32_t size);
 
-// Double hashing's step under the run's rules: 1 + (h mod (m - 1)), or the prime step.
-inline std::uint64_t double_step(std::uint32_t h, std::uint32_t size) {
-    if (load_probe_rules().prime_step) return prime_step(h, size);
+// Double hashing's step under `rules`: 1 + (h mod (m - 1)), or the prime step.
+inline std::uint64_t double_step(std::uint32_t h, std::uint32_t size, const Probe_rules& rules) {
+    if (rules.prime_step) return prime_step(h, size);
     return size >= 2 ? 1 + h % (size - 1) : 1;
+}
+
+// The same under the rules of the table in the space.
+inline std::uint64_t double_step(std::uint32_t h, std::uint32_t size) {
+    return double_step(h, size, load_probe_rules());
 }
 
 // The probe sequence of a key whose hash value is `h`, in a table of `size` slots, under the
@@ -79,10 +84,15 @@ struct Probe_walk {
     std::uint32_t growth;  // of the step, at each probe: 0 but under quadratic probing
 
     Probe_walk(std::uint32_t h, std::uint32_t slots, Scheme scheme)
+        : Probe_walk(h, slots, scheme, load_probe_rules()) {}
+
+    // Under `rules` rather than the rules of the table in the space.
+    Probe_walk(std::uint32_t h, std::uint32_t slots, Scheme scheme, const Probe_rules& rules)
         : slot(h % slots), size(slots), step(1), growth(0) {
-        if (scheme == Scheme::double_hash) step = static_cast<std::uint32_t>(double_step(h, slots));
+        if (scheme == Scheme::double_hash) {
+            step = static_cast<std::uint32_t>(double_step(h, slots, rules));
+        }
         if (scheme == Scheme::quadratic) {
-            const Probe_rules rules = load_probe_rules();
             const std::uint64_t c1 = rules.constants ? rules.c1 : 0;
             const std::uint64_t c2 = rules.constants ? rules.c2 : 0;
             step = rules.constants ? static_cast<std::uint32_t>((c1 + c2) % slots) : 1;

@@ -26,6 +26,8 @@ enum class Ideal : std::uint8_t { chaining, linear, uniform, near_uniform };
 enum class Chart_mark : std::uint8_t { circle, square, triangle, diamond, cross };
 
 // Where a key went in a growth: its slot, and the probes of its sequence up to it.
+struct Slot_map;  // table/slot_map.h
+
 struct Moved_to {
     std::uint16_t slot;
     std::uint32_t probes;
@@ -94,8 +96,11 @@ struct Kind {
     // The same for every home slot at once, `by_home[h]` for home h, where the sequence starts
     // from the home alone and a miss ends only at an empty slot: cheaper than m walks. Null for
     // a kind without it (the lab then asks miss_tests each home or value).
-    void (*misses_by_home)(near_ptr<Table> table, Scheme scheme,
-                           std::vector<std::uint32_t>& by_home) = nullptr;
+    // False where the kind leaves each home to be asked on its own.
+    bool (*misses_by_home)(const Slot_map& slots, std::vector<std::uint32_t>& by_home) = nullptr;
+    // A miss's tests from the table's slots read once (table/slot_map.h), for the lab's many
+    // misses in one table: null for a kind whose search reads more than which slots hold keys.
+    std::uint32_t (*mapped_miss_tests)(const Slot_map& slots, std::uint32_t h) = nullptr;
     // A growth's move of the key copy `held` into the new array `grown` (one key a slot), with no
     // comparisons: its slot and the probes it took, as it stood when it went there. Null for a
     // kind of chains, which table/growth.cpp links itself.

@@ -105,6 +105,7 @@ extern const Kind linear_kind{.scheme = Scheme::linear,
                               .search = linear_search,
                               .miss_tests = open_misses,
                               .misses_by_home = open_misses_by_home,
+                              .mapped_miss_tests = mapped_miss_tests,
                               .place_moved = first_empty};
 
 extern const Kind quadratic_kind{.scheme = Scheme::quadratic,
@@ -123,6 +124,7 @@ extern const Kind quadratic_kind{.scheme = Scheme::quadratic,
                                  .search = open_search,
                                  .miss_tests = open_misses,
                                  .misses_by_home = open_misses_by_home,
+                                 .mapped_miss_tests = mapped_miss_tests,
                                  .place_moved = first_empty};
 
 extern const Kind double_kind{.scheme = Scheme::double_hash,
@@ -141,4 +143,5 @@ extern const Kind double_kind{.scheme = Scheme::double_hash,
                               .enter = open_enter,
                               .search = open_search,
                               .miss_tests = open_misses,
+                              .mapped_miss_tests = mapped_miss_tests,
                               .place_moved = first_empty};
