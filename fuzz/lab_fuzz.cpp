@@ -7,16 +7,24 @@
 //              the queries are also the keys to miss (otherwise the unstored words are); bit 3:
 //              run the whole lab (run_lab) on the same lists as files, with a chart, and its CSV
 //              must be the experiment's own; bits 4-5: the scheme, chaining (0), or open
-//              addressing by linear (1) or quadratic (2) probing or double hashing (3);
+//              addressing by linear (1) or quadratic (2) probing or double hashing (3), or
+//              Robin Hood hashing (4); bit 7: a growing fill (--grow) instead of the sweep;
 //   bytes 5-6  how many of the bytes after the header are the word list (the rest, the queries);
-//   byte 7     the fill's limit of distinct keys, none when 0.
+//   byte 7     the fill's limit of distinct keys, none when 0; under bit 7 of byte 4, the
+//              growth's: bits 0-2 the load it keeps (0.25, 0.5, 0.7, 0.9, 1, 2, 5 or 1000),
+//              bits 3-4 the buckets a step moves under chaining (all at once, 1, 2 or 7).
 // Both lists are read as the lab reads a file. Each row must hold what the table can hold
 // (stored no more than the distinct words, all of them when memory did not run out), its chain
 // lengths must add up to the buckets and the keys, its byte columns to the heap, its mean tests
 // must lie within its chains (under open addressing: its slots, its stop told by one cause); the
 // table left behind must pass the full check; the row worked out from the hash values
 // (lab/fast_fill.h) must be the real fill's, field for field; and the table, the CSV and the
-// charts must be written whole.
+// charts must be written whole. Each row must come back whole through the bytes the workers
+// hand rows over in (lab/row_wire.h), and no cut of them, nor the input's own bytes, be taken
+// for a row. A growing fill starts from a table of the first bucket count, less than 200: each
+// entry's cost must add up to its tests and moves and its largest be the pause reported, the
+// load be kept after the fill wherever no growth was refused, the table left behind pass the
+// full check, and its table, CSV and chart be written whole.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -32,8 +40,10 @@
 #include <vector>
 
 #include "lab/experiment.h"
+#include "lab/growth_fill.h"
 #include "lab/lab.h"
 #include "lab/report.h"
+#include "lab/report_growth.h"
 #include "lab/row_wire.h"
 #include "lab/word_list.h"
 #include "support/capture.h"
@@ -177,6 +187,79 @@ bool ends_with(const std::string& text, std::string_view end) {
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// A row through the workers' bytes and back, and a sample of its cuts refused.
+void check_wire(const Row& row, std::uint16_t m) {
+    const std::string bytes = row_bytes(row);
+    Row back{};
+    if (!row_from_bytes(bytes, back) || row_bytes(back) != bytes) {
+        fail("a row does not come back whole through its bytes", m);
+    }
+    for (std::size_t cut = 0; cut < bytes.size(); cut += 1 + cut / 3) {
+        if (row_from_bytes(std::string_view(bytes).substr(0, cut), back)) {
+            fail("a row cut short was taken for one", m);
+        }
+    }
+    if (row_from_bytes(bytes + '\0', back)) fail("a row with bytes after it was taken", m);
+}
+
+// A growing fill of the words from a table of `start`, its entries' costs and its reports.
+void check_growth(const std::vector<std::string>& words, Hash hash, Scheme scheme,
+                  std::uint16_t start, std::uint8_t setting) {
+    constexpr double loads[] = {0.25, 0.5, 0.7, 0.9, 1, 2, 5, 1000};
+    constexpr std::uint16_t steps[] = {0, 1, 2, 7};
+    const Kind& kind = kind_of(scheme);
+    const double load = loads[setting & 7];
+    const std::uint16_t step = kind.layout == Layout::chains ? steps[(setting >> 3) & 3] : 0;
+    Experiment experiment = make_experiment(words, nullptr, nullptr, 0);
+    experiment.rules.grow = load;
+    experiment.rules.incremental = step;
+    const Growth_fill fill = growing_fill(experiment, kind, hash, start, load, step);
+    if (fill.costs.size() != fill.entered)
+        fail("a growing fill's costs are not one an entry", start);
+    const std::uint64_t costs = std::accumulate(fill.costs.begin(), fill.costs.end(), 0ull);
+    // The moves of a growth made for a key that then did not fit count in the fill's moves, but
+    // that key is no entry.
+    const bool stopped = fill.out_of_memory || fill.full;
+    if (stopped ? costs > fill.tests + fill.moved : costs != fill.tests + fill.moved) {
+        fail("the costs are not the tests and the moves", start);
+    }
+    const auto largest = std::max_element(fill.costs.begin(), fill.costs.end());
+    if (fill.entered > 0 && (*largest != fill.pause ||
+                             (fill.pause > 0 && fill.costs[fill.pause_at - 1] != fill.pause))) {
+        fail("the pause is not the largest entry's cost", start);
+    }
+    if (fill.stored > experiment.distinct_words || fill.stored > fill.entered) {
+        fail("a growing fill stored more keys than it was given", start);
+    }
+    if (!fill.out_of_memory && !fill.full && fill.entered != words.size()) {
+        fail("a growing fill stopped with no cause", start);
+    }
+    if (fill.final_size < start) fail("a growing table ended smaller than it started", start);
+    if (fill.refused == 0 && !fill.growing_at_end && fill.stored > load * fill.final_size) {
+        fail("a growing table ended past its load", start);
+    }
+    const near_ptr<Table> table(heap_start + 2);
+    const char* fault = kind.layout == Layout::chains ? table_fault(table, hash)
+                                                      : open_table_fault(table, hash, scheme);
+    if (fault != nullptr) fail(fault, start);
+    Growth_sweep sweep;
+    sweep.words_name = "words";
+    sweep.words = static_cast<std::uint32_t>(words.size());
+    sweep.distinct_words = experiment.distinct_words;
+    sweep.load = load;
+    sweep.start = start;
+    sweep.fills = {fill};
+    capture_console();
+    print_growth_table(sweep);
+    if (!ends_with(captured_output(), "\n")) fail("the growth table does not end its line", start);
+    capture_console();
+    print_growth_csv(sweep);
+    const std::string csv = captured_output();
+    if (std::count(csv.begin(), csv.end(), '\n') != 2)
+        fail("the growth CSV is not two lines", start);
+    if (!ends_with(growth_chart(sweep), "</svg>\n")) fail("the growth chart is not whole", start);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -198,6 +281,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> words = words_of(rest.substr(0, words_size));
     const std::vector<std::string> queries = words_of(rest.substr(words_size));
     const std::vector<std::string>* query_list = with_queries ? &queries : nullptr;
+    // The input's own bytes are no row, or one that comes back as it came.
+    if (Row any{}; row_from_bytes(rest, any) && row_bytes(any) != rest) {
+        fail("bytes taken for a row do not come back as they came", counts[0]);
+    }
+    if ((data[4] & 0x80) != 0) {
+        check_growth(words, hash, scheme, static_cast<std::uint16_t>(counts[0] % 200 + 1), data[7]);
+        return 0;
+    }
 
     Experiment experiment =
         make_experiment(words, query_list, misses_given ? &queries : nullptr, key_limit);
@@ -216,6 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (row_bytes(worked_out) != row_bytes(sweep.rows.back())) {
             fail("the row from the hash values is not the real fill's", buckets);
         }
+        check_wire(sweep.rows.back(), buckets);
         const near_ptr<Table> table(heap_start + 2);
         if (scheme == Scheme::chain) {
             check_row(sweep.rows.back(), words, query_list, misses_given ? queries : words,
