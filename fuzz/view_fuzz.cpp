@@ -81,9 +81,13 @@ void check(View& view, std::size_t action) {
     for (std::uint16_t bucket = 0; bucket < model.buckets; ++bucket) {
         shown.push_back(contents(model, bucket));
     }
+    // Rebuilt as a step back rebuilds, each command but the last run quietly: the view's table
+    // came command by command, or from the same replay after steps back and forth.
     Session_model rebuilt;
     start_model(rebuilt, model.first_buckets, model.hash, model.scheme, model.rules);
-    for (std::size_t i = 0; i < model.shown; ++i) run_command(rebuilt, model.history[i]);
+    rebuilt.history.assign(model.history.begin(),
+                           model.history.begin() + static_cast<std::ptrdiff_t>(model.shown));
+    show_step(rebuilt, model.shown);
     // At the growth a command makes before its add, shown as a step of its own, the table has
     // grown already: the rebuilt one grows as that command would make it.
     if (model.growth_step && !grow_before(rebuilt, model.history[model.shown])) {
