@@ -169,6 +169,34 @@ TEST(Whole_number_key, TakesDecimalsUpToTheLargestAndDropsLeadingZeros) {
     }
 }
 
+// The dialogue's form reads the line eight bytes at a time: every byte value in every place of
+// texts of 1 to 11 characters (leading zeros among them), with digits and others in the bytes
+// past the text's end, takes or refuses what the text form does.
+TEST(Whole_number_key, InPlaceAgreesWithTheTextFormForEveryByteInEveryPlace) {
+    for (const std::string base : {"7", "0012", "12345678", "123456789", "4294967295",
+                                   "00000000009", "0000000042949672950"}) {
+        for (std::size_t at = 0; at < base.size(); ++at) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string text = base;
+                text[at] = static_cast<char>(byte);
+                for (const char after : {'5', 'x', '\0'}) {
+                    char line[96];
+                    std::memset(line, after, sizeof line);
+                    std::memcpy(line, text.data(), text.size());
+                    std::size_t length = text.size();
+                    std::string key;
+                    const bool whole = whole_number_key(text, key);
+                    ASSERT_EQ(whole_number_in_place(line, length), whole)
+                        << "byte " << byte << " at " << at << " of " << base;
+                    if (whole) {
+                        ASSERT_EQ(std::string(line, length), key);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(Find_output_place, SaysWhatANameResolvesTo) {
     Temp_folder folder;
     const std::string file = folder.path + "/chart.svg";

@@ -93,17 +93,22 @@ struct Chaining {
 // Chaining as it was chosen (--hash, --no-mtf, --insert tail): a key found may stay where it
 // stands (kept), and a new one go to the end of its chain. Its own loop, so that the table's own
 // rules and hash are compiled with no test of them.
-template <Hash chosen_hash>
+template <Hash chosen_hash, bool growing>
 struct Chosen_chaining {
     static constexpr bool open = false;
     static constexpr bool keeps = true;  // a key found may be kept, not moved
     static constexpr Hash hash = chosen_hash;
+    // Whether the table may grow (--grow, --incremental): a loop of its own, so that a table
+    // that never grows tests for neither.
+    static constexpr bool grows = growing;
     Chain_rules rules;  // the table's, read once when it is made
     static Scheme scheme_of() { return Scheme::chain; }
-    Access enter(near_ptr<Table> table) const {
+    [[gnu::always_inline]] Access enter(near_ptr<Table> table) const {
         return try_find_or_enter_ruled_by<hash>(probe_at, table, Partial_node::keep, rules);
     }
-    Access remove(near_ptr<Table> table) const { return find_and_delete(probe_at, table, hash); }
+    [[gnu::always_inline]] Access remove(near_ptr<Table> table) const {
+        return access_path::find_and_delete_by<hash>(probe_at, table);
+    }
     Access recorded(near_ptr<Table> table, Explained& explained, bool deleting) const {
         explained.record =
             record_chain_search(probe_at, table, hash, deleting, Partial_node::keep, rules);
@@ -300,6 +305,10 @@ void command_loop(Input& input, near_ptr<Table> table, const Kind& kind) {
     Explained* const explained = explain ? &explanation : nullptr;
     // The table's rules, fixed for its life, read once.
     const Table_rules rules = load_rules();
+    constexpr bool may_grow = [] {
+        if constexpr (requires { Kind::grows; }) return Kind::grows;
+        return true;
+    }();
     char* line = text_at(line_at);
     put(help_and_prompt);
     while (!console.failed) {
@@ -321,7 +330,7 @@ void command_loop(Input& input, near_ptr<Table> table, const Kind& kind) {
                     continue;
                 }
                 length = item_length + 1;
-                if (!Kind::open && rules.incremental > 0) {
+                if (!Kind::open && may_grow && rules.incremental > 0) {
                     probe_for(item);
                     command_stepwise(kind, table, std::string_view(line + 1, length - 1), true,
                                      explained);
@@ -336,12 +345,12 @@ void command_loop(Input& input, near_ptr<Table> table, const Kind& kind) {
                     prompt_after(explained);
                     continue;
                 }
-                if (!Kind::open && rules.incremental > 0) {
+                if (!Kind::open && may_grow && rules.incremental > 0) {
                     probe_for(line_at);
                     command_stepwise(kind, table, std::string_view(line, length), false, explained);
                     continue;
                 }
-                if (rules.grow > 0) {
+                if (may_grow && rules.grow > 0) {
                     probe_for(line_at);
                     enter_growing(kind, table, length, explained);
                     continue;
@@ -361,20 +370,23 @@ void command_loop(Input& input, near_ptr<Table> table, const Kind& kind) {
 
 // The same for chaining as it was chosen, one loop a hash: its walk compiled into the loop, as
 // the plain loop's is.
-template <Hash hash>
-[[gnu::noinline, gnu::flatten]] void chosen_chaining_loop(Input& input, near_ptr<Table> table,
-                                                          const Chosen_chaining<hash>& chosen) {
+template <Hash hash, bool growing>
+[[gnu::noinline, gnu::flatten]] void chosen_chaining_loop(
+    Input& input, near_ptr<Table> table, const Chosen_chaining<hash, growing>& chosen) {
     command_loop<false>(input, table, chosen);
 }
 
 template <Hash hash>
 void run_chosen_chaining(Input& input, near_ptr<Table> table, bool explain) {
-    const Chosen_chaining<hash> chosen{load_chain_rules()};
-    if (explain) {
-        command_loop<true>(input, table, chosen);
-    } else {
-        chosen_chaining_loop(input, table, chosen);
+    const Table_rules rules = load_rules();
+    if (rules.grow > 0 || rules.incremental > 0) {
+        const Chosen_chaining<hash, true> chosen{rules.chain};
+        explain ? command_loop<true>(input, table, chosen)
+                : chosen_chaining_loop(input, table, chosen);
+        return;
     }
+    const Chosen_chaining<hash, false> chosen{rules.chain};
+    explain ? command_loop<true>(input, table, chosen) : chosen_chaining_loop(input, table, chosen);
 }
 
 // The size question, and the table it makes; false when the input failed.

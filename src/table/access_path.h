@@ -118,6 +118,27 @@ template <Hash hash>
     return access(at, Access::found, at.node);
 }
 
+// After a search that did not find the key, under --insert tail: a new node after the last node
+// the walk passed (the end of its chain), or at the head of an empty chain; no_room with the
+// chain as it stood when it does not fit.
+Access add_at_end(const Search& at, near_ptr<Node> probe, Partial_node partial);
+
+// try_find_or_enter under `rules`: a key found is moved to the head only under move-to-front, a
+// new one goes where the rules add. Nothing is moved and then moved back.
+template <Hash hash>
+[[gnu::always_inline]] inline Access try_find_or_enter_ruled_by(near_ptr<Node> probe,
+                                                                near_ptr<Table> table,
+                                                                Partial_node partial,
+                                                                const Chain_rules& rules,
+                                                                bool moves_found) {
+    const Search at = search_chain<hash>(probe, table);
+    if (!at.node)
+        return rules.at_tail ? add_at_end(at, probe, partial) : add_absent(at, probe, partial);
+    if (!moves_found) return access(at, Access::kept, at.node);
+    move_to_front(at);
+    return access(at, Access::found, at.node);
+}
+
 template <Hash hash>
 [[gnu::always_inline]] inline Access find_and_delete_by(near_ptr<Node> probe,
                                                         near_ptr<Table> table) {
@@ -142,6 +163,16 @@ Access find_and_delete_by_other(near_ptr<Node> probe, near_ptr<Table> table, Has
         return access_path::try_find_or_enter_by<Hash::sum>(probe, table, partial);
     }
     return try_find_or_enter_by_other(probe, table, hash, partial);
+}
+
+// The same for one hash, compiled for it (for a loop that chose the hash once).
+template <Hash hash>
+[[gnu::always_inline]] inline Access try_find_or_enter_ruled_by(near_ptr<Node> probe,
+                                                                near_ptr<Table> table,
+                                                                Partial_node partial,
+                                                                const Chain_rules& rules) {
+    return access_path::try_find_or_enter_ruled_by<hash>(probe, table, partial, rules,
+                                                         rules.move_to_front);
 }
 
 [[gnu::always_inline]] inline Access find_and_delete(near_ptr<Node> probe, near_ptr<Table> table,

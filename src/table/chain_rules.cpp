@@ -6,44 +6,19 @@
 
 namespace {
 
-using access_path::access;
-using access_path::Search;
-using access_path::search_chain;
-
-// A new node after the last node of the chain, where the walk of an absent key stopped, or at the
-// head of an empty chain; no_room with the chain as it stood when it does not fit.
-Access add_at_end(const Search& at, near_ptr<Node> probe, Partial_node partial) {
-    if (!at.prev) return access_path::add_absent(at, probe, partial);
-    const near_ptr<Node> node = try_make_node(probe, partial);
-    if (!node) return access(at, Access::no_room, {});
-    store_next(node, near_ptr<Node>());
-    store_next(at.prev, node);
-    change_tally(+1, 0);
-    return access(at, Access::added, node);
-}
-
-template <Hash hash>
-[[gnu::always_inline]] inline Access ruled_by(near_ptr<Node> probe, near_ptr<Table> table,
-                                              Partial_node partial, const Chain_rules& rules,
-                                              bool moves_found) {
-    const Search at = search_chain<hash>(probe, table);
-    if (!at.node) {
-        return rules.at_tail ? add_at_end(at, probe, partial)
-                             : access_path::add_absent(at, probe, partial);
-    }
-    if (!moves_found) return access(at, Access::kept, at.node);
-    access_path::move_to_front(at);
-    return access(at, Access::found, at.node);
-}
-
 // Each walk compiled for one hash, the table's own first.
 Access ruled(near_ptr<Node> probe, near_ptr<Table> table, Hash hash, Partial_node partial,
              const Chain_rules& rules, bool moves_found) {
-    if (hash == Hash::sum) return ruled_by<Hash::sum>(probe, table, partial, rules, moves_found);
-    if (hash == Hash::fnv1a) {
-        return ruled_by<Hash::fnv1a>(probe, table, partial, rules, moves_found);
+    if (hash == Hash::sum) {
+        return access_path::try_find_or_enter_ruled_by<Hash::sum>(probe, table, partial, rules,
+                                                                  moves_found);
     }
-    return ruled_by<Hash::mod>(probe, table, partial, rules, moves_found);
+    if (hash == Hash::fnv1a) {
+        return access_path::try_find_or_enter_ruled_by<Hash::fnv1a>(probe, table, partial, rules,
+                                                                    moves_found);
+    }
+    return access_path::try_find_or_enter_ruled_by<Hash::mod>(probe, table, partial, rules,
+                                                              moves_found);
 }
 
 }  // namespace
@@ -53,18 +28,15 @@ Access try_find_or_enter_ruled(near_ptr<Node> probe, near_ptr<Table> table, Hash
     return ruled(probe, table, hash, partial, rules, rules.move_to_front);
 }
 
-template <Hash hash>
-Access try_find_or_enter_ruled_by(near_ptr<Node> probe, near_ptr<Table> table, Partial_node partial,
-                                  const Chain_rules& rules) {
-    return ruled_by<hash>(probe, table, partial, rules, rules.move_to_front);
+Access access_path::add_at_end(const Search& at, near_ptr<Node> probe, Partial_node partial) {
+    if (!at.prev) return add_absent(at, probe, partial);
+    const near_ptr<Node> node = try_make_node(probe, partial);
+    if (!node) return access(at, Access::no_room, {});
+    store_next(node, near_ptr<Node>());
+    store_next(at.prev, node);
+    change_tally(+1, 0);
+    return access(at, Access::added, node);
 }
-
-template Access try_find_or_enter_ruled_by<Hash::sum>(near_ptr<Node>, near_ptr<Table>, Partial_node,
-                                                      const Chain_rules&);
-template Access try_find_or_enter_ruled_by<Hash::fnv1a>(near_ptr<Node>, near_ptr<Table>,
-                                                        Partial_node, const Chain_rules&);
-template Access try_find_or_enter_ruled_by<Hash::mod>(near_ptr<Node>, near_ptr<Table>, Partial_node,
-                                                      const Chain_rules&);
 
 Access try_enter_ruled(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
                        const Chain_rules& rules) {

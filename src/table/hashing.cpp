@@ -2,6 +2,7 @@
 //
 // The byte sum is a 16-bit one over signed bytes: bytes 0x80 to 0xFF add -128 to -1, and the sum
 // wraps modulo 65,536 before the remainder is taken as an unsigned division.
+#include <algorithm>
 #include <cstring>
 
 #include "table/table.h"
@@ -34,14 +35,34 @@ bool whole_number_key(std::string_view text, std::string& key) {
     return true;
 }
 
+namespace {
+
+// Whether the `count` (1 to 8) bytes at `text` are all digits, read as one word of eight (the
+// bytes past `count` taken as '0'). Each byte b of a word of digits has b + 0x46 and b - 0x30
+// below 0x80; a byte above '9' passes 0x80 in the first, one below '0' in the second, one of
+// 0x80 or more in itself, and a carry or borrow into the next byte comes only from a byte that
+// fails on its own.
+bool eight_digits(const char* text, std::size_t count) {
+    constexpr std::uint64_t zeros = 0x3030303030303030ull;
+    std::uint64_t word;
+    std::memcpy(&word, text, 8);
+    const std::uint64_t kept = count == 8 ? ~0ull : (1ull << (8 * count)) - 1;
+    word = (word & kept) | (zeros & ~kept);
+    constexpr std::uint64_t high = 0x8080808080808080ull;
+    return ((word | (word + 0x4646464646464646ull) | (word - zeros)) & high) == 0;
+}
+
+}  // namespace
+
 bool whole_number_in_place(char* text, std::size_t& length) {
     // The number's own digits: the leading zeros dropped, one kept for 0.
     std::size_t zeros = 0;
     while (zeros + 1 < length && text[zeros] == '0') ++zeros;
     const std::size_t digits = length - zeros;
     if (digits == 0 || digits > 10) return false;
-    for (std::size_t i = zeros; i < length; ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
+    // The (at most ten) digits tested eight bytes at a time, the bytes past them taken as '0'.
+    for (std::size_t at = zeros; at < length; at += 8) {
+        if (!eight_digits(text + at, std::min<std::size_t>(8, length - at))) return false;
     }
     // Ten digits are at most largest_whole_key's, compared as text of the same length.
     if (digits == 10 && std::memcmp(text + zeros, "4294967295", 10) > 0) return false;

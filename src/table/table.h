@@ -209,6 +209,8 @@ bool whole_number_key(std::string_view text, std::string& key);
 
 // The same in place: the `length` bytes at `text` made the key's own form (leading zeros
 // dropped), `length` its length; false, with nothing changed, when they are not such a number.
+// The bytes are read eight at a time: `text` lies where 8 bytes past its `length` can be read,
+// as the dialogue's line in the data space does (the probe follows it).
 bool whole_number_in_place(char* text, std::size_t& length);
 
 // The bucket rule: a key's hash value modulo the table's size. The one place it is worked out,
@@ -295,11 +297,6 @@ Access try_enter(near_ptr<Node> probe, near_ptr<Table> table, Hash hash = Hash::
 // move-to-front; added at the head, or at the end of its chain; or no_room.
 Access try_find_or_enter_ruled(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
                                Partial_node partial, const Chain_rules& rules);
-
-// The same for one hash, compiled for it (for a loop that chose the hash once).
-template <Hash hash>
-Access try_find_or_enter_ruled_by(near_ptr<Node> probe, near_ptr<Table> table, Partial_node partial,
-                                  const Chain_rules& rules);
 
 // try_enter under `rules`: kept where it stands, or added where the rules add; or no_room.
 Access try_enter_ruled(near_ptr<Node> probe, near_ptr<Table> table, Hash hash,
