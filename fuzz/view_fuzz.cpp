@@ -10,7 +10,8 @@
 // run, or a resize to another screen size (60 x 16 and up). Saving is not among them, so the
 // target writes no file. After each action the screen must fit its size, and the table the view
 // shows must equal one rebuilt from the history up to the step shown, with the heap and the table
-// passing the full check.
+// passing the full check (the replay after each action that changed the history or the step
+// shown).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,17 @@ const char* const commands[] = {"dog",
                                 "4.",
                                 "-"};
 
+// The history and the step shown when the table was last set against its replay: an action
+// that changes neither (a character typed, a move, a resize) is not replayed again, though the
+// screen and the table's full check still follow it.
+struct Replayed {
+    std::vector<std::string> history;
+    std::size_t shown = 0;
+    bool growth_step = false;
+    bool done = false;
+};
+Replayed replayed;
+
 void check(View& view, std::size_t action) {
     for (const Screen_line& line : layout_screen(view.model, view.state, view.width, view.height)) {
         if (static_cast<int>(line.text.size()) > view.width)
@@ -64,6 +76,10 @@ void check(View& view, std::size_t action) {
     if (const char* fault = open ? open_table_fault(model.table, model.hash, model.scheme)
                                  : table_fault(model.table, model.hash)) {
         fail(fault, action);
+    }
+    if (replayed.done && replayed.history == model.history && replayed.shown == model.shown &&
+        replayed.growth_step == model.growth_step) {
+        return;
     }
     // The table shown against one rebuilt from the history, in the same data space: the view's
     // chains are read first, then its own table is replayed back.
@@ -104,6 +120,7 @@ void check(View& view, std::size_t action) {
         fail("the running figures are not the history's", action);
     }
     show_step(view.model, view.model.shown);
+    replayed = {view.model.history, view.model.shown, view.model.growth_step, true};
 }
 
 }  // namespace
@@ -111,6 +128,7 @@ void check(View& view, std::size_t action) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2 || size > 256) return -1;
     View view;
+    replayed = {};
     // The bit that gives chaining its rules makes linear probing Robin Hood hashing, and gives
     // double hashing's place to linear probing that deletes by shifting.
     const bool other = (data[1] & 0x80) != 0;
