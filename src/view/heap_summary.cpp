@@ -96,10 +96,26 @@ void take_heap_changes(Heap_summary& heap, const Table_blocks& table_blocks) {
     heap.top = top_free_block();
     const std::uint8_t* now = data_space + heap_start;
     std::uint8_t* seen = heap.seen.data();
+    // The payloads of the table's arrays (its buckets or slots, and the old array while it grows
+    // step by step) change with nearly every command but hold no block's header, and the blocks
+    // are the ones seen: a chunk within one is not compared.
+    std::uint32_t payload_first[2] = {};
+    std::uint32_t payload_end[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const std::uint16_t header = table_blocks[i + 1];
+        if (header == 0) continue;
+        payload_first[i] = header + block_header_bytes - heap_start;
+        payload_end[i] = header + (read_word(header) & ~1u) - heap_start;
+    }
+    const auto within_payload = [&](std::uint32_t first, std::uint32_t end) {
+        return (first >= payload_first[0] && end <= payload_end[0]) ||
+               (first >= payload_first[1] && end <= payload_end[1]);
+    };
     // Up to here (from the heap's start) the blocks seen and the blocks now are counted alike.
     std::uint32_t counted = 0;
     for (std::uint32_t chunk = 0; chunk < compared; chunk += chunk_bytes) {
         const std::uint32_t end = std::min(compared, chunk + chunk_bytes);
+        if (within_payload(chunk, end)) continue;
         if (std::memcmp(now + chunk, seen + chunk, end - chunk) == 0) continue;
         const auto differs = [&](std::uint32_t at) {
             const std::uint32_t part_end = std::min(end, at + part_bytes);
