@@ -101,7 +101,7 @@ void take_heap_changes(Heap_summary& heap, const Table_blocks& table_blocks) {
     // are the ones seen: a chunk within one is not compared.
     std::uint32_t payload_first[2] = {};
     std::uint32_t payload_end[2] = {};
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < 2; ++i) {
         const std::uint16_t header = table_blocks[i + 1];
         if (header == 0) continue;
         payload_first[i] = header + block_header_bytes - heap_start;
