@@ -7,10 +7,11 @@
 // and must end with its documented status: 0 with the help or the version printed, 2 for a bad
 // command line. The lab and the view, which would read and write the files an input names, are
 // not run: their options must be in range, and must read back the same when written out as a
-// command line again.
+// command line again (the lab's rules, growth, order and workers among them).
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -67,15 +68,41 @@ void check_lab(const Lab_options& lab) {
     if (lab.csv && lab.wide) fail("--csv and --wide both taken");
     if (lab.svg == "-" && (lab.csv || lab.wide)) fail("a chart on standard output beside a report");
 
-    std::vector<std::string> again{"lab", "--buckets=" + joined(lab.buckets),
-                                   "--hash=" + hashes(lab.hashes)};
+    // A growing fill takes no bucket counts: it starts from --start.
+    const bool growing = lab.rules.grow > 0;
+    std::vector<std::string> again{"lab", "--hash=" + hashes(lab.hashes)};
+    if (!growing) again.push_back("--buckets=" + joined(lab.buckets));
     if (!lab.queries.empty()) again.push_back("--queries=" + lab.queries);
     if (!lab.misses.empty()) again.push_back("--misses=" + lab.misses);
     if (lab.keys != 0) again.push_back("--keys=" + std::to_string(lab.keys));
     again.push_back(std::string("--plot=") + (lab.plot == Plot::tests     ? "tests"
                                               : lab.plot == Plot::quality ? "quality"
                                               : lab.plot == Plot::load    ? "load"
+                                              : lab.plot == Plot::growth  ? "growth"
+                                              : lab.plot == Plot::spread  ? "spread"
                                                                           : "misses"));
+    const Table_rules& rules = lab.rules;
+    if (!rules.chain.move_to_front) again.emplace_back("--no-mtf");
+    if (rules.chain.at_tail) again.emplace_back("--insert=tail");
+    if (rules.probes.constants) {
+        again.push_back("--quadratic=" + std::to_string(rules.probes.c1) + "," +
+                        std::to_string(rules.probes.c2));
+    }
+    if (rules.probes.prime_step) again.emplace_back("--step=prime");
+    if (rules.probes.shift_delete) again.emplace_back("--delete=shift");
+    if (growing) {
+        // The shortest decimal that reads back as the same load.
+        char load[64];
+        const auto written =
+            std::to_chars(load, load + sizeof load, rules.grow, std::chars_format::fixed);
+        again.push_back("--grow=" + std::string(load, written.ptr));
+    }
+    if (rules.incremental != 0) {
+        again.push_back("--incremental=" + std::to_string(rules.incremental));
+    }
+    if (lab.start != 0) again.push_back("--start=" + std::to_string(lab.start));
+    if (lab.shuffle) again.push_back("--shuffle=" + std::to_string(lab.seed));
+    if (lab.jobs != 0) again.push_back("--jobs=" + std::to_string(lab.jobs));
     if (!lab.schemes.empty()) {
         std::string names;
         for (const Scheme scheme : lab.schemes) {
@@ -92,9 +119,10 @@ void check_lab(const Lab_options& lab) {
     if (reread.job != Command::Job::lab) fail("a lab's options do not read back as a lab");
     const Lab_options& r = reread.lab;
     if (r.words != lab.words || r.queries != lab.queries || r.misses != lab.misses ||
-        r.buckets != lab.buckets || r.hashes != lab.hashes || r.keys != lab.keys ||
+        (!growing && r.buckets != lab.buckets) || r.hashes != lab.hashes || r.keys != lab.keys ||
         r.plot != lab.plot || r.csv != lab.csv || r.wide != lab.wide || r.svg != lab.svg ||
-        r.schemes != lab.schemes) {
+        r.schemes != lab.schemes || !(r.rules == lab.rules) || r.start != lab.start ||
+        r.shuffle != lab.shuffle || r.seed != lab.seed || r.jobs != lab.jobs) {
         fail("a lab's options read back differently");
     }
 }
