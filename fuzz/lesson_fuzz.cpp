@@ -4,7 +4,7 @@
 // that is read is queued in a fresh model of the table its size line names (10 buckets without
 // one) and stepped through to its end, the table passing the full check at every step. Then the
 // history the steps made is written as a saved history and read back: the same table, the same
-// commands.
+// commands; and its size line alone reads back as the same table.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -57,5 +57,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("a saved history names another table");
     }
     if (again.commands != model.history) fail("a saved history reads back other commands");
+    // What the view says of the file it opened, and the dialogue's command that replays it.
+    if (lesson_opened("lesson.txt", lesson).empty()) fail("an opened lesson is not said");
+    const std::string replay =
+        dialogue_replay("saved.txt", model.hash, model.scheme, model.rules, model.history);
+    if (!replay.empty() &&
+        (replay.rfind("hashchain ", 0) != 0 || !replay.ends_with("< saved.txt"))) {
+        fail("the dialogue's replay is no command on the file");
+    }
+    // The size line as a saved history writes it reads back as the same table.
+    std::uint16_t buckets = 0;
+    Hash hash = Hash::sum;
+    Scheme scheme = Scheme::chain;
+    Table_rules rules;
+    const std::string line = size_line(model.first_buckets, model.hash, model.scheme, model.rules);
+    if (!parse_size_line(line, buckets, hash, scheme, rules) || buckets != model.first_buckets ||
+        hash != model.hash || scheme != model.scheme || !(rules == model.rules)) {
+        fail("a size line reads back as another table");
+    }
     return 0;
 }
