@@ -24,7 +24,8 @@
 // for a row. A growing fill starts from a table of the first bucket count, less than 200: each
 // entry's cost must add up to its tests and moves and its largest be the pause reported, the
 // load be kept after the fill wherever no growth was refused, the table left behind pass the
-// full check, and its table, CSV and chart be written whole.
+// full check, and its table, CSV and chart be written whole (with bit 3, the whole lab's too).
+// The whole lab also prints its text table and, under the byte sum, its chart on standard output.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -286,7 +287,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("bytes taken for a row do not come back as they came", counts[0]);
     }
     if ((data[4] & 0x80) != 0) {
-        check_growth(words, hash, scheme, static_cast<std::uint16_t>(counts[0] % 200 + 1), data[7]);
+        const auto start = static_cast<std::uint16_t>(counts[0] % 200 + 1);
+        check_growth(words, hash, scheme, start, data[7]);
+        if ((data[4] & 8) != 0 && !words.empty()) {
+            // The whole lab's growing fill, its chart written.
+            Lab_options options;
+            options.words = file_holding(rest.substr(0, words_size), 0);
+            options.hashes = {hash};
+            if (scheme != Scheme::chain) options.schemes = {scheme};
+            options.rules.grow = 1;
+            options.start = start;
+            options.plot = Plot::growth;
+            options.svg = chart_folder() + "/chart.svg";
+            options.jobs = 1;
+            capture_console();
+            if (run_lab(options) != 0 || !ends_with(captured_output(), "\n")) {
+                fail("run_lab's growing fill is not reported whole", start);
+            }
+        }
         return 0;
     }
 
@@ -375,6 +393,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         std::fclose(chart);
         if (!ends_with(svg, "</svg>\n")) fail("run_lab's chart is not whole", counts[0]);
+        // The text table the lab prints by default (wide under fnv1a), and the chart on
+        // standard output alone under the byte sum.
+        options.csv = false;
+        options.wide = hash == Hash::fnv1a;
+        options.svg.clear();
+        capture_console();
+        if (run_lab(options) != 0 || !ends_with(captured_output(), "\n")) {
+            fail("run_lab's text table is not written whole", counts[0]);
+        }
+        if (hash == Hash::sum) {
+            options.wide = false;
+            options.svg = "-";
+            options.plot = Plot::misses;
+            capture_console();
+            if (run_lab(options) != 0 || !ends_with(captured_output(), "</svg>\n")) {
+                fail("run_lab's chart on standard output is not whole", counts[0]);
+            }
+        }
     }
     return 0;
 }
