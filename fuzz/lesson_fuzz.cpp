@@ -4,7 +4,10 @@
 // that is read is queued in a fresh model of the table its size line names (10 buckets without
 // one) and stepped through to its end, the table passing the full check at every step. Then the
 // history the steps made is written as a saved history and read back: the same table, the same
-// commands; and its size line alone reads back as the same table.
+// commands, from its bytes and from a file it was saved as; and its size line alone reads back
+// as the same table.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +60,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("a saved history names another table");
     }
     if (again.commands != model.history) fail("a saved history reads back other commands");
+    // Saved as a file, over the one the last input saved, and read back from it: the same.
+    static const std::string folder = [] {
+        static char name[] = "/tmp/lesson-fuzz-XXXXXX";
+        if (mkdtemp(name) == nullptr) std::abort();
+        std::atexit([] {
+            std::remove((std::string(name) + "/saved.txt").c_str());
+            rmdir(name);
+        });
+        return std::string(name);
+    }();
+    const std::string file = folder + "/saved.txt";
+    if (const std::string why = save_history(file, model.first_buckets, model.hash, model.scheme,
+                                             model.rules, model.history);
+        !why.empty()) {
+        fail("a history could not be saved in a folder of the target's own");
+    }
+    Lesson from_file;
+    if (!read_lesson(file, from_file) || from_file.commands != model.history ||
+        from_file.buckets != model.first_buckets) {
+        fail("a saved history file reads back otherwise");
+    }
     // What the view says of the file it opened, and the dialogue's command that replays it.
     if (lesson_opened("lesson.txt", lesson).empty()) fail("an opened lesson is not said");
     const std::string replay =
