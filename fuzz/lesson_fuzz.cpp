@@ -5,9 +5,11 @@
 // one) and stepped through to its end, the table passing the full check at every step. Then the
 // history the steps made is written as a saved history and read back: the same table, the same
 // commands, from its bytes and from a file it was saved as; and its size line alone reads back
-// as the same table.
+// as the same table. The lessons that ship are read once, and no name asked for reaches a file
+// that is not one of them.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 
 #include "table/table_check.h"
 #include "view/history_file.h"
+#include "view/lesson_files.h"
 #include "view/session_model.h"
 
 namespace {
@@ -25,10 +28,41 @@ namespace {
     std::abort();
 }
 
+// The lessons that ship, once: each read whole, each line of their listing within 79 columns.
+void check_shipped_lessons(const std::string& folder) {
+    if (folder.empty()) return;
+    const std::string listing = lessons_listing(folder);
+    for (std::size_t at = 0; at < listing.size();) {
+        const std::size_t end = listing.find('\n', at);
+        if (end == std::string::npos) fail("the lessons' listing does not end its last line");
+        if (end - at > 79) fail("a line of the lessons' listing is wider than 79 columns");
+        at = end + 1;
+    }
+    for (const std::string& name : lesson_names(folder)) {
+        Lesson shipped;
+        if (!read_lesson(lesson_file(folder, name), shipped) || shipped.commands.empty()) {
+            fail("a lesson that ships cannot be read");
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // A lesson asked for by any name is one of the folder's, or none: no name reaches a file
+    // outside it.
+    static const std::string shipped = lessons_folder();
+    static const bool checked = (check_shipped_lessons(shipped), true);
+    (void)checked;
+    if (!shipped.empty()) {
+        const std::string name(bytes.substr(0, std::min<std::size_t>(bytes.find('\n'), 40)));
+        const std::string file = lesson_file(shipped, name);
+        const std::vector<std::string> names = lesson_names(shipped);
+        if (!file.empty() && std::find(names.begin(), names.end(), name) == names.end()) {
+            fail("a name that is no lesson's gave a file");
+        }
+    }
     Lesson lesson;
     const std::string problem = read_lesson_bytes(bytes, lesson);
     if (!problem.empty()) {
