@@ -22,10 +22,11 @@
 // charts must be written whole. Each row must come back whole through the bytes the workers
 // hand rows over in (lab/row_wire.h), and no cut of them, nor the input's own bytes, be taken
 // for a row. A growing fill starts from a table of the first bucket count, less than 200: each
-// entry's cost must add up to its tests and moves and its largest be the pause reported, the
-// load be kept after the fill wherever no growth was refused, the table left behind pass the
-// full check, and its table, CSV and chart be written whole (with bit 3, the whole lab's too).
-// The whole lab also prints its text table and, under the byte sum, its chart on standard output.
+// entry's cost must add up to its tests and moves and its largest be the pause reported, a
+// table whose keys passed its first size's load have grown (where no growth was refused: one
+// growth may leave a low load passed still), the table left behind pass the full check, and its
+// table, CSV and chart be written whole (with bit 3, the whole lab's too). The whole lab also
+// prints its text table and, under the byte sum, its chart on standard output.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -236,8 +237,11 @@ void check_growth(const std::vector<std::string>& words, Hash hash, Scheme schem
         fail("a growing fill stopped with no cause", start);
     }
     if (fill.final_size < start) fail("a growing table ended smaller than it started", start);
-    if (fill.refused == 0 && !fill.growing_at_end && fill.stored > load * fill.final_size) {
-        fail("a growing table ended past its load", start);
+    // An add that would take the load past the limit grows the table once, to the smallest
+    // prime at least 2m + 1, which may leave it past a low limit still (1 key in 3 slots at
+    // 0.25, as the README says): a table whose keys passed the limit of its first size grew.
+    if (fill.refused == 0 && fill.stored > load * start && fill.grows == 0) {
+        fail("a table filled past its load never grew", start);
     }
     const near_ptr<Table> table(heap_start + 2);
     const char* fault = kind.layout == Layout::chains ? table_fault(table, hash)
