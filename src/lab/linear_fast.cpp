@@ -6,6 +6,7 @@
 #include "lab/bump_heap.h"
 #include "lab/fast_fill.h"
 #include "lab/misses.h"
+#include "lab/new_words.h"
 #include "lab/remainder.h"
 #include "table/figures.h"
 #include "table/open_figures.h"
@@ -39,34 +40,25 @@ Row measure_linear_fast(const Experiment& experiment, std::uint16_t slots, Hash 
     std::uint32_t lowest = slots;
     std::uint32_t highest = 0;
     const Remainder_by home_of(slots);
-    const std::uint32_t* const order = experiment.words.order.data();
-    const std::size_t words = experiment.words.order.size();
     std::uint32_t entered = 0;
     std::uint32_t keys = 0;
-    for (std::size_t i = 0; i < words; ++i) {
-        if (experiment.key_limit != 0 && keys == experiment.key_limit) break;
-        const std::uint32_t number = order[i];
-        if (number < keys) {
-            ++entered;
-            continue;
-        }
+    enter_new_words(experiment, keys, entered, [&](std::uint32_t number) {
         if (keys == slots) {
             row.full = true;
-            break;
+            return false;
         }
         const std::uint32_t copy = heap.take(experiment.copy_blocks[number]);
         if (copy == 0) {
             row.out_of_memory = true;
-            break;
+            return false;
         }
         row.stored_bytes += copy;
         const std::uint32_t home = home_of.of(values[number]);
         ++at_home[home];
         lowest = std::min(lowest, home);
         highest = std::max(highest, home);
-        ++keys;
-        ++entered;
-    }
+        return true;
+    });
     row.free_bytes = heap.left;
     row.stored = keys;
     // Linear probing leaves the same slots taken, and the same sum of the keys passed, in any

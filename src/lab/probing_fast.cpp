@@ -5,6 +5,7 @@
 #include "lab/bucket_list.h"
 #include "lab/bump_heap.h"
 #include "lab/fast_fill.h"
+#include "lab/new_words.h"
 #include "lab/open_misses.h"
 #include "lab/remainder.h"
 #include "table/figures.h"
@@ -51,18 +52,10 @@ Row measure_probing_fast(const Experiment& experiment, std::uint16_t slots, Hash
     const Remainder_by home_of(slots);
     std::vector<std::uint8_t> held(slots, held_nothing);
     std::vector<bool> home(slots, false);
-    const std::uint32_t* const order = experiment.words.order.data();
-    const std::size_t words = experiment.words.order.size();
     std::uint32_t entered = 0;
     std::uint32_t keys = 0;
     std::uint64_t hits = 0;
-    for (std::size_t i = 0; i < words; ++i) {
-        if (experiment.key_limit != 0 && keys == experiment.key_limit) break;
-        const std::uint32_t number = order[i];
-        if (number < keys) {
-            ++entered;
-            continue;
-        }
+    enter_new_words(experiment, keys, entered, [&](std::uint32_t number) {
         const std::uint32_t value = values[number];
         const std::uint32_t at_home = home_of.of(value);
         const std::uint32_t shared = kind.sequence_by_home ? at_home : value;
@@ -78,21 +71,20 @@ Row measure_probing_fast(const Experiment& experiment, std::uint16_t slots, Hash
         if (resume != nullptr) *resume = {walk, tests, rows};
         if (tests == slots) {
             row.full = true;
-            break;
+            return false;
         }
         const std::uint32_t copy = heap.take(experiment.copy_blocks[number]);
         if (copy == 0) {
             row.out_of_memory = true;
-            break;
+            return false;
         }
         held[walk.slot] = held_key;
         row.stored_bytes += copy;
         row.homes += home[at_home] ? 0 : 1;
         home[at_home] = true;
         hits += tests + 1;
-        ++keys;
-        ++entered;
-    }
+        return true;
+    });
     row.free_bytes = heap.left;
     row.stored = keys;
     row.empty = slots - keys;
