@@ -37,3 +37,15 @@ inline Row row_started(const Experiment& experiment, std::uint16_t size, Hash ha
     row.table_bytes += heap.take(block_for(std::uint32_t{head_bytes} * size));
     return row;
 }
+
+// The key copy of word `number` taken from the heap, its whole block counted in the row's stored
+// bytes; false, with the row's fill stopped out of memory, when it does not fit.
+inline bool store_copy(Bump& heap, const Experiment& experiment, std::uint32_t number, Row& row) {
+    const std::uint32_t copy = heap.take(experiment.copy_blocks[number]);
+    if (copy == 0) {
+        row.out_of_memory = true;
+        return false;
+    }
+    row.stored_bytes += copy;
+    return true;
+}

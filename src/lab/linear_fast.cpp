@@ -47,12 +47,7 @@ Row measure_linear_fast(const Experiment& experiment, std::uint16_t slots, Hash 
             row.full = true;
             return false;
         }
-        const std::uint32_t copy = heap.take(experiment.copy_blocks[number]);
-        if (copy == 0) {
-            row.out_of_memory = true;
-            return false;
-        }
-        row.stored_bytes += copy;
+        if (!store_copy(heap, experiment, number, row)) return false;
         const std::uint32_t home = home_of.of(values[number]);
         ++at_home[home];
         lowest = std::min(lowest, home);

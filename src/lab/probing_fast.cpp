@@ -73,13 +73,8 @@ Row measure_probing_fast(const Experiment& experiment, std::uint16_t slots, Hash
             row.full = true;
             return false;
         }
-        const std::uint32_t copy = heap.take(experiment.copy_blocks[number]);
-        if (copy == 0) {
-            row.out_of_memory = true;
-            return false;
-        }
+        if (!store_copy(heap, experiment, number, row)) return false;
         held[walk.slot] = held_key;
-        row.stored_bytes += copy;
         row.homes += home[at_home] ? 0 : 1;
         home[at_home] = true;
         hits += tests + 1;
