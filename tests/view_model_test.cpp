@@ -556,6 +556,39 @@ TEST(Longest_of, IsTheLongestOfEveryRunAsLengthsChange) {
     }
 }
 
+// The strip's cells kept between redraws: after every change, for the width asked last (which
+// changes now and then, as a resize would), each cell is the longest of its run, the last run
+// what is left; a reset forgets them.
+TEST(Longest_of, KeepsEachCellOfTheStripAsLengthsChange) {
+    std::mt19937 random(7);
+    for (const std::size_t buckets :
+         {std::size_t{1}, std::size_t{5}, std::size_t{1009}, std::size_t{30607}}) {
+        Longest_of longest;
+        longest.reset(buckets);
+        std::vector<std::uint32_t> lengths(buckets, 0);
+        std::size_t per = 1 + random() % buckets;
+        for (int change = 0; change < 1500; ++change) {
+            if (change % 100 == 0) per = 1 + random() % buckets;
+            if (change % 300 == 299) {
+                longest.reset(buckets);
+                std::fill(lengths.begin(), lengths.end(), 0);
+            }
+            const std::size_t bucket = random() % buckets;
+            lengths[bucket] = static_cast<std::uint32_t>(random() % 12);
+            longest.set(bucket, lengths[bucket]);
+            const std::vector<std::uint32_t>& cells = longest.longest_of_cells(per);
+            ASSERT_EQ(cells.size(), (buckets + per - 1) / per);
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                const auto from = lengths.begin() + static_cast<long>(c * per);
+                const auto to =
+                    lengths.begin() + static_cast<long>(std::min(buckets, (c + 1) * per));
+                ASSERT_EQ(cells[c], *std::max_element(from, to))
+                    << buckets << " buckets, " << per << " a cell, cell " << c;
+            }
+        }
+    }
+}
+
 // The command the view and the page run is the line the dialogue would read from the same bytes:
 // up to a line break (with the "\r" before it), at most 79 bytes, up to a NUL. Random bytes of
 // "a", "\r", "\n" and NUL, of every length to 90, against the dialogue's own line reader.

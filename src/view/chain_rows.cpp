@@ -255,9 +255,10 @@ Screen_line lengths_line(const Session_model& model, int width) {
     const bool searched = model.shown > 0 && !model.last.listing;
     std::string strip;
     int searched_cell = -1;
-    for (std::uint32_t first = 0; first < model.buckets; first += per_cell) {
+    const std::vector<std::uint32_t>& longest = model.longest_chains.longest_of_cells(per_cell);
+    for (std::uint32_t first = 0, c = 0; first < model.buckets; first += per_cell, ++c) {
         const std::uint32_t end = std::min<std::uint32_t>(model.buckets, first + per_cell);
-        const std::uint32_t most = model.longest_chains.longest(first, end);
+        const std::uint32_t most = longest[c];
         if (searched && model.last.search.access.bucket >= first &&
             model.last.search.access.bucket < end) {
             searched_cell = static_cast<int>(strip.size());
