@@ -339,8 +339,12 @@ void add_last_command(Screen& screen, const Session_model& model, const View_sta
     // A growth's moves cut short are whole on F3's page.
     const std::string growth_where =
         !last.growth.empty() && notice.rfind(last.growth, 0) == 0 ? " (F3: whole)" : "";
-    std::vector<std::string> notice_rows = rows_of(notice, room, 3, utf8, growth_where);
+    // The notice's rows: three at most under a line of its own, else those the reply leaves.
+    std::vector<std::string> notice_rows;
     std::vector<Screen_line> block;
+    if (last.growth_only || model.shown == 0 || last.listing) {
+        notice_rows = rows_of(notice, room, 3, utf8, growth_where);
+    }
     if (last.growth_only) {
         block.push_back(fitted_line(" " + shown_text(last.command, utf8) +
                                         ": the table grows first; its add is the next step.",
