@@ -35,8 +35,8 @@ void count_mapped_misses(const Experiment& experiment, const Kind& kind, const S
                 run = map.held[slot] == held_nothing ? 0 : run + 1;
                 by_home[slot] = run;
             }
-        } else if (kind.misses_by_home == nullptr || !kind.misses_by_home(map, by_home)) {
-            by_home.assign(m, no_place);
+        } else if (kind.misses_by_home != nullptr) {
+            kind.misses_by_home(map, by_home);  // or each home left to be asked
         }
         const Remainder_by home_of(m);
         count_misses(experiment, hash, entered, row, [&](std::uint32_t value) {

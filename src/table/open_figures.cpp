@@ -76,11 +76,12 @@ std::uint32_t open_miss_tests(near_ptr<Table> table, std::uint32_t h, Scheme sch
 
 bool open_misses_by_home(const Slot_map& map, std::vector<std::uint32_t>& by_home) {
     const std::uint32_t m = map.size;
-    by_home.assign(m, m);
+    const bool full = map.empties.empty() && !map.tombstones;
     // A tombstone is probed but not compared: the walks forward count it as a search does.
-    if (map.empties.empty() && !map.tombstones) return true;
     const auto few = static_cast<std::uint64_t>(map.empties.size());
-    if (map.tombstones || few * few >= m) return false;
+    if (!full && (map.tombstones || few * few >= m)) return false;
+    by_home.assign(m, m);
+    if (full) return true;
     // Probe i of home h is (h + offset(i)) mod m; the first i that lands on an empty slot is the
     // miss's tests, every probe before it meeting a key.
     std::vector<bool> done(m, false);

@@ -39,7 +39,7 @@ std::uint32_t open_miss_tests(near_ptr<Table> table, std::uint32_t h, Scheme sch
 // (linear and quadratic probing), from the table's slots read once: `by_home[h]` the tests of a
 // miss from home h. With no empty slot every miss meets m keys; with few, each empty slot is
 // walked back along the sequence's offsets to the homes that reach it first, about m times the
-// empty slots in all. False, with nothing worked out, where more empty slots make each home's
+// empty slots in all. False, with `by_home` as it was, where more empty slots make each home's
 // own walk forward the cheaper, done as each home is asked (slot_map.h).
 bool open_misses_by_home(const Slot_map& map, std::vector<std::uint32_t>& by_home);
 
